@@ -1,0 +1,43 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins \
+  libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+  xvfb xauth xdotool openbox x11-utils
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: run test build deps bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/jotpin2 $(ARGS)
+
+# The whole suite, then the engine's tests under AddressSanitizer with UndefinedBehaviorSanitizer
+# and under ThreadSanitizer.
+test: build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cmake -S . -B $(BUILD)-asan -DJOTPIN_ENGINE_ONLY=ON -DJOTPIN_BENCH=OFF \
+	  -DJOTPIN_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
+	cmake -S . -B $(BUILD)-tsan -DJOTPIN_ENGINE_ONLY=ON -DJOTPIN_BENCH=OFF \
+	  -DJOTPIN_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(BUILD)-tsan -j $(JOBS)
+	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest -j $(JOBS) --output-on-failure
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

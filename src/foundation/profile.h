@@ -1,0 +1,40 @@
+#pragma once
+// The profile file: a plain text file of "[section]" headers and "  key=value" entries.
+// Every call opens the file, does its work and closes it; a write replaces the file atomically.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// 0 found; 1 file not readable; 2 no such section; 3 section found, key not in it.
+// `out` receives the value (or the default), cut to outSize - 1 bytes.
+std::int32_t GetIniString(std::string_view appName, std::string_view keyName,
+                          std::string_view defaultValue, std::string& out, std::size_t outSize,
+                          const std::string& fileName);
+
+// 0 written, replaced, removed or file created; 2 section did not exist; 3 section ran to the end
+// of the file. A negative code means the file could not be written; its old contents stay.
+std::int32_t WriteIniString(std::string_view appName, std::string_view keyName,
+                            std::string_view value, const std::string& fileName);
+
+// Many reads, or many writes, in one pass over the file: reads and writes work on the lines held
+// in memory and give exactly the results (and, after commit, exactly the file) that the same
+// calls of GetIniString and WriteIniString one by one would give.
+class ProfileBatch {
+ public:
+  explicit ProfileBatch(std::string fileName);
+  ~ProfileBatch();
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+  std::int32_t get(std::string_view appName, std::string_view keyName,
+                   std::string_view defaultValue, std::string& out, std::size_t outSize);
+  std::int32_t write(std::string_view appName, std::string_view keyName, std::string_view value);
+  // Writes the file once, atomically, if any write was made. 0 or a negative code.
+  std::int32_t commit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Start-up steps that need no window system: program directory and profile path, the early
+// port reading, the command-line options and the settings section name.
+#include <string>
+
+#include "foundation/guarded_text.h"
+
+extern GuardedText gDataPath;      // program directory with its trailing separator, or ""
+extern GuardedText gINIFile;       // 255: profile file path, initially "Jotpin2.INI"
+extern GuardedText gAppName;       // 255: settings section, "Jotpin/2" or "Jotpin/2_<port>"
+extern GuardedText gSocketString;  // 12: the -p text, initially "6711"
+
+// Option parser state.
+extern int gOptInd;
+extern int gOptErr;
+extern char* gOptArg;
+
+// Returns the next option character, '?' for an unknown option or a missing argument, -1 at
+// the end of the options. Options are introduced by '-' or '/'.
+int getopt(int argc, char* const argv[], const char* optstring);
+// Puts the parser back to its initial state (for a second parse in one process).
+void ResetGetopt();
+
+// Steps 1 to 4 of start-up: sets gDataPath, gINIFile, gAppName and gSocketString from the
+// program path, the early "Socket" reading and the options -i and -p.
+void StartupFromCommandLine(int argc, char* argv[]);

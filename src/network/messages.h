@@ -1,0 +1,31 @@
+#pragma once
+// User window messages and the status codes that the network threads post.
+#include "platform/window_handles.h"
+
+constexpr ULONG UM_STATUS = WM_USER + 1;     // mp1 status code, mp2 its value
+constexpr ULONG UM_NOTE = WM_USER + 2;       // mp1 RecvMsg block, mp2 its size
+constexpr ULONG UM_REPLYADDR = WM_USER + 3;  // mp1 IPv4 address (network order), mp2 0
+constexpr ULONG UM_AUTOREPLY = WM_USER + 4;  // mp1 RecvMsg block, mp2 its size
+constexpr ULONG UM_RESTORE = WM_USER + 5;    // 0, 0
+constexpr ULONG UM_REPLYTEXT = WM_USER + 6;  // mp1 MsgText block, mp2 0
+
+enum StatusCode : ULONG {
+  ST_SENT = 1,
+  ST_NOT_SENT = 2,
+  ST_SEND_READY = 3,
+  ST_SEND_EXIT = 4,
+  ST_TCP_ERROR = 5,
+  ST_SOCKET_ERROR = 6,
+  ST_HOST_NOT_FOUND = 7,
+  ST_NO_SOCKETS = 8,
+  ST_CONNECT_ERROR = 9,
+  ST_CONNECTED = 10,
+  ST_SEND_ERROR = 11,
+  ST_QUEUED = 12,
+  ST_BIND_ERROR = 13,
+  ST_LISTEN_ERROR = 14,
+  ST_SEND_STARTING = 15,
+  ST_RECV_STARTING = 16,
+  ST_RECV_READY = 17,
+  ST_CLEAR = 18,
+};

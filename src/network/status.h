@@ -1,0 +1,18 @@
+#pragma once
+// Status events posted by the network threads, and their texts.
+#include <string>
+
+#include "platform/window_handles.h"
+
+// The first two fields of both threads' private state.
+struct StatusTargets {
+  HWND hwndMainFrame;
+  HWND hwnd;
+};
+
+// Posts UM_STATUS to hwnd (50 tries, 50 ms apart), then likewise to hwndMainFrame when it is
+// another window, then writes "UserStatus: %d [%d]" to the debug log.
+void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2);
+
+// The window text of a status event (empty for ST_CLEAR). Returns the code.
+ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf);

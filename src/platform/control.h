@@ -1,0 +1,45 @@
+#pragma once
+// Control program services: threads, sleep, the timed mutex, event semaphores, file deletion.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/types.h"
+
+using TID = ULONG;
+
+// Starts a detached thread running proc(arg); stores a non-zero thread id. Returns 0 or an error.
+APIRET DosCreateThread(TID* tid, std::function<void(ULONG)> proc, ULONG arg);
+void DosSleep(ULONG milliseconds);
+
+constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
+
+// An unnamed mutex whose request can wait with a limit.
+class MutexSem {
+ public:
+  // 0 when granted, non-zero (640, time-out) when not granted within the limit.
+  APIRET request(ULONG timeoutMs);
+  APIRET release();
+
+ private:
+  std::timed_mutex mutex_;
+};
+
+// A manual-reset event semaphore.
+class EventSem {
+ public:
+  void post();
+  void reset();
+  // 0 when posted, non-zero on time-out.
+  APIRET wait(ULONG timeoutMs);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool posted_ = false;
+};
+
+// Deletes a file; a missing file is no error. Returns 0 or errno.
+APIRET DosDelete(const std::string& path);

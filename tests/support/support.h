@@ -1,0 +1,67 @@
+#pragma once
+// Helpers for the engine tests and benchmarks: a mailbox message target, a temporary folder and
+// free loopback ports.
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window_handles.h"
+
+struct PostedMessage {
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+};
+
+// A message target that records what the threads posted. Registers itself on construction and
+// unregisters on destruction. An optional handler runs for each message on the posting thread
+// (for example to give a block back to its pool).
+class Mailbox : public MessageTarget {
+ public:
+  explicit Mailbox(std::function<void(const PostedMessage&)> handler = {});
+  ~Mailbox() override;
+
+  HWND hwnd() const { return hwnd_; }
+  void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
+
+  std::vector<PostedMessage> messages() const;
+  // Waits (at most `timeout`) until pred holds for the messages received so far.
+  bool waitFor(const std::function<bool(const std::vector<PostedMessage>&)>& pred,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Waits until at least `count` messages of kind `msg` have arrived.
+  bool waitForCount(ULONG msg, std::size_t count,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The status codes of the UM_STATUS messages, in order of arrival.
+  std::vector<ULONG> statusCodes() const;
+  // Leaves the registry early, so that later posts are refused.
+  void close();
+
+ private:
+  std::function<void(const PostedMessage&)> handler_;
+  HWND hwnd_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<PostedMessage> messages_;
+};
+
+// A fresh folder under the system's temporary folder, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A TCP port on 127.0.0.1 that nothing listened on a moment ago.
+unsigned short FreeLoopbackPort();
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
