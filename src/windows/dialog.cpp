@@ -1,0 +1,345 @@
+#include "windows/dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+MAINFORMINFO* pMainFormInfo = nullptr;
+
+namespace {
+
+// A message posted to a window, carried by Qt's event queue to the window thread.
+class PostedMessageEvent : public QEvent {
+ public:
+  static QEvent::Type eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  PostedMessageEvent(ULONG msg, MPARAM mp1, MPARAM mp2)
+      : QEvent(eventType()), msg(msg), mp1(mp1), mp2(mp2) {}
+  const ULONG msg;
+  const MPARAM mp1;
+  const MPARAM mp2;
+};
+
+QList<QPointer<Dialog>>& liveList() {
+  static QList<QPointer<Dialog>> list;
+  return list;
+}
+
+std::deque<std::function<void(HWND)>>& modalCallbacks() {
+  static std::deque<std::function<void(HWND)>> callbacks;
+  return callbacks;
+}
+
+ULONG stateFlags(Qt::WindowStates state) {
+  if (state & Qt::WindowMinimized) return SWP_MINIMIZE;
+  if (state & Qt::WindowMaximized) return SWP_MAXIMIZE;
+  return SWP_RESTORE;
+}
+
+}  // namespace
+
+Dialog::Dialog(ULONG id, DialogProc proc, QWidget* parent)
+    : QDialog(parent), id_(id), proc_(proc) {
+  setObjectName(QStringLiteral("window%1").arg(id));
+  setProperty("pmId", static_cast<uint>(id));
+  if (parent == nullptr) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  } else {
+    setWindowFlags(Qt::Widget);
+  }
+  lastState_ = windowState();
+  hwnd_ = WinRegisterTarget(this);
+  liveList().append(QPointer<Dialog>(this));
+}
+
+Dialog::~Dialog() {
+  if (hwnd_ != 0) WinUnregisterTarget(hwnd_);
+  liveList().removeIf([this](const QPointer<Dialog>& p) { return p.isNull() || p == this; });
+}
+
+MRESULT Dialog::send(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (destroyed_) return 0;
+  return proc_(this, msg, mp1, mp2);
+}
+
+void Dialog::deliver(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // Any thread: only queue. The registry keeps this object alive while we are here.
+  QCoreApplication::postEvent(this, new PostedMessageEvent(msg, mp1, mp2));
+}
+
+void Dialog::addControl(ULONG id, QWidget* control) {
+  controls_.insert(id, control);
+  control->setObjectName(QStringLiteral("ctl%1").arg(id));
+  control->setProperty("pmId", static_cast<uint>(id));
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    connect(button, &QPushButton::clicked, this, [this, id] {
+      send(WM_COMMAND, MPFROM2SHORT(static_cast<USHORT>(id), CMDSRC_PUSHBUTTON),
+           MPFROM2SHORT(0, 0));
+    });
+  } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+    auto* box = qobject_cast<QAbstractButton*>(control);
+    connect(box, &QAbstractButton::clicked, this, [this, id] {
+      send(WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), BN_CLICKED), 0);
+    });
+  } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+    // Programmatic changes are made under a QSignalBlocker, so only the user's reach here.
+    connect(spin, &QSpinBox::valueChanged, this, [this, id](int) {
+      send(WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), SPBN_CHANGE), 0);
+    });
+  }
+}
+
+QWidget* Dialog::control(ULONG id) const { return controls_.value(id, nullptr); }
+
+void Dialog::initialize(void* creationParameter, bool show) {
+  initialized_ = true;
+  send(WM_INITDLG, 0, reinterpret_cast<MPARAM>(creationParameter));
+  if (show && !destroyed_) {
+    if (TakeNextWindowInactive()) setAttribute(Qt::WA_ShowWithoutActivating);
+    this->show();
+  }
+}
+
+void Dialog::dismissAndDestroy(ULONG result) {
+  if (destroyed_) return;
+  done(static_cast<int>(result));
+  proc_(this, WM_DESTROY, 0, 0);
+  destroyed_ = true;
+  const HWND h = hwnd_;
+  WinUnregisterTarget(hwnd_);
+  hwnd_ = 0;
+  for (auto it = timers_.cbegin(); it != timers_.cend(); ++it) killTimer(it.key());
+  timers_.clear();
+  emit destroyedWindow(h);
+  deleteLater();
+}
+
+bool Dialog::startWindowTimer(ULONG timerId, ULONG periodMs) {
+  stopWindowTimer(timerId);
+  const int qtId = startTimer(static_cast<int>(periodMs));
+  if (qtId == 0) return false;
+  timers_.insert(qtId, timerId);
+  return true;
+}
+
+void Dialog::stopWindowTimer(ULONG timerId) {
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (it.value() == timerId) {
+      killTimer(it.key());
+      it = timers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Dialog::event(QEvent* e) {
+  if (e->type() == PostedMessageEvent::eventType()) {
+    auto* m = static_cast<PostedMessageEvent*>(e);
+    send(m->msg, m->mp1, m->mp2);
+    return true;
+  }
+  return QDialog::event(e);
+}
+
+void Dialog::closeEvent(QCloseEvent* e) {
+  // The window system's close command: the procedure decides.
+  e->ignore();
+  send(WM_CLOSE, 0, 0);
+}
+
+void Dialog::reject() {
+  // Escape arrives as the cancel command, which the windows ignore.
+  send(WM_COMMAND, MPFROM2SHORT(DID_CANCEL, CMDSRC_PUSHBUTTON), 0);
+}
+
+void Dialog::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || destroyed_ || !isWindow()) return;
+  const Qt::WindowStates now = windowState();
+  const ULONG newFlags = stateFlags(now);
+  const ULONG oldFlags = stateFlags(lastState_);
+  lastState_ = now;
+  if (newFlags == oldFlags) return;
+  SWP before;
+  before.fl = newFlags;
+  before.x = x();
+  before.y = y();
+  before.cx = width();
+  before.cy = height();
+  before.hwnd = hwnd_;
+  SWP after = before;
+  send(WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&after), 0);
+  applyFrameRecord(before, after);
+}
+
+void Dialog::applyFrameRecord(const SWP& before, const SWP& after) {
+  const bool moved = after.x != before.x || after.y != before.y;
+  const bool sized = after.cx != before.cx || after.cy != before.cy;
+  if (!moved && !sized) return;
+  // The procedure gave the frame another place or size: a maximised window takes that size
+  // instead of the whole screen.
+  QPointer<Dialog> self(this);
+  QTimer::singleShot(0, this, [self, after] {
+    if (!self || self->destroyed_) return;
+    if (self->windowState() & Qt::WindowMaximized) {
+      self->lastState_ = Qt::WindowNoState;  // not a restore the user asked for
+      self->setWindowState(Qt::WindowNoState);
+      self->lastState_ = self->windowState();
+    }
+    self->resize(after.cx, after.cy);
+    self->move(after.x, after.y);
+  });
+}
+
+void Dialog::moveEvent(QMoveEvent* e) {
+  QDialog::moveEvent(e);
+  if (!destroyed_ && initialized_ && isWindow()) send(WM_MOVE, 0, 0);
+}
+
+void Dialog::timerEvent(QTimerEvent* e) {
+  auto it = timers_.constFind(e->timerId());
+  if (it == timers_.cend()) {
+    QDialog::timerEvent(e);
+    return;
+  }
+  send(WM_TIMER, it.value(), 0);
+}
+
+void Dialog::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    const QPoint p = e->position().toPoint();
+    send(WM_BUTTON1DBLCLK,
+         MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())), 0);
+    return;
+  }
+  QDialog::mouseDoubleClickEvent(e);
+}
+
+void Dialog::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    const QPoint p = e->position().toPoint();
+    send(WM_BUTTON2DOWN, MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())),
+         0);
+    return;
+  }
+  QDialog::mousePressEvent(e);
+}
+
+// ---- Handle-based services ----
+
+Dialog* DialogFromHwnd(HWND hwnd) {
+  if (hwnd == 0) return nullptr;
+  for (const auto& p : liveList())
+    if (p && !p->destroyed() && p->hwnd() == hwnd) return p.data();
+  return nullptr;
+}
+
+HWND FindWindowById(ULONG id) {
+  for (const auto& p : liveList())
+    if (p && !p->destroyed() && p->id() == id && p->isWindow()) return p->hwnd();
+  return 0;
+}
+
+QList<Dialog*> LiveDialogs() {
+  QList<Dialog*> out;
+  for (const auto& p : liveList())
+    if (p && !p->destroyed()) out.append(p.data());
+  return out;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Dialog* d = DialogFromHwnd(hwnd);
+  return d ? d->send(msg, mp1, mp2) : 0;
+}
+
+void QueueModalCallback(std::function<void(HWND)> callback) {
+  modalCallbacks().push_back(std::move(callback));
+}
+
+ULONG WinProcessDlg(HWND hwnd) {
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return 0;
+  if (!modalCallbacks().empty()) {
+    auto callback = std::move(modalCallbacks().front());
+    modalCallbacks().pop_front();
+    QTimer::singleShot(0, d, [callback, hwnd] { callback(hwnd); });
+  }
+  ULONG result = DID_CANCEL;
+  QObject::connect(d, &QDialog::finished, d, [&result](int r) { result = static_cast<ULONG>(r); });
+  // A window that is already shown becomes modal only when shown again.
+  if (d->isVisible()) d->hide();
+  QPointer<Dialog> guard(d);
+  d->exec();
+  if (guard) QObject::disconnect(d, &QDialog::finished, d, nullptr);
+  return result;
+}
+
+void WinDismissDlg(HWND hwnd, ULONG result) {
+  if (Dialog* d = DialogFromHwnd(hwnd)) d->done(static_cast<int>(result));
+}
+
+void WinDestroyWindow(HWND hwnd) {
+  if (Dialog* d = DialogFromHwnd(hwnd)) d->dismissAndDestroy(0);
+}
+
+bool WinAssociateHelpInstance(HWND, HWND) { return true; }
+
+MRESULT WinDefDlgProc(Dialog*, ULONG, MPARAM, MPARAM) { return 0; }
+
+MRESULT HandleMessage(HWND, HWND hwndDlg, ULONG msg, MPARAM, MPARAM mp2) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  if (d == nullptr) return 0;
+  switch (msg) {
+    case WM_INITDLG: {
+      // Every information block begins with pControlSize.
+      auto* block = reinterpret_cast<WINDOWPOSRECORD**>(mp2);
+      d->setWindowWord(block);
+      if (block != nullptr) *block = nullptr;
+      if (d->isWindow()) {
+        d->adjustSize();
+        d->move(WinQueryTaskSizePos(d->size()));
+      }
+      d->setWindowIcon(WinLoadPointer(d->id()));
+      break;
+    }
+    case WM_CLOSE:
+      d->dismissAndDestroy(DID_CANCEL);
+      break;
+    case WM_DESTROY: {
+      auto* block = static_cast<WINDOWPOSRECORD**>(d->windowWord());
+      if (block != nullptr) {
+        std::free(*block);
+        if (reinterpret_cast<void*>(block) == pMainFormInfo) pMainFormInfo = nullptr;
+        std::free(block);
+        d->setWindowWord(nullptr);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+static bool sNextInactive = false;
+void SetNextWindowInactive(bool inactive) { sNextInactive = inactive; }
+bool TakeNextWindowInactive() {
+  const bool inactive = sNextInactive;
+  sNextInactive = false;
+  return inactive;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The dialog framework: every window is a Dialog with an identifier, a handle and a dialog
+// procedure. Qt's events are turned into the messages the procedures handle:
+//   creation            -> WM_INITDLG (mp2: the creation parameter)
+//   a close request     -> WM_CLOSE
+//   destruction         -> WM_DESTROY
+//   a push button       -> WM_COMMAND (mp1: MPFROM2SHORT(id, CMDSRC_PUSHBUTTON))
+//   Escape              -> WM_COMMAND DID_CANCEL (procedures ignore it)
+//   check box, spin     -> WM_CONTROL (mp1: MPFROM2SHORT(id, BN_CLICKED / SPBN_CHANGE))
+//   window-state change -> WM_MINMAXFRAME (mp1: SWP* the procedure may change)
+//   move                -> WM_MOVE
+//   timer               -> WM_TIMER (mp1: the timer's identifier)
+//   mouse               -> WM_BUTTON1DBLCLK, WM_BUTTON2DOWN (mp1: MPFROM2SHORT(x, y))
+//   posted messages     -> as posted (UM_STATUS .. UM_REPLYTEXT, WM_COMMAND, WM_CLOSE, ...)
+// Other threads reach a window only through WinPostMsg on its handle.
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+#include "windows/pm.h"
+
+class QWidget;
+class Dialog;
+
+using DialogProc = MRESULT (*)(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+class Dialog : public QDialog, public MessageTarget {
+  Q_OBJECT
+
+ public:
+  // Top-level windows have no parent widget; notebook pages are created with their owner.
+  Dialog(ULONG id, DialogProc proc, QWidget* parent = nullptr);
+  ~Dialog() override;
+
+  HWND hwnd() const { return hwnd_; }
+  ULONG id() const { return id_; }
+
+  // Runs the procedure synchronously on the window thread (the window system's send).
+  MRESULT send(ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
+
+  // Controls keep their template identifiers; push buttons, check boxes and spin buttons
+  // registered here report to the procedure.
+  void addControl(ULONG id, QWidget* control);
+  QWidget* control(ULONG id) const;
+  template <class T>
+  T* control(ULONG id) const {
+    return qobject_cast<T*>(control(id));
+  }
+
+  // The window's user word (its information block, or null).
+  void* windowWord() const { return windowWord_; }
+  void setWindowWord(void* word) { windowWord_ = word; }
+
+  // Sends WM_INITDLG with the creation parameter; then shows the window unless hidden.
+  void initialize(void* creationParameter, bool show);
+
+  // Ends a modal run with the result and destroys the window (WM_DESTROY, then deletion).
+  void dismissAndDestroy(ULONG result);
+  bool destroyed() const { return destroyed_; }
+
+  // Window timers by identifier (0 when it could not be started).
+  bool startWindowTimer(ULONG timerId, ULONG periodMs);
+  void stopWindowTimer(ULONG timerId);
+
+  void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
+
+ signals:
+  void destroyedWindow(HWND hwnd);
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void reject() override;
+
+ private:
+  void applyFrameRecord(const SWP& before, const SWP& after);
+
+  const ULONG id_;
+  const DialogProc proc_;
+  HWND hwnd_ = 0;
+  void* windowWord_ = nullptr;
+  bool destroyed_ = false;
+  bool initialized_ = false;
+  QHash<ULONG, QWidget*> controls_;
+  QHash<int, ULONG> timers_;  // Qt timer id -> window timer identifier
+  Qt::WindowStates lastState_;
+};
+
+// ---- Handle-based services (window thread) ----
+
+// The live dialog of a handle, or null.
+Dialog* DialogFromHwnd(HWND hwnd);
+// The first live top-level window with this identifier, in creation order; 0 when none.
+HWND FindWindowById(ULONG id);
+// All live windows (creation order).
+QList<Dialog*> LiveDialogs();
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
+// Runs the window modally until it is dismissed; returns the dismissal result (2 on close).
+ULONG WinProcessDlg(HWND hwnd);
+void WinDismissDlg(HWND hwnd, ULONG result);
+void WinDestroyWindow(HWND hwnd);
+
+// Modal windows are tested by a callback queued before the modal run starts: the next
+// WinProcessDlg runs it (with the modal window's handle) once its loop is running.
+void QueueModalCallback(std::function<void(HWND)> callback);
+
+// The generic handling every procedure calls (see the calling pattern in each window).
+MRESULT HandleMessage(HWND hwndFrame, HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+// What the window system does with a message that no procedure handled.
+MRESULT WinDefDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Help is optional here: with no help library every window associates the null instance.
+bool WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwnd);
+
+// The information block of a window.
+struct WINDOWPOSRECORD;
+struct MAINFORMINFO {
+  WINDOWPOSRECORD* pControlSize;  // always null in this program
+  HWND hwndHelpInstance;          // 0: no help
+};
+extern MAINFORMINFO* pMainFormInfo;

@@ -1,0 +1,296 @@
+#include "windows/services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <deque>
+
+#include "windows/dialog.h"
+
+// ---- Icons and fonts ----
+
+static QString iconPath(ULONG resourceId) {
+  return QStringLiteral(":/windows/icons/%1.svg").arg(resourceId);
+}
+
+bool HasProgramIcon(ULONG resourceId) { return QFile::exists(iconPath(resourceId)); }
+
+QIcon WinLoadPointer(ULONG resourceId) {
+  if (HasProgramIcon(resourceId)) return QIcon(iconPath(resourceId));
+  return QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+}
+
+QFont HelvFont(int points) {
+  QFont font(QStringLiteral("Helvetica"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(points);
+  return font;
+}
+
+// ---- Message boxes ----
+
+namespace {
+std::deque<ULONG>& nextAnswers() {
+  static std::deque<ULONG> answers;
+  return answers;
+}
+QList<MessageBoxSeam::Shown>& shownBoxes() {
+  static QList<MessageBoxSeam::Shown> boxes;
+  return boxes;
+}
+}  // namespace
+
+void MessageBoxSeam::setNextAnswer(ULONG answer) { nextAnswers().push_back(answer); }
+QList<MessageBoxSeam::Shown> MessageBoxSeam::shown() { return shownBoxes(); }
+void MessageBoxSeam::clear() {
+  shownBoxes().clear();
+  nextAnswers().clear();
+}
+
+ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG,
+                    ULONG style) {
+  const bool yesNo = (style & 0x000F) == MB_YESNO;
+  if (!nextAnswers().empty()) {
+    const ULONG answer = nextAnswers().front();
+    nextAnswers().pop_front();
+    shownBoxes().append({text, title, style, answer});
+    return answer;
+  }
+  QWidget* parent = DialogFromHwnd(owner);
+  QMessageBox box(QMessageBox::Information, title, text,
+                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+  const int r = box.exec();
+  ULONG answer = MBID_OK;
+  if (yesNo) answer = (r == QMessageBox::Yes) ? MBID_YES : MBID_NO;
+  shownBoxes().append({text, title, style, answer});
+  return answer;
+}
+
+// ---- Window positions ----
+
+static QSettings positionStore(const QString& appName) {
+  // "Jotpin/2" -> organisation "Jotpin", application "2".
+  const int slash = appName.indexOf(QLatin1Char('/'));
+  const QString org = slash < 0 ? appName : appName.left(slash);
+  const QString app = slash < 0 ? QString() : appName.mid(slash + 1);
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, org, app);
+}
+
+static ULONG stateOf(const QWidget* w) {
+  if (w->windowState() & Qt::WindowMinimized) return SWP_MINIMIZE;
+  if (w->windowState() & Qt::WindowMaximized) return SWP_MAXIMIZE;
+  return SWP_RESTORE;
+}
+
+SWP WinQueryWindowPos(HWND hwnd) {
+  SWP swp;
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return swp;
+  swp.fl = stateOf(d) | (d->isVisible() ? SWP_SHOW : SWP_HIDE);
+  swp.x = d->x();
+  swp.y = d->y();
+  swp.cx = d->width();
+  swp.cy = d->height();
+  swp.hwnd = hwnd;
+  return swp;
+}
+
+bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd) {
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return false;
+  QSettings store = positionStore(appName);
+  const QRect normal = d->windowState() == Qt::WindowNoState ? d->geometry() : d->normalGeometry();
+  store.beginGroup(keyName);
+  store.setValue(QStringLiteral("x"), d->x());
+  store.setValue(QStringLiteral("y"), d->y());
+  store.setValue(QStringLiteral("width"), normal.width());
+  store.setValue(QStringLiteral("height"), normal.height());
+  store.setValue(QStringLiteral("state"), static_cast<uint>(stateOf(d)));
+  store.endGroup();
+  store.sync();
+  return store.status() == QSettings::NoError;
+}
+
+bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd) {
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return false;
+  QSettings store = positionStore(appName);
+  store.beginGroup(keyName);
+  if (!store.contains(QStringLiteral("x")) || !store.contains(QStringLiteral("width"))) return false;
+  const int x = store.value(QStringLiteral("x")).toInt();
+  const int y = store.value(QStringLiteral("y")).toInt();
+  const int w = store.value(QStringLiteral("width")).toInt();
+  const int h = store.value(QStringLiteral("height")).toInt();
+  const ULONG state = store.value(QStringLiteral("state")).toUInt();
+  if (w > 0 && h > 0) d->resize(w, h);
+  d->move(x, y);
+  if (state & SWP_MINIMIZE) d->setWindowState(Qt::WindowMinimized);
+  return true;
+}
+
+QPoint WinQueryTaskSizePos(const QSize& size) {
+  // Cascade new windows from the top-left corner of the screen, always fully on it.
+  static int cascade = 0;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  int x = area.left() + 48 + 24 * cascade;
+  int y = area.top() + 48 + 24 * cascade;
+  cascade = (cascade + 1) % 10;
+  if (x + size.width() > area.right()) x = area.right() - size.width();
+  if (y + size.height() > area.bottom()) y = area.bottom() - size.height();
+  return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+// ---- Text of the wire ----
+
+QString FromWire(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToWire(const QString& text) { return text.toUtf8().toStdString(); }
+
+std::string CutUtf8(std::string_view bytes, std::size_t maxBytes) {
+  if (bytes.size() <= maxBytes) return std::string(bytes);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(bytes.substr(0, cut));
+}
+
+static QString normaliseLineEnds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+// ---- Multi-line edits ----
+
+MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(document(), &QTextDocument::contentsChanged, this, &MultiLineEdit::enforceLimit);
+}
+
+void MultiLineEdit::setTextLimit(int characters) {
+  limit_ = characters;
+  enforceLimit();
+}
+
+void MultiLineEdit::enforceLimit() {
+  if (limit_ < 0 || enforcing_) return;
+  const int length = document()->characterCount() - 1;
+  if (length <= limit_) return;
+  enforcing_ = true;
+  // Drop what went over the limit just before the cursor (where it was typed or pasted).
+  QTextCursor cursor = textCursor();
+  int end = cursor.position();
+  int excess = length - limit_;
+  if (end < excess) end = length;
+  cursor.setPosition(end - excess);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  enforcing_ = false;
+}
+
+static QPlainTextEdit* editOf(HWND hwndDlg, ULONG id) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  return d ? d->control<QPlainTextEdit>(id) : nullptr;
+}
+
+ULONG MLEGetItemText(HWND hwndDlg, ULONG id, LONG iptPosition, LONG boundary, std::string& text) {
+  text.clear();
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return 0;
+  QString all = edit->toPlainText().mid(iptPosition, boundary < 0 ? -1 : boundary);
+  all.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  text = ToWire(all);
+  return static_cast<ULONG>(text.size());
+}
+
+ULONG MLEInsertText(HWND hwndDlg, ULONG id, LONG iptPosition, std::string_view text) {
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return 0;
+  QTextCursor cursor(edit->document());
+  const int length = edit->document()->characterCount() - 1;
+  cursor.setPosition(std::clamp<int>(iptPosition, 0, length));
+  cursor.insertText(normaliseLineEnds(FromWire(text)));
+  return static_cast<ULONG>(text.size());
+}
+
+void MLESetText(HWND hwndDlg, ULONG id, std::string_view text) {
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return;
+  edit->setPlainText(normaliseLineEnds(FromWire(text)));
+  edit->document()->setModified(false);
+}
+
+// ---- Control texts ----
+
+std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  if (d == nullptr || capacity == 0) return {};
+  QString text;
+  if (id == d->id()) {
+    text = d->windowTitle();
+  } else if (QWidget* w = d->control(id)) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      text = line->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      text = group->title();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      text = button->text();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+      text = edit->toPlainText();
+      text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+  }
+  return CutUtf8(ToWire(text), capacity - 1);
+}
+
+void WinSetDlgItemText(HWND hwndDlg, ULONG id, std::string_view bytes) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  if (d == nullptr) return;
+  if (id == d->id()) {
+    d->setWindowTitle(FromWire(bytes));
+    return;
+  }
+  QWidget* w = d->control(id);
+  const QString text = FromWire(bytes);
+  if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    line->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    group->setTitle(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(text);
+  } else if (qobject_cast<QPlainTextEdit*>(w)) {
+    MLESetText(hwndDlg, id, bytes);
+  }
+}
+
+void WinSetWindowText(HWND hwnd, std::string_view text) {
+  if (Dialog* d = DialogFromHwnd(hwnd)) d->setWindowTitle(FromWire(text));
+}
+
+void ShowDlgItem(HWND hwndDlg, ULONG id, bool show) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  if (QWidget* w = d ? d->control(id) : nullptr) w->setVisible(show);
+}
+
+void EnableDlgItem(HWND hwndDlg, ULONG id, bool enable) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  if (QWidget* w = d ? d->control(id) : nullptr) w->setEnabled(enable);
+}

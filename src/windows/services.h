@@ -1,0 +1,85 @@
+#pragma once
+// Window system services the windows stand on: icons, fonts, message boxes, the window-position
+// store, placement, text transfer in and out of multi-line edits, and the text of the wire.
+#include <QFont>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "windows/pm.h"
+
+class Dialog;
+
+// Icon by resource identifier (the program's own SVG icons); the system's default application
+// icon when the program has none of that number.
+QIcon WinLoadPointer(ULONG resourceId);
+bool HasProgramIcon(ULONG resourceId);
+
+// "8.Helv" and its kin: a small sans-serif font of that point size.
+QFont HelvFont(int points);
+
+// Message boxes go through this one function, so a test can give the answer of the next box.
+ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG helpId,
+                    ULONG style);
+namespace MessageBoxSeam {
+struct Shown {
+  QString text;
+  QString title;
+  ULONG style;
+  ULONG answer;
+};
+// The next box is not shown; it returns this answer at once (queued in order).
+void setNextAnswer(ULONG answer);
+// Every box asked for since the last clear, answered or shown.
+QList<Shown> shown();
+void clear();
+}  // namespace MessageBoxSeam
+
+// The window-position store ("Jotpin/2", "WINDOW_POS"): position, size and state of a frame.
+bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd);
+// False when nothing was stored.
+bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd);
+// The position and state of a window now.
+SWP WinQueryWindowPos(HWND hwnd);
+
+// The shell's place for a new top-level window of this size, kept inside the screen.
+QPoint WinQueryTaskSizePos(const QSize& size);
+
+// Text of the wire: shown as UTF-8 when it is valid UTF-8, else as Latin-1.
+QString FromWire(std::string_view bytes);
+// Text typed by the user, as the bytes that go on the wire (UTF-8).
+std::string ToWire(const QString& text);
+// Cuts UTF-8 bytes to at most maxBytes without splitting a character.
+std::string CutUtf8(std::string_view bytes, std::size_t maxBytes);
+
+// A multi-line edit with a limit on the number of characters it holds.
+class MultiLineEdit : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit MultiLineEdit(QWidget* parent = nullptr);
+  void setTextLimit(int characters);
+  int textLimit() const { return limit_; }
+
+ private:
+  void enforceLimit();
+  int limit_ = -1;
+  bool enforcing_ = false;
+};
+
+// The edit's text from position over boundary characters (-1: all), with CR LF line ends, as
+// wire bytes. Returns its length in bytes.
+ULONG MLEGetItemText(HWND hwndDlg, ULONG id, LONG iptPosition, LONG boundary, std::string& text);
+// Inserts wire bytes at a character position (a lone CR or LF, or CR LF, starts a new line).
+// Returns the number of bytes inserted.
+ULONG MLEInsertText(HWND hwndDlg, ULONG id, LONG iptPosition, std::string_view text);
+// Replaces the edit's whole text with wire bytes.
+void MLESetText(HWND hwndDlg, ULONG id, std::string_view text);
+
+// Control texts by identifier, as wire bytes cut to the caller's capacity (including the zero).
+std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity);
+void WinSetDlgItemText(HWND hwndDlg, ULONG id, std::string_view text);
+void WinSetWindowText(HWND hwnd, std::string_view text);
+void ShowDlgItem(HWND hwndDlg, ULONG id, bool show);
+void EnableDlgItem(HWND hwndDlg, ULONG id, bool enable);
