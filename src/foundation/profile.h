@@ -3,6 +3,7 @@
 // Every call opens the file, does its work and closes it; a write replaces the file atomically.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,3 +39,7 @@ class ProfileBatch {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Test seam: called before each step of replacing the file ("create", "write", "sync",
+// "rename"); a hook that returns false makes that step fail. An empty hook removes it.
+void SetProfileFaultHook(std::function<bool(std::string_view step)> hook);

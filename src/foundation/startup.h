@@ -17,7 +17,9 @@ extern char* gOptArg;
 
 // Returns the next option character, '?' for an unknown option or a missing argument, -1 at
 // the end of the options. Options are introduced by '-' or '/'.
-int getopt(int argc, char* const argv[], const char* optstring);
+// The program's own parser under the C library's name and linkage, so it takes that parser's
+// place (and its declaration in <unistd.h> and <stdio.h> does not clash).
+extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexcept;
 // Puts the parser back to its initial state (for a second parse in one process).
 void ResetGetopt();
 

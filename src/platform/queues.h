@@ -14,6 +14,7 @@ struct REQUESTDATA {
   ULONG ulData;  // the element's request code
 };
 
+constexpr ULONG QUE_FIFO = 0;  // every element read in arrival order
 constexpr ULONG QUE_PRIORITY = 2;
 constexpr APIRET ERROR_QUE_DUPLICATE = 332;
 constexpr APIRET ERROR_QUE_NAME_NOT_EXIST = 343;

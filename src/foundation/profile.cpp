@@ -1,0 +1,404 @@
+#include "foundation/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A line is read into a buffer of 10240 bytes with room for its terminating zero, so a longer
+// line comes in pieces of 10239 characters, each taken as a line of its own.
+constexpr std::size_t kLineBuffer = 10240;
+constexpr std::size_t kPieceMax = kLineBuffer - 1;
+// An entry line is formed in 512 bytes: two spaces, key, "=", value, line feed, zero.
+constexpr std::size_t kEntryBuffer = 512;
+constexpr std::size_t kEntryTextMax = kEntryBuffer - 5;
+
+// The file as the reader sees it: line ends are a bare line feed, each element one piece of at
+// most kPieceMax characters, ending with its line feed unless the line goes on in the next piece
+// or the file ends without one.
+using Lines = std::vector<std::string>;
+
+std::function<bool(std::string_view)> sFaultHook;
+
+bool StepFails(std::string_view step) {
+  if (sFaultHook && !sFaultHook(step)) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
+bool EndsWithLineFeed(const std::string& piece) {
+  return !piece.empty() && piece.back() == '\n';
+}
+
+// Splits text into pieces exactly as reading it line by line into the line buffer would.
+void AppendPieces(std::string_view text, Lines& out) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::size_t len = end == std::string_view::npos ? text.size() : end + 1;
+    if (len > kPieceMax) len = kPieceMax;
+    out.emplace_back(text.substr(0, len));
+    text.remove_prefix(len);
+  }
+}
+
+// Disk bytes to reader text: a carriage return before a line feed is dropped, any other kept.
+std::string DecodeLineEnds(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text.push_back(bytes[i]);
+  }
+  return text;
+}
+
+// Every line the program writes ends with a carriage return and a line feed.
+std::string EncodeLineEnds(const Lines& lines) {
+  std::size_t size = 0;
+  for (const auto& piece : lines) size += piece.size() + 1;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const auto& piece : lines) {
+    for (char c : piece) {
+      if (c == '\n') bytes.push_back('\r');
+      bytes.push_back(c);
+    }
+  }
+  return bytes;
+}
+
+// 0, or the errno of opening or reading the file (ENOENT: it does not exist).
+int LoadLines(const std::string& fileName, Lines& lines) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  AppendPieces(DecodeLineEnds(bytes), lines);
+  return 0;
+}
+
+std::string_view SkipSpaces(std::string_view line) {
+  std::size_t n = 0;
+  while (n < line.size() && line[n] == ' ') ++n;
+  return line.substr(n);
+}
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(line[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+std::string WantedHeader(std::string_view appName) {
+  if (!appName.empty() && appName[0] == '[') return std::string(appName);
+  std::string header;
+  header.reserve(appName.size() + 2);
+  header += '[';
+  header += appName;
+  header += ']';
+  return header;
+}
+
+// Key and value together are cut to what the entry buffer holds, the value first.
+std::string EntryLine(std::string_view key, std::string_view value) {
+  key = key.substr(0, kEntryTextMax);
+  value = value.substr(0, kEntryTextMax - key.size());
+  std::string line;
+  line.reserve(key.size() + value.size() + 4);
+  line += "  ";
+  line += key;
+  line += '=';
+  line += value;
+  line += '\n';
+  return line;
+}
+
+void CopyCut(std::string_view value, std::string& out, std::size_t outSize) {
+  out.assign(value.substr(0, outSize == 0 ? 0 : outSize - 1));
+}
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+std::size_t FindHeader(const Lines& lines, std::string_view header) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (StartsWithNoCase(SkipSpaces(lines[i]), header)) return i;
+  return kNone;
+}
+
+// The reader's scan of the section whose header is at `h` (kNone: no such section).
+std::int32_t ReadEntry(const Lines& lines, std::size_t h, std::string_view key, std::string& out,
+                       std::size_t outSize) {
+  if (h == kNone) return 2;
+  for (std::size_t j = h + 1; j < lines.size(); ++j) {
+    std::string_view s = SkipSpaces(lines[j]);
+    if (!s.empty() && s[0] == '[') break;
+    if (!StartsWithNoCase(s, key)) continue;
+    std::size_t eq = s.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view value = s.substr(eq + 1);
+    std::size_t lf = value.find('\n');
+    if (lf != std::string_view::npos) value = value.substr(0, lf);
+    CopyCut(value, out, outSize);
+    return 0;
+  }
+  return 3;
+}
+
+// Inserts lines the writer forms. Should the line before not have ended (a file without a final
+// line end, or a piece of an over-long line), it is ended first, so the new line stays a line.
+std::size_t InsertWritten(Lines& lines, std::size_t pos, std::string_view text) {
+  Lines pieces;
+  if (pos > 0 && !EndsWithLineFeed(lines[pos - 1])) {
+    if (lines[pos - 1].size() < kPieceMax)
+      lines[pos - 1] += '\n';
+    else
+      pieces.emplace_back("\n");
+  }
+  AppendPieces(text, pieces);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos),
+               std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  return pos + pieces.size();
+}
+
+std::size_t InsertNewSection(Lines& lines, std::size_t pos, const std::string& header,
+                             const std::string& entry) {
+  pos = InsertWritten(lines, pos, header + "\n");
+  pos = InsertWritten(lines, pos, entry);
+  return InsertWritten(lines, pos, "\n");
+}
+
+// The writer's pass over the lines of an existing file, done in place.
+std::int32_t ApplyWrite(Lines& lines, const std::string& header, std::string_view key,
+                        std::string_view value) {
+  const bool keyEmpty = key.empty();
+  const bool valueEmpty = value.empty();
+  const std::string entry = EntryLine(key, value);
+
+  const std::size_t h = FindHeader(lines, header);
+  if (h == kNone) {
+    if (!keyEmpty && !valueEmpty) InsertNewSection(lines, lines.size(), header, entry);
+    return 2;
+  }
+
+  enum class Stop { FileEnd, SectionEnd, Entry } stop = Stop::FileEnd;
+  std::size_t j = h + 1;
+  for (; j < lines.size(); ++j) {
+    std::string_view s = SkipSpaces(lines[j]);
+    if (!s.empty() && (s[0] == '[' || s[0] == '\n')) {
+      stop = Stop::SectionEnd;
+      break;
+    }
+    if (!keyEmpty && !s.empty() && s[0] != ';' && StartsWithNoCase(s, key)) {
+      stop = Stop::Entry;
+      break;
+    }
+  }
+
+  std::size_t pos = j;
+  if (keyEmpty) {  // the header and every line before the section's end are dropped
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(h),
+                lines.begin() + static_cast<std::ptrdiff_t>(j));
+    pos = h;
+  }
+
+  switch (stop) {
+    case Stop::SectionEnd: {
+      const bool blank = SkipSpaces(lines[pos])[0] == '\n';
+      if (blank && valueEmpty) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pos));
+      if (!valueEmpty) InsertWritten(lines, pos, entry);
+      return 0;
+    }
+    case Stop::Entry:
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pos));
+      if (!valueEmpty) InsertWritten(lines, pos, entry);
+      return 0;
+    case Stop::FileEnd:
+      if (!keyEmpty && !valueEmpty) {
+        pos = InsertWritten(lines, lines.size(), entry);
+        InsertWritten(lines, pos, "\n");
+      }
+      return 3;
+  }
+  return 3;
+}
+
+std::int32_t Failure() {
+  return errno > 0 ? -errno : -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the bytes to a temporary file beside the profile and renames it over the profile, so
+// the profile holds either its old or its new contents. 0, or a negative code.
+std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) {
+  std::string target = fileName;
+  mode_t mode = 0644;
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {  // replace the file the link names, not the link
+      char resolved[PATH_MAX];
+      if (::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
+      if (::stat(target.c_str(), &st) != 0) st.st_mode = 0644;
+    }
+    mode = st.st_mode & 07777;
+  }
+
+  std::string temp = target + ".XXXXXX";
+  if (StepFails("create")) return Failure();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Failure();
+  auto abandon = [&] {
+    std::int32_t code = Failure();
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return code;
+  };
+  ::fchmod(fd, mode);
+  if (StepFails("write") || !WriteAll(fd, bytes)) return abandon();
+  if (StepFails("sync") || ::fsync(fd) != 0) return abandon();
+  if (::close(fd) != 0) {
+    std::int32_t code = Failure();
+    ::unlink(temp.c_str());
+    return code;
+  }
+  if (StepFails("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
+    std::int32_t code = Failure();
+    ::unlink(temp.c_str());
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetProfileFaultHook(std::function<bool(std::string_view step)> hook) {
+  sFaultHook = std::move(hook);
+}
+
+std::int32_t GetIniString(std::string_view appName, std::string_view keyName,
+                          std::string_view defaultValue, std::string& out, std::size_t outSize,
+                          const std::string& fileName) {
+  CopyCut(defaultValue, out, outSize);
+  Lines lines;
+  if (LoadLines(fileName, lines) != 0) return 1;
+  std::string value;
+  std::int32_t result =
+      ReadEntry(lines, FindHeader(lines, WantedHeader(appName)), keyName, value, outSize);
+  if (result == 0) out.swap(value);
+  return result;
+}
+
+std::int32_t WriteIniString(std::string_view appName, std::string_view keyName,
+                            std::string_view value, const std::string& fileName) {
+  const std::string header = WantedHeader(appName);
+  Lines lines;
+  int err = LoadLines(fileName, lines);
+  if (err == ENOENT) {
+    InsertNewSection(lines, 0, header, EntryLine(keyName, value));
+    std::int32_t code = ReplaceFile(fileName, EncodeLineEnds(lines));
+    return code < 0 ? code : 0;
+  }
+  // An existing file that cannot be read is left alone rather than replaced.
+  if (err != 0) return -err;
+  std::int32_t result = ApplyWrite(lines, header, keyName, value);
+  std::int32_t code = ReplaceFile(fileName, EncodeLineEnds(lines));
+  return code < 0 ? code : result;
+}
+
+struct ProfileBatch::Impl {
+  std::string fileName;
+  int loadError = 0;
+  Lines lines;
+  bool dirty = false;
+  // The last section found by a read; writes forget it.
+  std::string cachedHeader;
+  std::size_t cachedPos = kNone;
+  bool cacheValid = false;
+
+  std::size_t header(const std::string& wanted) {
+    if (!cacheValid || cachedHeader != wanted) {
+      cachedHeader = wanted;
+      cachedPos = FindHeader(lines, wanted);
+      cacheValid = true;
+    }
+    return cachedPos;
+  }
+};
+
+ProfileBatch::ProfileBatch(std::string fileName) : impl_(std::make_unique<Impl>()) {
+  impl_->fileName = std::move(fileName);
+  impl_->loadError = LoadLines(impl_->fileName, impl_->lines);
+}
+
+ProfileBatch::~ProfileBatch() = default;
+
+std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyName,
+                               std::string_view defaultValue, std::string& out,
+                               std::size_t outSize) {
+  CopyCut(defaultValue, out, outSize);
+  if (impl_->loadError != 0) return 1;
+  std::string value;
+  std::int32_t result =
+      ReadEntry(impl_->lines, impl_->header(WantedHeader(appName)), keyName, value, outSize);
+  if (result == 0) out.swap(value);
+  return result;
+}
+
+std::int32_t ProfileBatch::write(std::string_view appName, std::string_view keyName,
+                                 std::string_view value) {
+  const std::string header = WantedHeader(appName);
+  impl_->cacheValid = false;
+  if (impl_->loadError == ENOENT) {
+    InsertNewSection(impl_->lines, 0, header, EntryLine(keyName, value));
+    impl_->loadError = 0;
+    impl_->dirty = true;
+    return 0;
+  }
+  if (impl_->loadError != 0) return -impl_->loadError;
+  impl_->dirty = true;
+  return ApplyWrite(impl_->lines, header, keyName, value);
+}
+
+std::int32_t ProfileBatch::commit() {
+  if (!impl_->dirty) return 0;
+  std::int32_t code = ReplaceFile(impl_->fileName, EncodeLineEnds(impl_->lines));
+  if (code == 0) impl_->dirty = false;
+  return code;
+}

@@ -1,0 +1,54 @@
+#include "platform/exclusive_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/control.h"
+
+namespace {
+constexpr int kAttempts = 3;
+constexpr ULONG kRetryMs = 100;
+
+// One attempt: open and take the lock, or leave nothing open.
+int OpenLocked(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
+ExclusiveFile::ExclusiveFile(const std::string& path) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) DosSleep(kRetryMs);
+    fd_ = OpenLocked(path);
+    if (fd_ >= 0) return;
+  }
+}
+
+ExclusiveFile::~ExclusiveFile() {
+  if (fd_ >= 0) ::close(fd_);  // also releases the lock
+}
+
+bool ExclusiveFile::append(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (::lseek(fd_, 0, SEEK_END) < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}

@@ -1,0 +1,69 @@
+#include "platform/tone.h"
+
+#include <alsa/asoundlib.h>
+
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "foundation/log.h"
+
+namespace {
+
+constexpr unsigned kRate = 44100;
+constexpr unsigned kMaxDurationMs = 10000;  // a hand-edited duration must not hang the player
+
+std::mutex sFallbackMutex;
+std::function<void()> sFallback;
+
+void CallFallback() {
+  std::function<void()> fallback;
+  {
+    std::lock_guard lock(sFallbackMutex);
+    fallback = sFallback;
+  }
+  if (fallback) fallback();
+}
+
+}  // namespace
+
+void SetBeepFallback(std::function<void()> fallback) {
+  std::lock_guard lock(sFallbackMutex);
+  sFallback = std::move(fallback);
+}
+
+bool PlayTone(unsigned frequencyHz, unsigned durationMs) {
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                         100000) < 0) {
+    snd_pcm_close(pcm);
+    return false;
+  }
+  durationMs = std::min(durationMs, kMaxDurationMs);
+  std::size_t frames = static_cast<std::size_t>(kRate) * durationMs / 1000;
+  std::vector<short> samples(frames);
+  const double step = 2.0 * M_PI * frequencyHz / kRate;
+  for (std::size_t i = 0; i < frames; ++i)
+    samples[i] = static_cast<short>(8000 * std::sin(step * static_cast<double>(i)));
+  std::size_t done = 0;
+  while (done < frames) {
+    snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + done, frames - done);
+    if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+    if (n < 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  snd_pcm_drain(pcm);
+  snd_pcm_close(pcm);
+  return true;
+}
+
+void DosBeep(unsigned frequencyHz, unsigned durationMs) {
+  std::thread player([frequencyHz, durationMs] {
+    if (PlayTone(frequencyHz, durationMs)) return;
+    MsgLog("DosBeep: no sound device, using the window system's beep");
+    CallFallback();
+  });
+  player.detach();
+}
