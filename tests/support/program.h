@@ -1,0 +1,97 @@
+#pragma once
+// The built program run as a person would run it: copied into a temporary folder, started there
+// with arguments and an environment of the test's choosing, talked to over TCP on 127.0.0.1 and
+// stopped by its process id. Also an X server session for tests and screenshots that need a
+// real display. No Qt here: the system tests link only this and the engine.
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/support.h"
+
+// The note as it goes on the wire: name length, name, text length, text ("%04d%s%04d%s").
+std::string NoteWire(std::string_view name, std::string_view text);
+
+// Connects to 127.0.0.1:port, sends the bytes and reads the answer until the peer closes it or
+// `timeout` has passed. An empty answer when nothing could be connected or nothing came back.
+std::string SendRawNote(unsigned short port, std::string_view bytes,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// True when something accepts connections on 127.0.0.1:port right now.
+bool CanConnect(unsigned short port);
+
+class Program {
+ public:
+  // Copies the program named by JOTPIN2_BIN into a fresh temporary folder as "jotpin2". The
+  // environment starts as this process's own, with QT_QPA_PLATFORM=offscreen and
+  // XDG_CONFIG_HOME=<folder>/config (so the window-position store is private to the test).
+  Program();
+  ~Program();  // stops the program if it still runs
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The temporary folder, and a path inside it (profile files, logs).
+  const std::filesystem::path& folder() const { return dir_.path(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  // The copied program's path.
+  const std::string& binary() const { return binary_; }
+
+  void setEnv(const std::string& name, const std::string& value);
+  void unsetEnv(const std::string& name);
+
+  // Starts the copy with these arguments (argv[0] is the copy's full path), the folder as its
+  // working directory, and standard output and error going to files in the folder. False when
+  // the process could not be created. `argv0` replaces the program path in argv[0] when given.
+  bool start(const std::vector<std::string>& args = {},
+             const std::optional<std::string>& argv0 = std::nullopt);
+  pid_t pid() const { return pid_; }
+  bool running();
+
+  // Polls a connection to 127.0.0.1:port until it succeeds (true), the program ends or the
+  // bound passes (false).
+  bool waitForListening(unsigned short port,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Waits for the program to end by itself; its exit code (128 + signal when killed by one), or
+  // nothing when it still runs after the bound.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // SIGTERM, then SIGKILL when it has not ended within `grace`; returns the exit code as above
+  // (or nothing when there was no program).
+  std::optional<int> stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
+
+  std::string standardOutput() const;
+  std::string standardError() const;
+
+ private:
+  TempDir dir_;
+  std::string binary_;
+  std::map<std::string, std::string> env_;
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+};
+
+// An X server of its own (Xvfb on a free display, 1280x800x24), optionally with the openbox
+// window manager, both stopped by process id.
+class XvfbSession {
+ public:
+  XvfbSession() = default;
+  ~XvfbSession();
+  XvfbSession(const XvfbSession&) = delete;
+  XvfbSession& operator=(const XvfbSession&) = delete;
+
+  // False when Xvfb is not installed or did not report its display within the bound.
+  bool start(bool withWindowManager = false,
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  void stop();
+  // ":N" once started.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t server_ = -1;
+  pid_t windowManager_ = -1;
+  std::string display_;
+};
