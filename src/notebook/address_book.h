@@ -1,0 +1,87 @@
+#pragma once
+// The address book: the names section of the profile file and the list operations on the list
+// control that shows it (the send window and the names page). All of it runs on the window
+// thread; the current list and the TextChanged buffer are plain module state.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+#include "platform/window_handles.h"
+
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+
+// The list control's base record. preccNextRecord links the records in list order (null after
+// the last); the list keeps it up to date on every insert, removal and sort.
+struct MINIRECORDCORE {
+  ULONG cb;
+  ULONG flRecordAttr;  // CRA_* flags; CRA_SELECTED follows the selection on screen
+  POINTL ptlIcon;
+  MINIRECORDCORE* preccNextRecord;
+  char* pszIcon;   // display name
+  ULONG hptrIcon;  // 0: none
+};
+
+constexpr ULONG CRA_SELECTED = 0x00000001;
+
+struct SEND_IP_CONTAINER_REC {
+  MINIRECORDCORE Record;
+  char* pszHost;
+  char* pszPort;
+};
+using O_NAMES_NAMES_CONTAINER_REC = SEND_IP_CONTAINER_REC;
+using MRC = SEND_IP_CONTAINER_REC;
+using PNAMEENTRY = SEND_IP_CONTAINER_REC*;
+
+// The names section; it takes no port suffix, so every instance shares one address book.
+// (gNamesSection, "Jotpin/2_Names", is declared in foundation/settings.h.)
+constexpr int kMaxNames = 1499;                // entry numbers 1 to 1499
+constexpr std::size_t kNameTextSize = 512;     // name and host as read: at most 511 bytes
+constexpr std::size_t kPortTextSize = 8;       // port as read: at most 7 bytes
+constexpr std::size_t kDisplayNameSize = 255;  // display name: at most 254 bytes
+
+// The text of a record whose storage could not be had from g1Meg: empty, never null, and not a
+// block of the pool (FreeSubMem refuses it, which callers may ignore).
+extern char gNoText[1];
+
+// Makes list control `id` of dialog `hwnd` the current list.
+void SetHwndID(HWND hwnd, ULONG id);
+// Appends a record with copies of the display name (CvtLastFirst of Name when "LastNameFirst"
+// is yes), Host and Port, taken from g1Meg. Null when there is no current list.
+PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_view port);
+// Sorts the current list by display name (pfnCompare) and selects the first record, when
+// "SortNameList" is yes. Returns 0 when it sorted, 1 otherwise.
+ULONG SortNames();
+// The first record of the current list, in list order, whose host equals `host` byte for byte.
+PNAMEENTRY CheckHost(std::string_view host, std::string_view port);
+
+// "John Smith" -> "Smith, John" (split at the last blank); no blank: unchanged.
+void CvtLastFirst(std::string_view name, std::string& cvtName);
+// "Smith, John" -> "John Smith" (split at the last comma, skipping it and the one character
+// after it); no comma: unchanged.
+void CvtFirstLast(std::string_view name, std::string& cvtName);
+
+// Byte-wise comparison of the display names, as strcmp; pStorage is ignored.
+SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void* pStorage);
+
+// The text of entry field (QLineEdit) `id` of dialog `hwnd`, at most 511 bytes, in one static
+// 512-byte buffer, when the user changed it since it was last asked (asking clears the flag);
+// else null. Text set by the program does not count as a change.
+const char* TextChanged(HWND hwnd, ULONG id);
+
+// Loads the names section into the current list (which must be empty), then SortNames.
+// Reads the profile file once. Returns the number of entries loaded.
+int LoadNameList();
+// Rewrites the names section from the current list, in list order. lastNameFirstWhenBuilt:
+// whether "LastNameFirst" was yes while the list was built (display names are then turned back
+// with CvtFirstLast). A record whose stored name would be empty is written with the name " ",
+// so the next load does not stop there. Writes the file once, atomically; 0 or the profile's
+// error code. Writes nothing and returns 1 when g1Meg does not exist (the list then holds no
+// texts, and saving it would wipe the stored address book).
+LONG SaveNameList(bool lastNameFirstWhenBuilt);
+
+// The stored name written for a record whose name would otherwise be empty.
+constexpr const char* kEmptyNameStored = " ";
