@@ -1,0 +1,490 @@
+// The profile file's reader and writer, case by case, and the batch against single calls.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "foundation/profile.h"
+#include "support/support.h"
+
+namespace {
+
+const std::string kLong(12000, 'x');
+
+struct ReadCase {
+  const char* name;
+  std::optional<std::string> file;  // nullopt: no file
+  std::string section;
+  std::string key;
+  std::string defaultValue;
+  std::size_t size;
+  std::int32_t code;
+  std::string value;
+};
+
+// A line whose second piece (from character 10240 on) begins with `rest`.
+std::string LineWithSecondPiece(const std::string& rest) {
+  std::string head = "  Note=";
+  return head + std::string(10239 - head.size(), 'n') + rest;
+}
+
+const ReadCase kReadCases[] = {
+    {"found", "[Jotpin/2]\r\n  Beep=No\r\n\r\n", "Jotpin/2", "Beep", "Yes", 8, 0, "No"},
+    {"section name in other case", "[JOTPIN/2]\r\n  Beep=No\r\n", "Jotpin/2", "Beep", "Yes", 8, 0,
+     "No"},
+    {"header followed by comment", "[Jotpin/2] ; settings\r\n  Beep=No\r\n", "Jotpin/2", "Beep",
+     "Yes", 8, 0, "No"},
+    {"longer section name not taken", "[Jotpin/2_Names]\r\n  Beep=No\r\n", "Jotpin/2", "Beep",
+     "Yes", 8, 2, "Yes"},
+    {"header with leading spaces", "   [Jotpin/2]\r\n  Beep=No\r\n", "Jotpin/2", "Beep", "Yes", 8,
+     0, "No"},
+    {"name given with bracket", "[Jotpin/2]\r\n  Beep=No\r\n", "[Jotpin/2]", "Beep", "Yes", 8, 0,
+     "No"},
+    {"key in other case", "[Jotpin/2]\r\n  beep=no\r\n", "Jotpin/2", "Beep", "Yes", 8, 0, "no"},
+    {"tab before key is no entry", "[Jotpin/2]\r\n\tBeep=No\r\n", "Jotpin/2", "Beep", "Yes", 8, 3,
+     "Yes"},
+    {"key is a prefix test", "[Jotpin/2]\r\n  BeepLoud=x\r\n", "Jotpin/2", "Beep", "Yes", 8, 0,
+     "x"},
+    {"value cut to size - 1", "[Jotpin/2]\r\n  MyName=abcdefgh\r\n", "Jotpin/2", "MyName", "", 4, 0,
+     "abc"},
+    {"default cut to size - 1", "[Jotpin/2]\r\n", "Jotpin/2", "MyName", "abcdefgh", 4, 3, "abc"},
+    {"size one gives empty text", "[Jotpin/2]\r\n  MyName=Pat\r\n", "Jotpin/2", "MyName", "", 1, 0,
+     ""},
+    {"value keeps spaces", "[Jotpin/2]\r\n  MyName= Pat Lee \r\n", "Jotpin/2", "MyName", "", 255, 0,
+     " Pat Lee "},
+    {"value after first equals sign", "[Jotpin/2]\r\n  Key=a=b\r\n", "Jotpin/2", "Key", "", 255, 0,
+     "a=b"},
+    {"empty value", "[Jotpin/2]\r\n  MyName=\r\n", "Jotpin/2", "MyName", "dflt", 255, 0, ""},
+    {"line feed alone ends a line", "[Jotpin/2]\n  Beep=No\n", "Jotpin/2", "Beep", "Yes", 8, 0,
+     "No"},
+    {"lone carriage return kept", "[Jotpin/2]\r\n  Beep=No\r\r\n", "Jotpin/2", "Beep", "", 8, 0,
+     "No\r"},
+    {"last line without line end", "[Jotpin/2]\r\n  Beep=No", "Jotpin/2", "Beep", "", 8, 0, "No"},
+    {"entry without equals passed over", "[Jotpin/2]\r\n  Beep\r\n  Beep=Yes\r\n", "Jotpin/2",
+     "Beep", "", 8, 0, "Yes"},
+    {"blank lines do not end the section", "[Jotpin/2]\r\n\r\n\r\n  Beep=No\r\n", "Jotpin/2",
+     "Beep", "", 8, 0, "No"},
+    {"next header ends the section", "[Jotpin/2]\r\n[Other]\r\n  Beep=No\r\n", "Jotpin/2", "Beep",
+     "Yes", 8, 3, "Yes"},
+    {"second section of same name never read",
+     "[Jotpin/2]\r\n  A=1\r\n\r\n[Jotpin/2]\r\n  Beep=No\r\n", "Jotpin/2", "Beep", "Yes", 8, 3,
+     "Yes"},
+    {"comment line is no entry of the key", "[Jotpin/2]\r\n  ;Beep=No\r\n", "Jotpin/2", "Beep",
+     "Yes", 8, 3, "Yes"},
+    {"absent section", "[Other]\r\n  Beep=No\r\n", "Jotpin/2", "Beep", "Yes", 8, 2, "Yes"},
+    {"empty file", "", "Jotpin/2", "Beep", "Yes", 8, 2, "Yes"},
+    {"missing file", std::nullopt, "Jotpin/2", "Beep", "Yes", 8, 1, "Yes"},
+    {"empty default on missing file", std::nullopt, "Jotpin/2", "MyName", "", 255, 1, ""},
+    {"entry after a long line", "[Jotpin/2]\r\n  Note=" + kLong + "\r\n  Beep=No\r\n", "Jotpin/2",
+     "Beep", "", 8, 0, "No"},
+    {"piece of a long line read as a line",
+     "[Jotpin/2]\r\n" + LineWithSecondPiece("Beep=Hidden") + "\r\n", "Jotpin/2", "Beep", "", 255, 0,
+     "Hidden"},
+    {"piece of a long line ends the section",
+     "[Jotpin/2]\r\n" + LineWithSecondPiece("[Other]") + "\r\n  Beep=No\r\n", "Jotpin/2", "Beep",
+     "Yes", 8, 3, "Yes"},
+    {"value of a long line cut", "[Jotpin/2]\r\n  Note=" + kLong + "\r\n", "Jotpin/2", "Note", "",
+     255, 0, std::string(254, 'x')},
+};
+
+TEST(ProfileRead, TableOfCases) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.file("Jotpin2.INI");
+    if (c.file) WriteFileBytes(path, *c.file);
+    std::string out = "garbage";
+    EXPECT_EQ(GetIniString(c.section, c.key, c.defaultValue, out, c.size, path), c.code);
+    EXPECT_EQ(out, c.value);
+    ProfileBatch batch(path);
+    std::string batchOut = "garbage";
+    EXPECT_EQ(batch.get(c.section, c.key, c.defaultValue, batchOut, c.size), c.code);
+    EXPECT_EQ(batchOut, c.value);
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  std::optional<std::string> file;
+  std::string section;
+  std::string key;
+  std::string value;
+  std::int32_t code;
+  std::string expected;
+};
+
+const WriteCase kWriteCases[] = {
+    {"missing file created", std::nullopt, "Jotpin/2", "Beep", "No", 0,
+     "[Jotpin/2]\r\n  Beep=No\r\n\r\n"},
+    {"missing file with empty value", std::nullopt, "Jotpin/2", "Beep", "", 0,
+     "[Jotpin/2]\r\n  Beep=\r\n\r\n"},
+    {"missing file with bracketed name", std::nullopt, "[Jotpin/2]", "Beep", "No", 0,
+     "[Jotpin/2]\r\n  Beep=No\r\n\r\n"},
+    {"value replaced", "[Jotpin/2]\r\n  Beep=Yes\r\n\r\n", "Jotpin/2", "Beep", "No", 0,
+     "[Jotpin/2]\r\n  Beep=No\r\n\r\n"},
+    {"key of other case replaced", "[JOTPIN/2]\r\n  beep=yes\r\n\r\n", "Jotpin/2", "Beep", "No", 0,
+     "[JOTPIN/2]\r\n  Beep=No\r\n\r\n"},
+    {"prefix entry replaced", "[Jotpin/2]\r\n  BeepLoud=1\r\n\r\n", "Jotpin/2", "Beep", "No", 0,
+     "[Jotpin/2]\r\n  Beep=No\r\n\r\n"},
+    {"added before the blank line", "[Jotpin/2]\r\n  A=1\r\n\r\n[X]\r\n  x=1\r\n\r\n", "Jotpin/2",
+     "B", "2", 0, "[Jotpin/2]\r\n  A=1\r\n  B=2\r\n\r\n[X]\r\n  x=1\r\n\r\n"},
+    {"added before the next header", "[Jotpin/2]\r\n  A=1\r\n[X]\r\n", "Jotpin/2", "B", "2", 0,
+     "[Jotpin/2]\r\n  A=1\r\n  B=2\r\n[X]\r\n"},
+    {"blank line with spaces ends the section", "[Jotpin/2]\r\n  A=1\r\n   \r\n  C=3\r\n",
+     "Jotpin/2", "C", "4", 0, "[Jotpin/2]\r\n  A=1\r\n  C=4\r\n   \r\n  C=3\r\n"},
+    {"section ending at end of file", "[Jotpin/2]\r\n  A=1\r\n", "Jotpin/2", "B", "2", 3,
+     "[Jotpin/2]\r\n  A=1\r\n  B=2\r\n\r\n"},
+    {"absent section appended", "[X]\r\n  x=1\r\n\r\n", "Jotpin/2", "B", "2", 2,
+     "[X]\r\n  x=1\r\n\r\n[Jotpin/2]\r\n  B=2\r\n\r\n"},
+    {"absent section and empty value", "[X]\r\n  x=1\r\n", "Jotpin/2", "B", "", 2,
+     "[X]\r\n  x=1\r\n"},
+    {"longer section name not taken", "[Jotpin/2_Names]\r\n  B=1\r\n\r\n", "Jotpin/2", "B", "2", 2,
+     "[Jotpin/2_Names]\r\n  B=1\r\n\r\n[Jotpin/2]\r\n  B=2\r\n\r\n"},
+    {"comment line untouched", "[Jotpin/2]\r\n  ;Beep=Yes\r\n\r\n", "Jotpin/2", "Beep", "No", 0,
+     "[Jotpin/2]\r\n  ;Beep=Yes\r\n  Beep=No\r\n\r\n"},
+    {"only the first of two sections", "[Jotpin/2]\r\n  A=1\r\n\r\n[Jotpin/2]\r\n  B=1\r\n\r\n",
+     "Jotpin/2", "B", "2", 0, "[Jotpin/2]\r\n  A=1\r\n  B=2\r\n\r\n[Jotpin/2]\r\n  B=1\r\n\r\n"},
+    {"key removed", "[Jotpin/2]\r\n  A=1\r\n  B=2\r\n\r\n", "Jotpin/2", "B", "", 0,
+     "[Jotpin/2]\r\n  A=1\r\n\r\n"},
+    {"removing an absent key drops the blank line", "[Jotpin/2]\r\n  A=1\r\n\r\n[X]\r\n",
+     "Jotpin/2", "C", "", 0, "[Jotpin/2]\r\n  A=1\r\n[X]\r\n"},
+    {"removing at a header keeps the header", "[Jotpin/2]\r\n  A=1\r\n[X]\r\n", "Jotpin/2", "C", "",
+     0, "[Jotpin/2]\r\n  A=1\r\n[X]\r\n"},
+    {"removing an absent key at end of file", "[Jotpin/2]\r\n  A=1\r\n", "Jotpin/2", "C", "", 3,
+     "[Jotpin/2]\r\n  A=1\r\n"},
+    {"empty key removes a section",
+     "[A]\r\n  a=1\r\n\r\n[Jotpin/2_Names]\r\n  Name0001=Lee\r\n  NameCount=1\r\n\r\n[B]\r\n  "
+     "b=2\r\n",
+     "Jotpin/2_Names", "", "", 0, "[A]\r\n  a=1\r\n\r\n[B]\r\n  b=2\r\n"},
+    {"empty key removes a section at end of file",
+     "[A]\r\n  a=1\r\n\r\n[Jotpin/2_Names]\r\n  N=1\r\n", "Jotpin/2_Names", "", "", 3,
+     "[A]\r\n  a=1\r\n\r\n"},
+    {"empty key up to the next header", "[S]\r\n  a=1\r\n[B]\r\n", "S", "", "", 0, "[B]\r\n"},
+    {"lines copied with their spaces", "   [X]\r\n    x=1\r\n\r\n", "Jotpin/2", "B", "2", 2,
+     "   [X]\r\n    x=1\r\n\r\n[Jotpin/2]\r\n  B=2\r\n\r\n"},
+    {"line feeds become CR LF", "[X]\n  x=1\n\n[Jotpin/2]\n  B=1\n\n", "Jotpin/2", "B", "2", 0,
+     "[X]\r\n  x=1\r\n\r\n[Jotpin/2]\r\n  B=2\r\n\r\n"},
+    {"key and value cut to 507", "[Jotpin/2]\r\n\r\n", "Jotpin/2", "K", std::string(600, 'v'), 0,
+     "[Jotpin/2]\r\n  K=" + std::string(506, 'v') + "\r\n\r\n"},
+    {"file without a final line end", "[X]\r\n  x=1", "Jotpin/2", "B", "2", 2,
+     "[X]\r\n  x=1\r\n[Jotpin/2]\r\n  B=2\r\n\r\n"},
+    {"long line copied whole", "[Jotpin/2]\r\n  Note=" + kLong + "\r\n  Beep=Yes\r\n\r\n",
+     "Jotpin/2", "Beep", "No", 0, "[Jotpin/2]\r\n  Note=" + kLong + "\r\n  Beep=No\r\n\r\n"},
+    {"piece of a long line ends the section",
+     "[Jotpin/2]\r\n" + LineWithSecondPiece("[Other]") + "\r\n", "Jotpin/2", "Beep", "No", 0,
+     "[Jotpin/2]\r\n" + std::string("  Note=") + std::string(10232, 'n') + "\r\n" +
+         "  Beep=No\r\n[Other]\r\n"},
+};
+
+TEST(ProfileWrite, TableOfCases) {
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.file("Jotpin2.INI");
+    if (c.file) WriteFileBytes(path, *c.file);
+    EXPECT_EQ(WriteIniString(c.section, c.key, c.value, path), c.code);
+    EXPECT_EQ(ReadFileBytes(path), c.expected);
+  }
+}
+
+TEST(ProfileWrite, ProfileBuiltFromScratch) {
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  ASSERT_EQ(WriteIniString("Jotpin/2", "MyName", "Pat", path), 0);
+  ASSERT_EQ(WriteIniString("Jotpin/2", "Beep", "No", path), 0);
+  ASSERT_EQ(WriteIniString("Jotpin/2_Names", "Name0001", "Lee", path), 2);
+  ASSERT_EQ(WriteIniString("Jotpin/2_Names", "Host0001", "10.1.2.3", path), 0);
+  ASSERT_EQ(WriteIniString("Jotpin/2_Names", "NameCount", "1", path), 0);
+  EXPECT_EQ(ReadFileBytes(path),
+            "[Jotpin/2]\r\n  MyName=Pat\r\n  Beep=No\r\n\r\n"
+            "[Jotpin/2_Names]\r\n  Name0001=Lee\r\n  Host0001=10.1.2.3\r\n  NameCount=1\r\n\r\n");
+  std::string out;
+  EXPECT_EQ(GetIniString("Jotpin/2_Names", "Host0001", "", out, 255, path), 0);
+  EXPECT_EQ(out, "10.1.2.3");
+}
+
+TEST(ProfileWrite, KeepsFileMode) {
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  WriteFileBytes(path, "[Jotpin/2]\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(WriteIniString("Jotpin/2", "Beep", "No", path), 3);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ProfileWrite, ThroughSymbolicLinkWritesTarget) {
+  TempDir dir;
+  std::string target = dir.file("real.INI");
+  std::string link = dir.file("Jotpin2.INI");
+  WriteFileBytes(target, "[Jotpin/2]\r\n");
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(WriteIniString("Jotpin/2", "Beep", "No", link), 3);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "[Jotpin/2]\r\n  Beep=No\r\n\r\n");
+}
+
+// ---- failures leave the old contents ----
+
+const std::string kOldContents = "[Jotpin/2]\r\n  MyName=Pat\r\n  Beep=Yes\r\n\r\n";
+
+std::size_t FilesIn(const TempDir& dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+  return n;
+}
+
+TEST(ProfileWriteFailure, InjectedAtEveryStepLosesNothing) {
+  for (const char* step : {"create", "write", "sync", "rename"}) {
+    SCOPED_TRACE(step);
+    TempDir dir;
+    std::string path = dir.file("Jotpin2.INI");
+    WriteFileBytes(path, kOldContents);
+    SetProfileFaultHook([step](std::string_view s) { return s != step; });
+    EXPECT_LT(WriteIniString("Jotpin/2", "Beep", "No", path), 0);
+    ProfileBatch batch(path);
+    EXPECT_EQ(batch.write("Jotpin/2", "MyName", ""), 0);
+    EXPECT_LT(batch.commit(), 0);
+    SetProfileFaultHook({});
+    EXPECT_EQ(ReadFileBytes(path), kOldContents);
+    EXPECT_EQ(FilesIn(dir), 1u) << "temporary file left behind";
+    // The same batch succeeds once the fault is gone.
+    EXPECT_EQ(batch.commit(), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[Jotpin/2]\r\n  Beep=Yes\r\n\r\n");
+  }
+}
+
+TEST(ProfileWriteFailure, NewFileNotCreatedOnFailure) {
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  SetProfileFaultHook([](std::string_view s) { return s != "write"; });
+  EXPECT_LT(WriteIniString("Jotpin/2", "Beep", "No", path), 0);
+  SetProfileFaultHook({});
+  EXPECT_EQ(FilesIn(dir), 0u);
+}
+
+TEST(ProfileWriteFailure, FileSizeLimitHitWhileWriting) {
+  // A real write error part way through the new contents: the file size limit also stops root.
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  std::string old = kOldContents;
+  for (int i = 0; i < 40; ++i)
+    old += "  Filler" + std::to_string(i) + "=some text to make it big\r\n";
+  WriteFileBytes(path, old);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::int32_t code = WriteIniString("Jotpin/2", "Beep", "No", path);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_LT(code, 0);
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST(ProfileWriteFailure, DirectoryMissing) {
+  TempDir dir;
+  std::string path = dir.file("no-such-dir/Jotpin2.INI");
+  EXPECT_LT(WriteIniString("Jotpin/2", "Beep", "No", path), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-dir"));
+  std::string out;
+  EXPECT_EQ(GetIniString("Jotpin/2", "Beep", "Yes", out, 8, path), 1);
+}
+
+TEST(ProfileWriteFailure, PathThroughAFileIsUnusable) {
+  TempDir dir;
+  WriteFileBytes(dir.file("plain"), "not a directory");
+  EXPECT_LT(WriteIniString("Jotpin/2", "Beep", "No", dir.file("plain/Jotpin2.INI")), 0);
+  EXPECT_EQ(ReadFileBytes(dir.file("plain")), "not a directory");
+}
+
+TEST(ProfileWriteFailure, ReadOnlyDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  WriteFileBytes(path, kOldContents);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  std::int32_t code = WriteIniString("Jotpin/2", "Beep", "No", path);
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_LT(code, 0);
+  EXPECT_EQ(ReadFileBytes(path), kOldContents);
+}
+
+TEST(ProfileWriteFailure, UnreadableFileNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  WriteFileBytes(path, kOldContents);
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  EXPECT_LT(WriteIniString("Jotpin/2", "Beep", "No", path), 0);
+  ::chmod(path.c_str(), 0644);
+  EXPECT_EQ(ReadFileBytes(path), kOldContents);
+}
+
+// ---- the batch gives what single calls give ----
+
+class RandomProfile {
+ public:
+  explicit RandomProfile(unsigned seed) : rng_(seed) {}
+
+  std::size_t pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
+  template <typename T, std::size_t N>
+  const T& from(const T (&items)[N]) {
+    return items[pick(N)];
+  }
+
+  std::string section() {
+    static const char* const kSections[] = {
+        "Jotpin/2", "JOTPIN/2", "Jotpin/2_Names", "Jotpin/2_6712", "[Jotpin/2]", "A", "a", "B", ""};
+    return from(kSections);
+  }
+  std::string key() {
+    static const char* const kKeys[] = {"",          "Beep",     "BeepLoud", "beep",
+                                        "MyName",    "Name0001", "Name0002", "Host0001",
+                                        "NameCount", ";Beep",    "K"};
+    return from(kKeys);
+  }
+  std::string value() {
+    static const char* const kValues[] = {"", "", "Yes", "No", "Pat Lee", " x ", "a=b", "10.1.2.3"};
+    std::string v = from(kValues);
+    if (pick(40) == 0) v = std::string(500 + pick(20), 'v');
+    return v;
+  }
+  std::string lineEnd() { return pick(5) == 0 ? "\n" : "\r\n"; }
+
+  std::string file() {
+    std::string text;
+    std::size_t lines = pick(14);
+    for (std::size_t i = 0; i < lines; ++i) {
+      std::string indent(pick(3) == 0 ? pick(4) : 0, ' ');
+      switch (pick(9)) {
+        case 0:
+        case 1:
+          text += indent + "[" + section() + "]" + (pick(4) == 0 ? " ; note" : "");
+          break;
+        case 2:
+          text += "";  // blank line
+          break;
+        case 3:
+          text += indent + ";" + key() + "=" + value();
+          break;
+        case 4:
+          text += indent + "\t" + key() + "=x";
+          break;
+        case 5:
+          if (pick(6) == 0) {  // a line around the length of the line buffer
+            std::string head = "  Long=";
+            std::size_t len = 10230 + pick(20);
+            text += head + std::string(len - head.size(), 'l') + (pick(2) ? "[A]" : "Beep=z");
+            break;
+          }
+          [[fallthrough]];
+        default:
+          text += "  " + key() + (pick(8) == 0 ? "" : "=" + value());
+      }
+      if (i + 1 < lines || pick(4) != 0) text += lineEnd();
+    }
+    return text;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+TEST(ProfileBatch, SameResultsAndBytesAsSingleCalls) {
+  RandomProfile random(20260601);
+  for (int sequence = 0; sequence < 300; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    TempDir dir;
+    std::string single = dir.file("single.INI");
+    std::string batched = dir.file("batched.INI");
+    if (random.pick(8) != 0) {
+      std::string initial = random.file();
+      WriteFileBytes(single, initial);
+      WriteFileBytes(batched, initial);
+    }
+    ProfileBatch batch(batched);
+    std::size_t steps = 1 + random.pick(25);
+    for (std::size_t step = 0; step < steps; ++step) {
+      std::string section = random.section();
+      std::string key = random.key();
+      if (random.pick(3) == 0) {
+        std::size_t size = 1 + random.pick(12);
+        std::string a, b;
+        ASSERT_EQ(batch.get(section, key, "dflt", b, size),
+                  GetIniString(section, key, "dflt", a, size, single))
+            << "get [" << section << "] " << key;
+        ASSERT_EQ(b, a);
+      } else {
+        std::string value = random.value();
+        ASSERT_EQ(batch.write(section, key, value), WriteIniString(section, key, value, single))
+            << "write [" << section << "] " << key << "=" << value;
+      }
+      if (random.pick(10) == 0) {
+        ASSERT_EQ(batch.commit(), 0);
+        ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
+      }
+    }
+    ASSERT_EQ(batch.commit(), 0);
+    ASSERT_EQ(std::filesystem::exists(batched), std::filesystem::exists(single));
+    ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
+  }
+}
+
+TEST(ProfileBatch, NothingWrittenWithoutWrites) {
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  WriteFileBytes(path, "[Jotpin/2]\n  Beep=No\n");
+  ProfileBatch batch(path);
+  std::string out;
+  EXPECT_EQ(batch.get("Jotpin/2", "Beep", "", out, 8), 0);
+  EXPECT_EQ(batch.commit(), 0);
+  EXPECT_EQ(ReadFileBytes(path), "[Jotpin/2]\n  Beep=No\n");  // untouched, LF kept
+  ProfileBatch missing(dir.file("none.INI"));
+  EXPECT_EQ(missing.commit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("none.INI")));
+}
+
+TEST(ProfileBatch, AddressBookOfManyEntries) {
+  TempDir dir;
+  std::string path = dir.file("Jotpin2.INI");
+  WriteFileBytes(path, "[Jotpin/2]\r\n  MyName=Pat\r\n\r\n[Jotpin/2_Names]\r\n  Old=1\r\n\r\n");
+  const int kEntries = 1499;
+  {
+    ProfileBatch batch(path);
+    EXPECT_EQ(batch.write("Jotpin/2_Names", "", ""), 0);
+    for (int i = 1; i <= kEntries; ++i) {
+      char n[8];
+      std::snprintf(n, sizeof n, "%04d", i);
+      batch.write("Jotpin/2_Names", std::string("Name") + n, "Person " + std::to_string(i));
+      batch.write("Jotpin/2_Names", std::string("Host") + n, "10.0.0." + std::to_string(i % 256));
+      batch.write("Jotpin/2_Names", std::string("Port") + n, "6711");
+    }
+    batch.write("Jotpin/2_Names", "NameCount", std::to_string(kEntries));
+    ASSERT_EQ(batch.commit(), 0);
+  }
+  ProfileBatch reader(path);
+  std::string out;
+  EXPECT_EQ(reader.get("Jotpin/2_Names", "NameCount", "", out, 10), 0);
+  EXPECT_EQ(out, "1499");
+  EXPECT_EQ(reader.get("Jotpin/2_Names", "Host1499", "", out, 255), 0);
+  EXPECT_EQ(out, "10.0.0.219");
+  EXPECT_EQ(reader.get("Jotpin/2_Names", "Old", "gone", out, 255), 3);
+  EXPECT_EQ(out, "gone");
+  EXPECT_EQ(reader.get("Jotpin/2", "MyName", "", out, 255), 0);
+  EXPECT_EQ(out, "Pat");
+  std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(bytes.rfind("  NameCount=1499\r\n\r\n"), bytes.size() - 20);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The option parser and the start-up steps that pick the profile, the section and the port.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/profile.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "support/support.h"
+
+namespace {
+
+// An argument vector that getopt may point into.
+class Args {
+ public:
+  Args(std::initializer_list<std::string> args) : text_(args) {
+    for (auto& a : text_) pointers_.push_back(a.data());
+    pointers_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(text_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> text_;
+  std::vector<char*> pointers_;
+};
+
+struct Got {
+  int option;
+  std::string arg;  // gOptArg for options with an argument
+  bool operator==(const Got&) const = default;
+};
+
+struct GetoptCase {
+  const char* name;
+  std::initializer_list<std::string> args;
+  std::vector<Got> results;  // before the final -1
+  int optInd;                // gOptInd after -1
+  std::string errors;
+  int optErr = 1;
+};
+
+const GetoptCase kGetoptCases[] = {
+    {"no options", {"prog"}, {}, 1, ""},
+    {"separate value", {"prog", "-p", "6712"}, {{'p', "6712"}}, 3, ""},
+    {"attached value", {"prog", "-p6712"}, {{'p', "6712"}}, 2, ""},
+    {"slash introduces", {"prog", "/p", "6712"}, {{'p', "6712"}}, 3, ""},
+    {"both options", {"prog", "-i", "a.INI", "/p6712"}, {{'i', "a.INI"}, {'p', "6712"}}, 4, ""},
+    {"illegal option", {"prog", "-x"}, {{'?', ""}}, 2, "prog: illegal option -- x\n"},
+    {"illegal then legal",
+     {"prog", "-x", "-p", "1"},
+     {{'?', ""}, {'p', "1"}},
+     4,
+     "prog: illegal option -- x\n"},
+    {"cluster of illegal options",
+     {"prog", "-xy"},
+     {{'?', ""}, {'?', ""}},
+     2,
+     "prog: illegal option -- x\nprog: illegal option -- y\n"},
+    {"cluster ending in option with value",
+     {"prog", "-xp", "9"},
+     {{'?', ""}, {'p', "9"}},
+     3,
+     "prog: illegal option -- x\n"},
+    {"value taken from the cluster", {"prog", "-ip", "6712"}, {{'i', "p"}}, 2, ""},
+    {"question mark not reported", {"prog", "-?"}, {{'?', ""}}, 2, ""},
+    {"colon is no option", {"prog", "-:"}, {{'?', ""}}, 2, "prog: illegal option -- :\n"},
+    {"missing value", {"prog", "-p"}, {{'?', ""}}, 2, "prog: option requires an argument -- p\n"},
+    {"missing value not reported", {"prog", "-p"}, {{'?', ""}}, 2, "", 0},
+    {"illegal not reported", {"prog", "-x"}, {{'?', ""}}, 2, "", 0},
+    {"non-option ends processing", {"prog", "foo", "-p", "6712"}, {}, 1, ""},
+    {"lone dash ends processing", {"prog", "-", "-p", "1"}, {}, 1, ""},
+    {"lone slash ends processing", {"prog", "/", "-p", "1"}, {}, 1, ""},
+    {"double dash ends processing", {"prog", "--", "-p", "1"}, {}, 2, ""},
+    {"value may begin with dash", {"prog", "-p", "-i"}, {{'p', "-i"}}, 3, ""},
+    {"empty argument ends processing", {"prog", "", "-p", "1"}, {}, 1, ""},
+};
+
+TEST(Getopt, TableOfCases) {
+  for (const GetoptCase& c : kGetoptCases) {
+    SCOPED_TRACE(c.name);
+    Args args(c.args);
+    ResetGetopt();
+    gOptErr = c.optErr;
+    testing::internal::CaptureStderr();
+    std::vector<Got> got;
+    int option;
+    int guard = 0;
+    while ((option = getopt(args.argc(), args.argv(), "i:p:")) != -1 && ++guard < 20) {
+      bool takesValue = option == 'i' || option == 'p';
+      got.push_back({option, takesValue ? std::string(gOptArg) : ""});
+    }
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, c.results);
+    EXPECT_EQ(gOptInd, c.optInd);
+    EXPECT_EQ(errors, c.errors);
+  }
+}
+
+TEST(Getopt, ValuePointsIntoArguments) {
+  Args args{"prog", "-p6712"};
+  ResetGetopt();
+  ASSERT_EQ(getopt(args.argc(), args.argv(), "i:p:"), 'p');
+  EXPECT_EQ(gOptArg, args.argv()[1] + 2);
+}
+
+struct ProgramRun {
+  TempDir dir;
+  std::string program = dir.file("jotpin2");
+  std::string profile = dir.file("Jotpin2.INI");
+
+  void start(std::initializer_list<std::string> options) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ResetGetopt();
+    StartupFromCommandLine(static_cast<int>(all.size()), argv.data());
+  }
+};
+
+TEST(Startup, NoOptionsNoProfile) {
+  ProgramRun run;
+  run.start({});
+  EXPECT_EQ(gDataPath.get(), run.dir.path().string() + "/");
+  EXPECT_EQ(gINIFile.get(), run.profile);
+  EXPECT_EQ(gAppName.get(), "Jotpin/2");
+  EXPECT_EQ(gSocketString.get(), "6711");
+  LoadSettings();
+  EXPECT_EQ(gSocket.load(), 6711u);
+}
+
+TEST(Startup, PortOptionSelectsSection) {
+  struct Case {
+    std::initializer_list<std::string> options;
+    const char* section;
+    const char* socketString;
+  };
+  const Case cases[] = {
+      {{"-p", "6712"}, "Jotpin/2_6712", "6712"},       {{"-p6712"}, "Jotpin/2_6712", "6712"},
+      {{"/p", "6712"}, "Jotpin/2_6712", "6712"},       {{"-p", "6711"}, "Jotpin/2", "6711"},
+      {{"-p", "06711"}, "Jotpin/2_06711", "06711"},    {{"foo", "-p", "6712"}, "Jotpin/2", "6711"},
+      {{"-x", "-p", "6712"}, "Jotpin/2_6712", "6712"}, {{"-p"}, "Jotpin/2", "6711"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    gAppName.set("Jotpin/2");
+    gSocketString.set("6711");
+    ProgramRun run;
+    testing::internal::CaptureStderr();
+    run.start(c.options);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gAppName.get(), c.section);
+    EXPECT_EQ(gSocketString.get(), c.socketString);
+  }
+}
+
+TEST(Startup, PortListenedOnWithPortOption) {
+  ProgramRun run;
+  run.start({"-p", "6712"});
+  LoadSettings();
+  EXPECT_EQ(gSocket.load(), 6712u);  // the section Jotpin/2_6712 has no "Socket"
+  WriteIniString("Jotpin/2_6712", "Socket", "6800", run.profile);
+  LoadSettings();
+  EXPECT_EQ(gSocket.load(), 6800u);
+}
+
+TEST(Startup, DefaultProfileSocketOnlyNamesTheSection) {
+  ProgramRun run;
+  WriteFileBytes(run.profile, "[Jotpin/2]\r\n  Socket=6712\r\n\r\n");
+  run.start({});
+  EXPECT_EQ(gAppName.get(), "Jotpin/2_6712");
+  LoadSettings();
+  EXPECT_EQ(gSocket.load(), 6711u);
+}
+
+TEST(Startup, SecondProfileGivesThePortNotTheSection) {
+  ProgramRun run;
+  std::string second = run.dir.file("second.INI");
+  WriteFileBytes(second, "[Jotpin/2]\r\n  Socket=6712\r\n\r\n");
+  run.start({"-i", second});
+  EXPECT_EQ(gINIFile.get(), second);
+  EXPECT_EQ(gAppName.get(), "Jotpin/2");
+  LoadSettings();
+  EXPECT_EQ(gSocket.load(), 6712u);
+}
+
+TEST(Startup, ProgramPathWithoutDirectory) {
+  std::string program = "jotpin2";
+  char* argv[] = {program.data(), nullptr};
+  ResetGetopt();
+  StartupFromCommandLine(1, argv);
+  EXPECT_EQ(gDataPath.get(), "");
+  EXPECT_EQ(gINIFile.get(), "Jotpin2.INI");
+  EXPECT_EQ(gAppName.get(), "Jotpin/2");
+}
+
+TEST(Startup, OverlongValuesAreCut) {
+  ProgramRun run;
+  std::string longPath(300, 'f');
+  std::string longPort(20, '7');
+  run.start({"-i", longPath, "-p", longPort});
+  EXPECT_EQ(gINIFile.get(), std::string(254, 'f'));
+  EXPECT_EQ(gSocketString.get(), std::string(11, '7'));
+  EXPECT_EQ(gAppName.get(), "Jotpin/2_" + longPort);
+}
+
+}  // namespace
