@@ -51,8 +51,7 @@ ULONG stateFlags(Qt::WindowStates state) {
 
 }  // namespace
 
-Dialog::Dialog(ULONG id, DialogProc proc, QWidget* parent)
-    : QDialog(parent), id_(id), proc_(proc) {
+Dialog::Dialog(ULONG id, DialogProc proc, QWidget* parent) : QDialog(parent), id_(id), proc_(proc) {
   setObjectName(QStringLiteral("window%1").arg(id));
   setProperty("pmId", static_cast<uint>(id));
   if (parent == nullptr) {
@@ -92,9 +91,8 @@ void Dialog::addControl(ULONG id, QWidget* control) {
     });
   } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
     auto* box = qobject_cast<QAbstractButton*>(control);
-    connect(box, &QAbstractButton::clicked, this, [this, id] {
-      send(WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), BN_CLICKED), 0);
-    });
+    connect(box, &QAbstractButton::clicked, this,
+            [this, id] { send(WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), BN_CLICKED), 0); });
   } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
     // Programmatic changes are made under a QSignalBlocker, so only the user's reach here.
     connect(spin, &QSpinBox::valueChanged, this, [this, id](int) {
@@ -103,7 +101,9 @@ void Dialog::addControl(ULONG id, QWidget* control) {
   }
 }
 
-QWidget* Dialog::control(ULONG id) const { return controls_.value(id, nullptr); }
+QWidget* Dialog::control(ULONG id) const {
+  return controls_.value(id, nullptr);
+}
 
 void Dialog::initialize(void* creationParameter, bool show) {
   initialized_ = true;
@@ -223,8 +223,7 @@ void Dialog::timerEvent(QTimerEvent* e) {
 void Dialog::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {
     const QPoint p = e->position().toPoint();
-    send(WM_BUTTON1DBLCLK,
-         MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())), 0);
+    send(WM_BUTTON1DBLCLK, MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())), 0);
     return;
   }
   QDialog::mouseDoubleClickEvent(e);
@@ -233,8 +232,7 @@ void Dialog::mouseDoubleClickEvent(QMouseEvent* e) {
 void Dialog::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) {
     const QPoint p = e->position().toPoint();
-    send(WM_BUTTON2DOWN, MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())),
-         0);
+    send(WM_BUTTON2DOWN, MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())), 0);
     return;
   }
   QDialog::mousePressEvent(e);
@@ -297,9 +295,13 @@ void WinDestroyWindow(HWND hwnd) {
   if (Dialog* d = DialogFromHwnd(hwnd)) d->dismissAndDestroy(0);
 }
 
-bool WinAssociateHelpInstance(HWND, HWND) { return true; }
+bool WinAssociateHelpInstance(HWND, HWND) {
+  return true;
+}
 
-MRESULT WinDefDlgProc(Dialog*, ULONG, MPARAM, MPARAM) { return 0; }
+MRESULT WinDefDlgProc(Dialog*, ULONG, MPARAM, MPARAM) {
+  return 0;
+}
 
 MRESULT HandleMessage(HWND, HWND hwndDlg, ULONG msg, MPARAM, MPARAM mp2) {
   Dialog* d = DialogFromHwnd(hwndDlg);
@@ -337,7 +339,9 @@ MRESULT HandleMessage(HWND, HWND hwndDlg, ULONG msg, MPARAM, MPARAM mp2) {
 }
 
 static bool sNextInactive = false;
-void SetNextWindowInactive(bool inactive) { sNextInactive = inactive; }
+void SetNextWindowInactive(bool inactive) {
+  sNextInactive = inactive;
+}
 bool TakeNextWindowInactive() {
   const bool inactive = sNextInactive;
   sNextInactive = false;

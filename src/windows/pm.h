@@ -78,5 +78,9 @@ constexpr ULONG MBID_NO = 7;
 inline constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
   return static_cast<MPARAM>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-inline constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(mp & 0xFFFF); }
-inline constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((mp >> 16) & 0xFFFF); }
+inline constexpr USHORT SHORT1FROMMP(MPARAM mp) {
+  return static_cast<USHORT>(mp & 0xFFFF);
+}
+inline constexpr USHORT SHORT2FROMMP(MPARAM mp) {
+  return static_cast<USHORT>((mp >> 16) & 0xFFFF);
+}

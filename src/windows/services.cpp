@@ -23,7 +23,9 @@ static QString iconPath(ULONG resourceId) {
   return QStringLiteral(":/windows/icons/%1.svg").arg(resourceId);
 }
 
-bool HasProgramIcon(ULONG resourceId) { return QFile::exists(iconPath(resourceId)); }
+bool HasProgramIcon(ULONG resourceId) {
+  return QFile::exists(iconPath(resourceId));
+}
 
 QIcon WinLoadPointer(ULONG resourceId) {
   if (HasProgramIcon(resourceId)) return QIcon(iconPath(resourceId));
@@ -50,15 +52,18 @@ QList<MessageBoxSeam::Shown>& shownBoxes() {
 }
 }  // namespace
 
-void MessageBoxSeam::setNextAnswer(ULONG answer) { nextAnswers().push_back(answer); }
-QList<MessageBoxSeam::Shown> MessageBoxSeam::shown() { return shownBoxes(); }
+void MessageBoxSeam::setNextAnswer(ULONG answer) {
+  nextAnswers().push_back(answer);
+}
+QList<MessageBoxSeam::Shown> MessageBoxSeam::shown() {
+  return shownBoxes();
+}
 void MessageBoxSeam::clear() {
   shownBoxes().clear();
   nextAnswers().clear();
 }
 
-ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG,
-                    ULONG style) {
+ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG, ULONG style) {
   const bool yesNo = (style & 0x000F) == MB_YESNO;
   if (!nextAnswers().empty()) {
     const ULONG answer = nextAnswers().front();
@@ -126,7 +131,8 @@ bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hw
   if (d == nullptr) return false;
   QSettings store = positionStore(appName);
   store.beginGroup(keyName);
-  if (!store.contains(QStringLiteral("x")) || !store.contains(QStringLiteral("width"))) return false;
+  if (!store.contains(QStringLiteral("x")) || !store.contains(QStringLiteral("width")))
+    return false;
   const int x = store.value(QStringLiteral("x")).toInt();
   const int y = store.value(QStringLiteral("y")).toInt();
   const int w = store.value(QStringLiteral("width")).toInt();
@@ -160,7 +166,9 @@ QString FromWire(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string ToWire(const QString& text) { return text.toUtf8().toStdString(); }
+std::string ToWire(const QString& text) {
+  return text.toUtf8().toStdString();
+}
 
 std::string CutUtf8(std::string_view bytes, std::size_t maxBytes) {
   if (bytes.size() <= maxBytes) return std::string(bytes);

@@ -19,19 +19,19 @@ constexpr ULONG ID_O_AUTO = 267;
 constexpr ULONG ID_ABOUT = 268;
 constexpr ULONG ID_O_THREADS = 269;
 
-HWND OpenMain(HWND hwndOwner, void* pInfo);      // main_window.cpp
-HWND OpenSEND(HWND hwndOwner, void* pInfo);      // send_window.cpp
-HWND OpenCONFIG(HWND hwndOwner, void* pInfo);    // notebook/config_notebook.cpp
-HWND OpenJOTPIN(HWND hwndOwner, void* pInfo);    // note_window.cpp
-HWND OpenREPLY(HWND hwndOwner, void* pInfo);     // reply_window.cpp
-HWND OpenAUTORPLY(HWND hwndOwner, void* pInfo);  // autoreply_window.cpp
-HWND OpenABOUT(HWND hwndOwner, void* pInfo);     // about_window.cpp
-HWND OpenO_USER(HWND hwndOwner, void* pInfo);    // notebook/page_user.cpp
-HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo);   // notebook/page_debug.cpp
-HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo);  // notebook/page_setup.cpp
-HWND OpenO_NAMES(HWND hwndOwner, void* pInfo);   // notebook/page_names.cpp
-HWND OpenO_AUTO(HWND hwndOwner, void* pInfo);    // notebook/page_auto.cpp
-HWND OpenO_THREADS(HWND hwndOwner, void* pInfo); // notebook/page_threads.cpp
+HWND OpenMain(HWND hwndOwner, void* pInfo);       // main_window.cpp
+HWND OpenSEND(HWND hwndOwner, void* pInfo);       // send_window.cpp
+HWND OpenCONFIG(HWND hwndOwner, void* pInfo);     // notebook/config_notebook.cpp
+HWND OpenJOTPIN(HWND hwndOwner, void* pInfo);     // note_window.cpp
+HWND OpenREPLY(HWND hwndOwner, void* pInfo);      // reply_window.cpp
+HWND OpenAUTORPLY(HWND hwndOwner, void* pInfo);   // autoreply_window.cpp
+HWND OpenABOUT(HWND hwndOwner, void* pInfo);      // about_window.cpp
+HWND OpenO_USER(HWND hwndOwner, void* pInfo);     // notebook/page_user.cpp
+HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo);    // notebook/page_debug.cpp
+HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo);   // notebook/page_setup.cpp
+HWND OpenO_NAMES(HWND hwndOwner, void* pInfo);    // notebook/page_names.cpp
+HWND OpenO_AUTO(HWND hwndOwner, void* pInfo);     // notebook/page_auto.cpp
+HWND OpenO_THREADS(HWND hwndOwner, void* pInfo);  // notebook/page_threads.cpp
 
 // A received note's window opens without taking the focus when this is set for the next Open.
 void SetNextWindowInactive(bool inactive);

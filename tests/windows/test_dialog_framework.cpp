@@ -1,0 +1,302 @@
+// The dialog framework: message dispatch, modal runs, posting across threads, placement,
+// multi-line edit transfers and the text of the wire.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "windows/dialog.h"
+#include "windows/services.h"
+
+namespace {
+
+struct Seen {
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  std::thread::id thread;
+};
+QList<Seen> gSeen;
+// What a test procedure does with WM_MINMAXFRAME: give the frame this size.
+QSize gMaximiseTo;
+
+MRESULT RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  gSeen.append({msg, mp1, mp2, std::this_thread::get_id()});
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == 1000) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_MINMAXFRAME: {
+      auto* swp = reinterpret_cast<SWP*>(mp1);
+      if ((swp->fl & SWP_MAXIMIZE) && gMaximiseTo.isValid()) {
+        swp->cx = gMaximiseTo.width();
+        swp->cy = gMaximiseTo.height();
+      }
+      return 0;
+    }
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+Dialog* OpenTestWindow(ULONG id, void* info = nullptr, bool show = true) {
+  auto* dlg = new Dialog(id, RecordingProc);
+  auto* button = new QPushButton(QStringLiteral("Close"), dlg);
+  dlg->addControl(1000, button);
+  dlg->addControl(1001, new QCheckBox(QStringLiteral("Box"), dlg));
+  auto* edit = new MultiLineEdit(dlg);
+  dlg->addControl(1002, edit);
+  dlg->addControl(1003, new QSpinBox(dlg));
+  dlg->resize(300, 200);
+  dlg->initialize(info, show);
+  return dlg;
+}
+
+int CountSeen(ULONG msg) {
+  int n = 0;
+  for (const auto& s : gSeen) n += (s.msg == msg);
+  return n;
+}
+
+}  // namespace
+
+class TestDialogFramework : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    gSeen.clear();
+    gMaximiseTo = QSize();
+    MessageBoxSeam::clear();
+  }
+
+  void initMessageCarriesCreationParameterAndDestroyFreesIt() {
+    auto* block = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
+    Dialog* withBlock = OpenTestWindow(300, block);
+    QCOMPARE(withBlock->windowWord(), static_cast<void*>(block));
+    QCOMPARE(gSeen.first().msg, WM_INITDLG);
+    QCOMPARE(gSeen.first().mp2, reinterpret_cast<MPARAM>(block));
+
+    Dialog* without = OpenTestWindow(301);
+    QVERIFY(without->windowWord() == nullptr);
+
+    WinSendMsg(withBlock->hwnd(), WM_CLOSE, 0, 0);
+    WinSendMsg(without->hwnd(), WM_CLOSE, 0, 0);
+    QCOMPARE(CountSeen(WM_DESTROY), 2);
+    QVERIFY(withBlock->windowWord() == nullptr);  // freed and cleared (window deleted later)
+  }
+
+  void modalRunReturnsTwoOnClose() {
+    Dialog* dlg = OpenTestWindow(302);
+    const HWND hwnd = dlg->hwnd();
+    QueueModalCallback([](HWND h) { WinPostMsg(h, WM_CLOSE, 0, 0); });
+    QCOMPARE(WinProcessDlg(hwnd), ULONG{2});
+    QVERIFY(!WinIsWindow(hwnd));
+    QVERIFY(DialogFromHwnd(hwnd) == nullptr);
+
+    // The frame's close command arrives as WM_CLOSE and ends the run the same way.
+    Dialog* second = OpenTestWindow(302);
+    QueueModalCallback([](HWND h) { DialogFromHwnd(h)->close(); });
+    QCOMPARE(WinProcessDlg(second->hwnd()), ULONG{2});
+  }
+
+  void escapeIsTheIgnoredCancelCommand() {
+    Dialog* dlg = OpenTestWindow(303);
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    QVERIFY(DialogFromHwnd(dlg->hwnd()) != nullptr);
+    bool sawCancel = false;
+    for (const auto& s : gSeen)
+      sawCancel |= s.msg == WM_COMMAND && SHORT1FROMMP(s.mp1) == DID_CANCEL;
+    QVERIFY(sawCancel);
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+  }
+
+  void controlsReportTheirIdentifiers() {
+    Dialog* dlg = OpenTestWindow(304);
+    dlg->control<QCheckBox>(1001)->click();
+    {
+      QSignalBlocker quiet(dlg->control<QSpinBox>(1003));
+      dlg->control<QSpinBox>(1003)->setValue(5);  // programmatic: no notification
+    }
+    dlg->control<QSpinBox>(1003)->stepUp();
+    QList<MPARAM> controls;
+    for (const auto& s : gSeen)
+      if (s.msg == WM_CONTROL) controls.append(s.mp1);
+    QCOMPARE(controls,
+             (QList<MPARAM>{MPFROM2SHORT(1001, BN_CLICKED), MPFROM2SHORT(1003, SPBN_CHANGE)}));
+    const HWND hwnd = dlg->hwnd();
+    dlg->control<QPushButton>(1000)->click();  // posts WM_CLOSE
+    QTRY_VERIFY_WITH_TIMEOUT(!WinIsWindow(hwnd), 10000);
+  }
+
+  void postsFromOtherThreadsRunOnTheWindowThreadAndAreRefusedOnceGone() {
+    Dialog* dlg = OpenTestWindow(305);
+    const HWND hwnd = dlg->hwnd();
+    std::atomic<int> accepted{0};
+    std::thread poster([&] {
+      for (int i = 0; i < 20; ++i) accepted += WinPostMsg(hwnd, WM_USER + 1, i, 0) ? 1 : 0;
+    });
+    poster.join();
+    QCOMPARE(accepted.load(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(CountSeen(WM_USER + 1), 20, 10000);
+    for (const auto& s : gSeen) QCOMPARE(s.thread, std::this_thread::get_id());
+    // Arrival order is kept.
+    int expected = 0;
+    for (const auto& s : gSeen)
+      if (s.msg == WM_USER + 1) QCOMPARE(s.mp1, static_cast<MPARAM>(expected++));
+
+    WinSendMsg(hwnd, WM_CLOSE, 0, 0);
+    bool refused = true;
+    std::thread late([&] { refused = !WinPostMsg(hwnd, WM_USER + 1, 99, 0); });
+    late.join();
+    QVERIFY(refused);
+  }
+
+  void windowsFoundByIdentifierInCreationOrder() {
+    Dialog* a = OpenTestWindow(259);
+    Dialog* b = OpenTestWindow(259);
+    QCOMPARE(FindWindowById(259), a->hwnd());
+    WinSendMsg(a->hwnd(), WM_CLOSE, 0, 0);
+    QCOMPARE(FindWindowById(259), b->hwnd());
+    WinSendMsg(b->hwnd(), WM_CLOSE, 0, 0);
+    QCOMPARE(FindWindowById(259), HWND{0});
+  }
+
+  void placementKeepsTheWindowOnTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize tall(200, area.height() - 10);
+    for (int i = 0; i < 12; ++i) {
+      const QPoint p = WinQueryTaskSizePos(tall);
+      QVERIFY(p.y() >= area.top());
+      QVERIFY(p.y() + tall.height() <= area.bottom() + 1);
+      QVERIFY(p.x() + tall.width() <= area.right() + 1);
+    }
+  }
+
+  void timersArriveWithTheirIdentifier() {
+    Dialog* dlg = OpenTestWindow(306);
+    QVERIFY(dlg->startWindowTimer(100, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(CountSeen(WM_TIMER) >= 1, 10000);
+    for (const auto& s : gSeen)
+      if (s.msg == WM_TIMER) QCOMPARE(s.mp1, MPARAM{100});
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+  }
+
+  void stateChangesArriveAsMinMaxFrameAndMaximiseTakesTheGivenSize() {
+    Dialog* dlg = OpenTestWindow(307);
+    dlg->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(CountSeen(WM_MINMAXFRAME) >= 1, 10000);
+    const Seen last = [] {
+      for (auto it = gSeen.crbegin(); it != gSeen.crend(); ++it)
+        if (it->msg == WM_MINMAXFRAME) return *it;
+      return Seen{};
+    }();
+    QCOMPARE(last.msg, WM_MINMAXFRAME);
+
+    gMaximiseTo = QSize(320, 140);
+    dlg->showNormal();
+    dlg->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(!(dlg->windowState() & Qt::WindowMaximized), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->size(), QSize(320, 140), 10000);
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+  }
+
+  void multiLineEditTransfers() {
+    Dialog* dlg = OpenTestWindow(308);
+    const HWND hwnd = dlg->hwnd();
+    MLESetText(hwnd, 1002, "one\r\ntwo\nthree");
+    std::string text;
+    QCOMPARE(MLEGetItemText(hwnd, 1002, 0, -1, text), ULONG{15});
+    QCOMPARE(text, std::string("one\r\ntwo\r\nthree"));
+    QCOMPARE(MLEGetItemText(hwnd, 1002, 4, 3, text), ULONG{3});
+    QCOMPARE(text, std::string("two"));
+
+    MLESetText(hwnd, 1002, "Hello");
+    QCOMPARE(MLEInsertText(hwnd, 1002, 5, "\r------- Reply ------\r"), ULONG{22});
+    MLEGetItemText(hwnd, 1002, 0, -1, text);
+    QCOMPARE(text, std::string("Hello\r\n------- Reply ------\r\n"));
+
+    MLESetText(hwnd, 1002, "");
+    QCOMPARE(MLEGetItemText(hwnd, 1002, 0, -1, text), ULONG{0});
+    QCOMPARE(text, std::string());
+
+    auto* edit = dlg->control<MultiLineEdit>(1002);
+    edit->setTextLimit(2048);
+    edit->insertPlainText(QString(3000, QLatin1Char('x')));
+    QCOMPARE(edit->toPlainText().size(), 2048);
+    WinSendMsg(hwnd, WM_CLOSE, 0, 0);
+  }
+
+  void textOfTheWire_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("Lunch at 12?") << QStringLiteral("Lunch at 12?");
+    QTest::newRow("utf-8") << QByteArray(
+                                  "Gr\xc3\xbc\xc3\x9f"
+                                  "e")
+                           << QStringLiteral("Grüße");
+    QTest::newRow("latin-1") << QByteArray("caf\xe9") << QStringLiteral("café");
+    QTest::newRow("cut sequence") << QByteArray("a\xc3") << QStringLiteral("aÃ");
+  }
+  void textOfTheWire() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(FromWire(std::string_view(bytes.constData(), bytes.size())), shown);
+  }
+
+  void cutKeepsWholeCharacters() {
+    const std::string euro = "\xe2\x82\xac";  // three bytes
+    QCOMPARE(CutUtf8("ab" + euro, 4), std::string("ab"));
+    QCOMPARE(CutUtf8("ab" + euro, 5), "ab" + euro);
+    QCOMPARE(CutUtf8("abcdef", 3), std::string("abc"));
+    QCOMPARE(CutUtf8(euro + euro, 3), euro);
+  }
+
+  void messageBoxAnswersComeFromTheSeam() {
+    MessageBoxSeam::setNextAnswer(MBID_NO);
+    QCOMPARE(WinMessageBox(HWND_DESKTOP, QStringLiteral("Delete Selected Names?"),
+                           QStringLiteral("Delete Names"), 256, MB_YESNO | MB_INFORMATION),
+             MBID_NO);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown().first().title, QStringLiteral("Delete Names"));
+  }
+
+  void windowPositionStoreRoundTrip() {
+    Dialog* dlg = OpenTestWindow(309);
+    dlg->resize(333, 222);
+    dlg->move(40, 60);
+    QVERIFY(WinStoreWindowPos(QStringLiteral("Jotpin/2"), QStringLiteral("TEST_POS"), dlg->hwnd()));
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+
+    Dialog* again = OpenTestWindow(309);
+    QVERIFY(!WinRestoreWindowPos(QStringLiteral("Jotpin/2"), QStringLiteral("NEVER_STORED"),
+                                 again->hwnd()));
+    QVERIFY(
+        WinRestoreWindowPos(QStringLiteral("Jotpin/2"), QStringLiteral("TEST_POS"), again->hwnd()));
+    QCOMPARE(again->size(), QSize(333, 222));
+    QCOMPARE(again->pos(), QPoint(40, 60));
+    WinSendMsg(again->hwnd(), WM_CLOSE, 0, 0);
+  }
+};
+
+int main(int argc, char** argv) {
+  // The window-position store lives under XDG_CONFIG_HOME: keep it out of the user's.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QApplication app(argc, argv);
+  TestDialogFramework test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_dialog_framework.moc"
