@@ -1,6 +1,8 @@
 #pragma once
 // The sender thread pool: each thread owns a named request queue and delivers one note per
 // request; idle threads wait in a first-in first-out list.
+#include <atomic>
+
 #include "network/records.h"
 #include "platform/control.h"
 
@@ -19,3 +21,12 @@ void SendThread(ULONG ix);
 // empty; -1 when the mutex was not granted within 100 ms.
 LONG GetThread();
 void ReleaseThread(ULONG threadIndex);
+
+// Creates gThreadTbl and points the idle list's tail at entry 0, once per process. RecvInit and
+// SockInit call it, so senders also work in a process without a receive service.
+void InitThreadTable();
+
+// Bounds of a sender thread's waits, in milliseconds: the connect (then status 9), and the
+// answer, read until the peer closes or 4096 bytes are in (nothing by then: status 2).
+extern std::atomic<ULONG> gConnectTimeoutMs;  // 15000
+extern std::atomic<ULONG> gAnswerTimeoutMs;   // 30000

@@ -1,0 +1,121 @@
+#include "network/note_parse.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr char kInfoSeparator = '\xE1';
+
+std::string_view UpToZero(std::string_view bytes) {
+  const std::size_t zero = bytes.find('\0');
+  return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The C library's decimal conversion over a field: leading blanks, a sign, then digits up to
+// the first non-digit.
+long DecimalField(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && IsBlank(field[i])) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
+    value = value * 10 + (field[i] - '0');
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string_view RecvMsgData(const RecvMsg* block) {
+  if (block == nullptr || block->len < kRecvMsgExtra) return {};
+  // The data length is what the block was sized for; the zero after it stays inside the block.
+  const std::size_t length = block->len - kRecvMsgExtra;
+  const char* msg = reinterpret_cast<const char*>(block) + offsetof(RecvMsg, msg);
+  return std::string_view(msg, length);
+}
+
+NoteMessage ParseNoteMessage(std::string_view data) {
+  NoteMessage note;
+  long nameLength = DecimalField(UpToZero(data.substr(0, 4)));
+  if (nameLength < 0) nameLength = 0;
+  const std::size_t nameStart = 4;
+  std::size_t take = static_cast<std::size_t>(nameLength);
+  if (take > kNoteNameCapacity - 1) take = kNoteNameCapacity - 1;
+  if (data.size() > nameStart) note.name = UpToZero(data.substr(nameStart, take));
+  // The text length field is not read: the text runs to the end of what was received.
+  const std::size_t textStart = nameStart + static_cast<std::size_t>(nameLength) + 4;
+  if (textStart < data.size()) note.text = UpToZero(data.substr(textStart));
+  return note;
+}
+
+AutoReplyPayload ParseAutoReplyPayload(std::string_view payload) {
+  AutoReplyPayload result;
+  payload = UpToZero(payload);
+  const std::size_t separator = payload.find(kInfoSeparator);
+  result.autoText = payload.substr(0, separator);
+  if (separator == std::string_view::npos) return result;
+
+  std::size_t pos = separator + 1;
+  while (pos < payload.size() && static_cast<unsigned char>(payload[pos]) < 0x20) ++pos;
+  while (pos < payload.size()) {
+    std::size_t lineEnd = payload.find('\n', pos);
+    if (lineEnd == std::string_view::npos) lineEnd = payload.size();
+    const std::string_view line = payload.substr(pos, lineEnd - pos);
+    pos = lineEnd + 1;
+
+    // "[" key "][" value "]"
+    const std::size_t keyStart = line.empty() ? 0 : 1;
+    const std::size_t keyEnd = line.find(']', keyStart);
+    if (keyEnd == std::string_view::npos) break;
+    const std::size_t valueStart = keyEnd + 2;
+    const std::size_t valueEnd =
+        valueStart <= line.size() ? line.find(']', valueStart) : std::string_view::npos;
+    if (valueEnd == std::string_view::npos) break;
+    result.fields.push_back(
+        {CutBytesToFit(line.substr(keyStart, keyEnd - keyStart), kAutoFieldCapacity - 1),
+         CutBytesToFit(line.substr(valueStart, valueEnd - valueStart), kAutoFieldCapacity - 1)});
+  }
+  return result;
+}
+
+AutoReplyFieldKind ClassifyAutoReplyKey(std::string_view key) {
+  if (key.empty()) return AutoReplyFieldKind::kOther;
+  // The first characters of "Received by : ", "At Local Time : " and "Jotpin Version : ".
+  switch (key.front()) {
+    case 'R':
+      return AutoReplyFieldKind::kName;
+    case 'A':
+      return AutoReplyFieldKind::kTime;
+    case 'J':
+      return AutoReplyFieldKind::kVersion;
+    default:
+      return AutoReplyFieldKind::kOther;
+  }
+}
+
+std::string_view WithoutTrailingLineFeed(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+std::string CutBytesToFit(std::string_view bytes, std::size_t maxBytes) {
+  if (bytes.size() <= maxBytes) return std::string(bytes);
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t cut = maxBytes;
+  // Back off to the lead byte of a UTF-8 sequence that the cut would split; bytes that are
+  // not UTF-8 are cut where they stand.
+  std::size_t back = 0;
+  while (back < 3 && cut > 0 && (at(cut) & 0xC0) == 0x80) {
+    --cut;
+    ++back;
+  }
+  if (back > 0 && at(cut) < 0xC0) cut = maxBytes;
+  return std::string(bytes.substr(0, cut));
+}

@@ -1,0 +1,387 @@
+#include "network/sender.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/socket_io.h"
+#include "network/status.h"
+
+#define JOTPIN_QUEUE_FORMAT "\\QUEUES\\JOTPIN2\\JOTPIN%ld.QUE"
+
+PIDQUE gPorts[kThreadTableSize];
+MutexSem* gThreadTbl = nullptr;
+PIDQUE* gTblTop = nullptr;
+PIDQUE* gTblBot = nullptr;
+const char* const gJotpinQueue = JOTPIN_QUEUE_FORMAT;
+
+std::atomic<ULONG> gConnectTimeoutMs{15000};
+std::atomic<ULONG> gAnswerTimeoutMs{30000};
+
+namespace {
+
+constexpr ULONG kQueuePriority = 7;
+constexpr std::size_t kMessageBufferSize = 4096;
+constexpr int kAutoReplyPostAttempts = 50;
+constexpr ULONG kAutoReplyPostPauseMs = 100;
+constexpr ULONG kMutexWaitMs = 100;
+
+// The fields of a table entry that the writer and the sender thread both touch.
+template <class T>
+std::atomic_ref<T> Shared(T& field) {
+  return std::atomic_ref<T>(field);
+}
+
+struct ThreadGlobal : StatusTargets {
+  HQUEUE RQueue = 0;
+  EventSem hQueEv;
+  REQUESTDATA Request{};
+  void* DataPtr = nullptr;
+  ULONG DataLen = 0;
+  ULONG Socket = 0;
+  ULONG IX = 0;
+  int ss = -1;
+  ULONG ElementCode = 0;
+  ULONG AutoReply = 1;
+  BYTE Priority = 0;
+};
+
+std::string QueueName(ULONG ix) {
+  char name[64];
+  std::snprintf(name, sizeof name, JOTPIN_QUEUE_FORMAT, static_cast<long>(ix));
+  return name;
+}
+
+struct NoteRequest {
+  std::string port;
+  std::string host;
+  std::string name;
+  std::string text;
+};
+
+// Port, host, name and text are separated by 0xFF; the text is the rest and may hold 0xFF.
+NoteRequest SplitRequest(const std::string& request) {
+  NoteRequest r;
+  const char kDelimiter = '\xFF';
+  std::size_t pos = request.find(kDelimiter);
+  r.port = request.substr(0, pos);
+  if (pos == std::string::npos) return r;
+  ++pos;
+  while (pos < request.size() && request[pos] == ' ') ++pos;
+  std::size_t end = request.find(kDelimiter, pos);
+  r.host = request.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  if (end == std::string::npos) return r;
+  pos = end + 1;
+  end = request.find(kDelimiter, pos);
+  r.name = request.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  if (end == std::string::npos) return r;
+  r.text = request.substr(end + 1);
+  return r;
+}
+
+// Reads the answer until the peer closes, the buffer is full or the answer wait is over.
+long ReadAnswer(int ss, char* buf, std::size_t capacity) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
+  std::size_t got = 0;
+  long lastResult = 0;
+  while (got < capacity) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !WaitForSocket(ss, POLLIN, static_cast<ULONG>(left))) break;
+    const ssize_t n = ::recv(ss, buf + got, capacity - got, 0);
+    if (n <= 0) {
+      lastResult = static_cast<long>(n);
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return got == 0 && lastResult < 0 ? lastResult : static_cast<long>(got);
+}
+
+void HandOnAutoReply(ThreadGlobal* tg, const char* payload, std::size_t length, ULONG addr) {
+  const ULONG blockSize = static_cast<ULONG>(length + kRecvMsgExtra);
+  auto* block = static_cast<RecvMsg*>(GetSubMem(gSubMemBase.load(), blockSize));
+  if (block == nullptr) return;
+  block->ptr = block;
+  block->len = blockSize;
+  block->addr = addr;
+  block->jotpinnum = tg->AutoReply++;
+  char* msg = reinterpret_cast<char*>(block) + offsetof(RecvMsg, msg);
+  std::memcpy(msg, payload, length);
+  msg[length] = '\0';
+  for (int attempt = 1; attempt <= kAutoReplyPostAttempts; ++attempt) {
+    if (WinPostMsg(tg->hwndMainFrame, UM_AUTOREPLY, reinterpret_cast<MPARAM>(block), blockSize))
+      return;
+    if (attempt < kAutoReplyPostAttempts) DosSleep(kAutoReplyPostPauseMs);
+  }
+  MsgLog("Error Posting AUTOREPLY Message to main window! - Msg lost!");
+  FreeSubMem(gSubMemBase.load(), block, blockSize);
+}
+
+void SendNote(ThreadGlobal* tg, const std::string& request) {
+  MsgLog("CP_SEND_MSG from queue...");
+  UserStatus(tg, ST_QUEUED, tg->IX);
+  MsgLog(request);
+
+  NoteRequest r = SplitRequest(request);
+  MsgLog(r.port);
+  const std::size_t space = r.host.find(' ');
+  if (space != std::string::npos) r.host.resize(space);
+  MsgLog(r.host);
+  MsgLog(r.name);
+  MsgLog(r.text);
+
+  const ULONG addr = ResolveHost(r.host.c_str());
+  if (addr == INADDR_ALL_ONES) {
+    UserStatus(tg, ST_HOST_NOT_FOUND, tg->IX);
+    return;
+  }
+  tg->ss = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (tg->ss < 0) {
+    UserStatus(tg, ST_NO_SOCKETS, tg->IX);
+    return;
+  }
+  MsgLogf("Obtained socket 0x%X", static_cast<unsigned>(tg->ss));
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(static_cast<uint16_t>(TextToNumber(r.port)));
+  server.sin_addr.s_addr = addr;
+  MsgLogf("Port 0x%04X IP Address 0x%04X", static_cast<unsigned>(server.sin_port),
+          static_cast<unsigned>(addr));
+
+  if (ConnectWithin(tg->ss, server, gConnectTimeoutMs.load()) != 0) {
+    UserStatus(tg, ST_CONNECT_ERROR, addr);
+    closesocket(tg->ss);
+    tg->ss = -1;
+    return;
+  }
+  // A peer that stops reading must not hold the thread for ever either.
+  timeval sendLimit{static_cast<time_t>(gAnswerTimeoutMs.load() / 1000),
+                    static_cast<suseconds_t>(gAnswerTimeoutMs.load() % 1000 * 1000)};
+  ::setsockopt(tg->ss, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+
+  MsgLog("CONNECTED: Sending ->->->");
+  char buf[kMessageBufferSize + 1] = {};
+  const int formatted =
+      std::snprintf(buf, kMessageBufferSize, "%04d%s%04d%s", static_cast<int>(r.name.size()),
+                    r.name.c_str(), static_cast<int>(r.text.size()), r.text.c_str());
+  const std::size_t messageLength =
+      formatted < 0 ? 0
+                    : (static_cast<std::size_t>(formatted) < kMessageBufferSize
+                           ? static_cast<std::size_t>(formatted)
+                           : kMessageBufferSize - 1);
+  MsgLog(std::string_view(buf, messageLength));
+
+  UserStatus(tg, ST_CONNECTED, addr);
+  const ssize_t sent = ::send(tg->ss, buf, messageLength, MSG_NOSIGNAL);
+  if (sent != static_cast<ssize_t>(messageLength)) {
+    UserStatus(tg, ST_SEND_ERROR, addr);
+    closesocket(tg->ss);
+    tg->ss = -1;
+    return;
+  }
+
+  std::memset(buf, 0, sizeof buf);
+  const long nchars = ReadAnswer(tg->ss, buf, kMessageBufferSize);
+  MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);
+  if (nchars >= 2 && buf[0] == 'O' && buf[1] == 'K') {
+    UserStatus(tg, ST_SENT, static_cast<ULONG>(messageLength));
+    if (nchars > 4) HandOnAutoReply(tg, buf + 4, static_cast<std::size_t>(nchars - 4), addr);
+  } else {
+    UserStatus(tg, ST_NOT_SENT, addr);
+  }
+  closesocket(tg->ss);
+  tg->ss = -1;
+}
+
+void CloseThread(ThreadGlobal* tg) {
+  PIDQUE& entry = gPorts[tg->IX];
+  APIRET rc = DosCloseQueue(Shared(entry.que).load());
+  MsgLogf("DosCloseQue [que] RC=%d", static_cast<int>(rc));
+  rc = DosCloseQueue(tg->RQueue);
+  MsgLogf("DosCloseQue [RQueue] RC=%d", static_cast<int>(rc));
+  Shared(entry.stid).store(0);
+  Shared(entry.que).store(0);
+  MsgLog("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+  UserStatus(tg, ST_SEND_EXIT, tg->IX);
+}
+
+// Waits for and carries out one request; false when the thread is to end.
+bool ProcessQue(ThreadGlobal* tg) {
+  PIDQUE& entry = gPorts[tg->IX];
+  const APIRET rc = DosReadQueue(tg->RQueue, &tg->Request, &tg->DataLen, &tg->DataPtr,
+                                 tg->ElementCode, &tg->Priority);
+  if (rc != 0) {
+    MsgLogf("ProcessQUE: DosReadQueue RC=%d - Exiting thread!", static_cast<int>(rc));
+    DosCloseQueue(tg->RQueue);
+    Shared(entry.stid).store(0);
+    UserStatus(tg, ST_SEND_EXIT, tg->IX);
+    return false;
+  }
+  Shared(entry.sready).store(0);
+
+  const auto* record = static_cast<const unsigned char*>(tg->DataPtr);
+  MsgParm parm{};
+  std::memcpy(&parm, record, tg->DataLen < kMsgTextHeader ? tg->DataLen : kMsgTextHeader);
+  if (tg->DataLen > kMsgTextHeader) {
+    const std::size_t dataBytes = tg->DataLen - kMsgTextHeader;
+    std::memcpy(&parm.data, record + kMsgTextHeader,
+                dataBytes < sizeof parm.data ? dataBytes : sizeof parm.data);
+  }
+  MsgLogf("ProcessQUE:Req=%ld, Set=%d, hwnd=%ld, Len=%ld, Data=%ld", static_cast<long>(parm.type),
+          static_cast<int>(parm.set), static_cast<long>(parm.hwnd), static_cast<long>(parm.len),
+          static_cast<long>(parm.data));
+  tg->hwnd = parm.hwnd;
+
+  bool keepRunning = true;
+  if (tg->Request.ulData == CP_SEND_MSG) {
+    std::string request;
+    if (tg->DataLen > kMsgTextHeader) {
+      const char* text = reinterpret_cast<const char*>(record + kMsgTextHeader);
+      request.assign(text, strnlen(text, tg->DataLen - kMsgTextHeader));
+    }
+    SendNote(tg, request);
+  } else if (tg->Request.ulData == CP_CLOSE_THREAD) {
+    CloseThread(tg);
+    keepRunning = false;
+  }
+
+  FreeSubMem(gSubMemBase.load(), tg->DataPtr, tg->DataLen);
+  tg->DataPtr = nullptr;
+  tg->DataLen = 0;
+  return keepRunning;
+}
+
+}  // namespace
+
+void InitThreadTable() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static MutexSem table;
+    gThreadTbl = &table;
+    gTblBot = &gPorts[0];
+    gTblTop = nullptr;
+  });
+}
+
+int SenderThreadCount(long configured) {
+  if (configured < 1) return 1;
+  if (configured > kMaxSenderThreads) return kMaxSenderThreads;
+  return static_cast<int>(configured);
+}
+
+USHORT SockInit(ULONG index, HWND hwnd) {
+  MsgLogf("SOCKINIT: Port[%ld]", static_cast<long>(index));
+  if (index >= static_cast<ULONG>(kMaxSenderThreads)) return 65535;
+  PIDQUE& entry = gPorts[index];
+  const TID running = Shared(entry.stid).load();
+  const HQUEUE que = Shared(entry.que).load();
+  if (running != 0 || que != 0) {
+    MsgLogf("Already have a Thread running! stid=%ld, que=%ld, pid=%ld",
+            static_cast<long>(running), static_cast<long>(que),
+            static_cast<long>(Shared(entry.pid).load()));
+    return 65535;
+  }
+  InitThreadTable();
+  entry.hwnd = hwnd;
+
+  APIRET rc = 0;
+  if (gSubMemBase.load() == nullptr) {
+    SubMemBase base = nullptr;
+    rc = AllocInitSubMem(&base, kSubMemSize);
+    SubMemBase none = nullptr;
+    if (rc == 0 && !gSubMemBase.compare_exchange_strong(none, base)) FreeAllSubMem(base);
+  }
+  TID tid = 0;
+  if (gSubMemBase.load() != nullptr) {
+    rc = DosCreateThread(&tid, SendThread, index);
+    if (rc == 0) Shared(entry.stid).store(tid);
+  }
+  MsgLogf("SOCKINIT: stid[%ld] RC=%ld", static_cast<long>(tid), static_cast<long>(rc));
+  return static_cast<USHORT>(rc);
+}
+
+void SendThread(ULONG ix) {
+  PIDQUE& entry = gPorts[ix];
+  ThreadGlobal tg;
+  tg.hwndMainFrame = entry.hwnd;
+  tg.hwnd = entry.hwnd;
+  tg.Socket = ix;
+  tg.IX = ix;
+  tg.AutoReply = 1;
+  Shared(entry.sready).store(0);
+  entry.index = ix;
+
+  MsgLogf("Starting Sending Thread! ix=%d", static_cast<int>(ix));
+  UserStatus(&tg, ST_SEND_STARTING, ix);
+  APIRET rc = DosCreateQueue(&tg.RQueue, QUE_PRIORITY, QueueName(ix));
+  MsgLogf("SendTHREAD:Created Queue for READ [%ld] QUEUE RC=%d", static_cast<long>(ix),
+          static_cast<int>(rc));
+  if (rc != 0) {
+    // Without its queue the thread could never be given work: it does not join the idle list.
+    MsgLog("SendTHREAD: no queue - Exiting thread!");
+    Shared(entry.stid).store(0);
+    UserStatus(&tg, ST_SEND_EXIT, ix);
+    return;
+  }
+  tg.hQueEv.reset();
+
+  WSADATA sWSAData;
+  const int wsa = WSAStartup(0x0101, &sWSAData);
+  if (wsa != 0) {
+    MsgLogf("WSAStartup RC=%d", wsa);
+    UserStatus(&tg, ST_TCP_ERROR, static_cast<ULONG>(wsa));
+    DosCloseQueue(tg.RQueue);
+    Shared(entry.stid).store(0);
+    return;
+  }
+  UserStatus(&tg, ST_SEND_READY, ix);
+  Shared(entry.sready).store(1);
+
+  for (;;) {
+    tg.ElementCode = 0;
+    Shared(entry.sready).store(1);
+    ReleaseThread(ix);
+    UserStatus(&tg, ST_CLEAR, ix);
+    if (!ProcessQue(&tg)) return;
+  }
+}
+
+LONG GetThread() {
+  InitThreadTable();
+  if (gThreadTbl->request(kMutexWaitMs) != 0) return -1;
+  if (gTblTop == nullptr) {
+    gThreadTbl->release();
+    return -2;
+  }
+  PIDQUE* head = gTblTop;
+  const LONG index = static_cast<LONG>(head->index);
+  gTblTop = head->next;
+  gThreadTbl->release();
+  return index;
+}
+
+void ReleaseThread(ULONG threadIndex) {
+  InitThreadTable();
+  PIDQUE* entry = &gPorts[threadIndex];
+  gThreadTbl->request(SEM_INDEFINITE_WAIT);
+  gTblBot->next = entry;
+  gTblBot = entry;
+  entry->next = nullptr;
+  if (gTblTop == nullptr) gTblTop = entry;
+  gThreadTbl->release();
+}

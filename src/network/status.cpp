@@ -1,0 +1,93 @@
+#include "network/status.h"
+
+#include <cstdio>
+
+#include "foundation/log.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "platform/control.h"
+
+namespace {
+
+constexpr int kPostAttempts = 50;
+constexpr ULONG kPostPauseMs = 50;
+
+void PostWithRetry(HWND hwnd, ULONG mp1, ULONG mp2) {
+  for (int attempt = 1; attempt <= kPostAttempts; ++attempt) {
+    if (WinPostMsg(hwnd, UM_STATUS, mp1, mp2)) return;
+    if (attempt < kPostAttempts) DosSleep(kPostPauseMs);
+  }
+}
+
+}  // namespace
+
+void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2) {
+  PostWithRetry(tg->hwnd, mp1, mp2);
+  if (tg->hwndMainFrame != tg->hwnd) PostWithRetry(tg->hwndMainFrame, mp1, mp2);
+  MsgLogf("UserStatus: %d [%d]", static_cast<int>(mp1), static_cast<int>(mp2));
+}
+
+ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf) {
+  char text[96] = {};
+  const int value = static_cast<int>(mp2);
+  switch (mp1) {
+    case ST_SENT:
+      std::snprintf(text, sizeof text, "Message Sent! # characters = %d", value);
+      break;
+    case ST_NOT_SENT:
+      std::snprintf(text, sizeof text, "Message was not SENT");
+      break;
+    case ST_SEND_READY:
+      std::snprintf(text, sizeof text, "SEND Thread READY! [%d]", value);
+      break;
+    case ST_TCP_ERROR:
+      std::snprintf(text, sizeof text, "Error starting TCP subsystem");
+      break;
+    case ST_SOCKET_ERROR:
+      std::snprintf(text, sizeof text, "Error getting a TCP socket!");
+      break;
+    case ST_HOST_NOT_FOUND:
+      // The value is the sender thread's index, not an address: show it as the number it is.
+      std::snprintf(text, sizeof text, "HOST was not found [%d]", value);
+      break;
+    case ST_NO_SOCKETS:
+      std::snprintf(text, sizeof text, "No Sockets available");
+      break;
+    case ST_CONNECT_ERROR:
+      std::snprintf(text, sizeof text, "Can not connect to HOST [%s]", CvtIP(mp2));
+      break;
+    case ST_CONNECTED:
+      std::snprintf(text, sizeof text, "Connected, sending message to [%s]", CvtIP(mp2));
+      break;
+    case ST_SEND_ERROR:
+      std::snprintf(text, sizeof text, "Error sending message");
+      break;
+    case ST_QUEUED:
+      std::snprintf(text, sizeof text, "Message queued to thread %d ...", value);
+      break;
+    case ST_BIND_ERROR:
+      std::snprintf(text, sizeof text, "Error Binding to Socket! - Can't continue...");
+      break;
+    case ST_LISTEN_ERROR:
+      std::snprintf(text, sizeof text, "Error setting Listen count!");
+      break;
+    case ST_SEND_STARTING:
+      std::snprintf(text, sizeof text, "Starting SEND Thread! [%d]", value);
+      break;
+    case ST_RECV_STARTING:
+      std::snprintf(text, sizeof text, "Starting RECEIVE Thread! [%d]", value);
+      break;
+    case ST_RECV_READY:
+      std::snprintf(text, sizeof text, "RECEIVE Thread READY! [%d]", value);
+      break;
+    case ST_CLEAR:
+      break;
+    default:
+      std::snprintf(text, sizeof text, "USER STATUS MP1=%ld, MP2=%ld", static_cast<long>(mp1),
+                    static_cast<long>(mp2));
+      MsgLogf("USER STATUS MP1=%ld, MP2=%ld", static_cast<long>(mp1), static_cast<long>(mp2));
+      break;
+  }
+  buf = text;
+  return mp1;
+}

@@ -1,0 +1,254 @@
+#include "net_support.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/records.h"
+#include "network/sender.h"
+
+BlockBox::BlockBox()
+    : box_([this](const PostedMessage& m) {
+        if (m.msg != UM_NOTE && m.msg != UM_AUTOREPLY) return;
+        auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+        BlockCopy copy{};
+        copy.msg = m.msg;
+        copy.len = block->len;
+        copy.addr = block->addr;
+        copy.jotpinnum = block->jotpinnum;
+        copy.mp2 = static_cast<ULONG>(m.mp2);
+        copy.ownAddress = block->ptr == block;
+        const char* msg = reinterpret_cast<const char*>(block) + offsetof(RecvMsg, msg);
+        const std::size_t room = block->len - offsetof(RecvMsg, msg);
+        const std::size_t n = strnlen(msg, room);
+        copy.data.assign(msg, n);
+        copy.terminated = n < room;
+        FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+        std::lock_guard lock(mutex_);
+        blocks_.push_back(copy);
+      }) {}
+
+std::vector<BlockCopy> BlockBox::blocks() const {
+  std::lock_guard lock(mutex_);
+  return blocks_;
+}
+
+std::vector<BlockCopy> BlockBox::waitBlocks(ULONG msg, std::size_t count,
+                                            std::chrono::milliseconds timeout) {
+  box_.waitForCount(msg, count, timeout);
+  std::vector<BlockCopy> out;
+  for (const auto& b : blocks())
+    if (b.msg == msg) out.push_back(b);
+  return out;
+}
+
+void NetworkTest::SetUp() {
+  gDataPath.set(dir_.path().string() + "/");
+  gDebugLog.set("Yes");
+  gMyName.set("Ann");
+  ResetLogState();
+}
+
+std::string NetworkTest::debugLog() const { return ReadFileBytes(dir_.file("JOTPIN2.DBG")); }
+
+bool NetworkTest::debugLogHas(const std::string& line) const {
+  return debugLog().find(" " + line + "\r\n") != std::string::npos;
+}
+
+bool NetworkTest::waitForDebugLine(const std::string& line,
+                                   std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!debugLogHas(line)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void NetworkTest::startReceive(unsigned short port, Mailbox& main) {
+  ASSERT_EQ(RecvInit(port, main.hwnd()), 0);
+  ASSERT_TRUE(WaitStatus(main, ST_RECV_READY)) << "receive service did not start";
+}
+
+void NetworkTest::startSender(ULONG ix, Mailbox& main) {
+  const auto idleCount = [ix](const std::vector<PostedMessage>& all) {
+    std::size_t n = 0;
+    for (const auto& m : all) n += (m.msg == UM_STATUS && m.mp1 == ST_CLEAR && m.mp2 == ix);
+    return n;
+  };
+  const std::size_t before = idleCount(main.messages());
+  ASSERT_EQ(SockInit(ix, main.hwnd()), 0);
+  ASSERT_TRUE(main.waitFor([&](const std::vector<PostedMessage>& all) {
+    return idleCount(all) > before;
+  })) << "sender thread " << ix << " did not become idle";
+}
+
+std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code) {
+  std::vector<ULONG> values;
+  for (const auto& m : box.messages())
+    if (m.msg == UM_STATUS && m.mp1 == code) values.push_back(static_cast<ULONG>(m.mp2));
+  return values;
+}
+
+bool WaitStatus(Mailbox& box, ULONG code, std::size_t count, std::chrono::milliseconds timeout) {
+  return box.waitFor(
+      [&](const std::vector<PostedMessage>& all) {
+        std::size_t n = 0;
+        for (const auto& m : all) n += (m.msg == UM_STATUS && m.mp1 == code);
+        return n >= count;
+      },
+      timeout);
+}
+
+ULONG Loopback() { return htonl(INADDR_LOOPBACK); }
+
+Client::Client(unsigned short port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = Loopback();
+  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  const int on = 1;
+  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  timeval limit{20, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
+Client::~Client() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void Client::send(const std::string& bytes) {
+  ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+void Client::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
+std::string Client::readAll(bool* closedCleanly) {
+  std::string all;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      if (closedCleanly != nullptr) *closedCleanly = (n == 0);
+      return all;
+    }
+    all.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::string SendRawNote(unsigned short port, const std::string& bytes) {
+  Client c(port);
+  EXPECT_TRUE(c.connected());
+  c.send(bytes);
+  return c.readAll();
+}
+
+std::string NoteBytes(const std::string& name, const std::string& text) {
+  char n[8], t[8];
+  std::snprintf(n, sizeof n, "%04d", static_cast<int>(name.size()));
+  std::snprintf(t, sizeof t, "%04d", static_cast<int>(text.size()));
+  return n + name + t + text;
+}
+
+namespace {
+
+// Reads a note until its announced length is in, the peer closes or 2 s pass without a byte.
+std::string ReadWholeNote(int fd) {
+  std::string note;
+  char buf[4096];
+  for (;;) {
+    if (note.size() >= 8) {
+      const std::size_t n = std::stoul(note.substr(0, 4));
+      if (note.size() >= 8 + n && note.size() >= 8 + n + std::stoul(note.substr(4 + n, 4)))
+        return note;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return note;
+    const ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+    if (got <= 0) return note;
+    note.append(buf, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+FakePeer::FakePeer(std::vector<Script> scripts) : scripts_(std::move(scripts)) {
+  listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = Loopback();
+  socklen_t len = sizeof a;
+  if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+      ::listen(listen_, 8) != 0)
+    ADD_FAILURE() << "fake peer cannot listen";
+  port_ = ntohs(a.sin_port);
+  thread_ = std::thread([this] { run(); });
+}
+
+FakePeer::~FakePeer() {
+  stop_ = true;
+  thread_.join();
+  for (int fd : held_) ::close(fd);
+  ::close(listen_);
+}
+
+void FakePeer::run() {
+  for (const Script& script : scripts_) {
+    int fd = -1;
+    while (fd < 0) {
+      if (stop_) return;
+      pollfd p{listen_, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) fd = ::accept(listen_, nullptr, nullptr);
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    std::string note = script.read ? ReadWholeNote(fd) : std::string();
+    {
+      std::lock_guard lock(mutex_);
+      notes_.push_back(note);
+    }
+    cv_.notify_all();
+    for (std::size_t i = 0; i < script.segments.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      ::send(fd, script.segments[i].data(), script.segments[i].size(), MSG_NOSIGNAL);
+    }
+    if (script.close)
+      ::close(fd);
+    else
+      held_.push_back(fd);
+  }
+}
+
+std::vector<std::string> FakePeer::notes() const {
+  std::lock_guard lock(mutex_);
+  return notes_;
+}
+
+bool FakePeer::waitNotes(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return cv_.wait_for(lock, timeout, [&] { return notes_.size() >= count; });
+}
+
+void MakePool(std::size_t size) {
+  SubMemBase base = nullptr;
+  ASSERT_EQ(AllocInitSubMem(&base, size), 0);
+  gSubMemBase.store(base);
+}

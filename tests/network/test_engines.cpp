@@ -1,0 +1,159 @@
+// Engines exchanging notes end to end: receive service and sender threads over loopback.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "net_support.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/send.h"
+#include "network/sender.h"
+
+namespace {
+
+const std::vector<ULONG> kDelivered = {ST_QUEUED, ST_CONNECTED, ST_SENT, ST_CLEAR};
+
+std::vector<ULONG> Repeat(const std::vector<ULONG>& v, int times) {
+  std::vector<ULONG> out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), v.begin(), v.end());
+  return out;
+}
+
+class EngineTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    gAutoReply.set("No");
+    port_ = FreeLoopbackPort();
+  }
+  unsigned short port_ = 0;
+  BlockBox main_;
+  Mailbox asking_;
+};
+
+TEST_F(EngineTest, MainWindowSeesTheStartUpSequences) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  EXPECT_EQ(main_.box().statusCodes(),
+            (std::vector<ULONG>{ST_RECV_STARTING, ST_RECV_READY, ST_SEND_STARTING, ST_SEND_READY,
+                                ST_CLEAR}));
+}
+
+TEST_F(EngineTest, WithTwoThreadsSuccessiveNotesAlternate) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  startSender(1, main_.box());
+  const char* texts[] = {"first", "second", "third"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1", texts[i]), 0u);
+    ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, i + 1));
+  }
+  EXPECT_EQ(StatusValues(asking_, ST_QUEUED), (std::vector<ULONG>{0, 1, 0}));
+  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 3));
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(notes[i].data, NoteBytes("Ann", texts[i]));
+    EXPECT_EQ(notes[i].jotpinnum, i + 1);
+    EXPECT_EQ(notes[i].addr, Loopback());
+  }
+}
+
+TEST_F(EngineTest, WithOneThreadThreeHostsAreServedOneAfterAnother) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  EXPECT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1;localhost;127.0.0.1 office", "to all"), 0u);
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  for (const auto& n : notes) EXPECT_EQ(n.data, NoteBytes("Ann", "to all"));
+  ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, 3));
+  EXPECT_EQ(StatusValues(asking_, ST_QUEUED), (std::vector<ULONG>{0, 0, 0}));
+  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 3));
+}
+
+TEST_F(EngineTest, AnAutoReplyComesBackToTheMainWindow) {
+  gMyName.set("Bob");
+  gAutoReply.set("Yes");
+  gAutoText.set("Out today");
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  ASSERT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1", "Lunch at 12?"), 0u);
+  auto replies = main_.waitBlocks(UM_AUTOREPLY, 1);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      replies[0].data,
+      std::regex("Out today\xE1\n\\[Received by : \\]\\[Bob\\]\n\\[Jotpin Version : \\]\\[OS/2 "
+                 "1\\.31\\]\n\\[At Local Time : \\]\\[\\d\\d:\\d\\d:\\d\\d\\]")))
+      << replies[0].data;
+  ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR));
+  EXPECT_EQ(asking_.statusCodes(), kDelivered);
+  EXPECT_EQ(StatusValues(asking_, ST_SENT), std::vector<ULONG>{ULONG(NoteBytes("Bob", "Lunch at 12?").size())});
+}
+
+// The second engine runs in a child process forked before any thread starts. It answers with
+// an auto-reply and sends a reply note back.
+int RunReplyingEngine(unsigned short ownPort, unsigned short peerPort, int readyFd) {
+  gMyName.set("Bob");
+  gAutoReply.set("Yes");
+  gAutoText.set("Out today");
+  BlockBox main;
+  if (RecvInit(ownPort, main.hwnd()) != 0 || !WaitStatus(main.box(), ST_RECV_READY)) return 2;
+  if (SockInit(0, main.hwnd()) != 0 || !WaitStatus(main.box(), ST_CLEAR)) return 3;
+  const char ready = 'R';
+  if (::write(readyFd, &ready, 1) != 1) return 4;
+  auto notes = main.waitBlocks(UM_NOTE, 1);
+  if (notes.size() != 1) return 5;
+  const std::string text = "Re: " + notes[0].data.substr(11);
+  if (SendTo(main.hwnd(), peerPort, "127.0.0.1", text.c_str()) != 0) return 6;
+  if (!WaitStatus(main.box(), ST_SENT)) return 7;
+  return 0;
+}
+
+TEST_F(EngineTest, TwoEnginesExchangeNotes) {
+  const unsigned short childPort = FreeLoopbackPort();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const std::string childDir = dir_.file("child");
+  std::filesystem::create_directory(childDir);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    ::alarm(60);  // never outlive a broken test
+    gDataPath.set(childDir + "/");
+    ::_exit(RunReplyingEngine(childPort, port_, pipeFds[1]));
+  }
+  ::close(pipeFds[1]);
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  pollfd p{pipeFds[0], POLLIN, 0};
+  char ready = 0;
+  ASSERT_EQ(::poll(&p, 1, 30000), 1);
+  ASSERT_EQ(::read(pipeFds[0], &ready, 1), 1) << "the second engine did not start";
+  ::close(pipeFds[0]);
+
+  ASSERT_EQ(SendTo(asking_.hwnd(), childPort, "127.0.0.1", "Lunch at 12?"), 0u);
+  ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR));
+  EXPECT_EQ(asking_.statusCodes(), kDelivered);
+  auto replies = main_.waitBlocks(UM_AUTOREPLY, 1);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].data.substr(0, 33), "Out today\xE1\n[Received by : ][Bob]\n[J");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, NoteBytes("Bob", "Re: Lunch at 12?"));
+
+  int status = -1;
+  for (int i = 0; i < 300 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WIFEXITED(status)) << "second engine did not finish";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

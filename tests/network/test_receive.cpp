@@ -1,0 +1,311 @@
+// The receive service over real loopback connections.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "foundation/settings.h"
+#include "net_support.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/records.h"
+#include "network/sender.h"
+
+namespace {
+
+const std::string kLunch = "0003Ann0012Lunch at 12?";
+
+class ReceiveTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    gAutoReply.set("No");
+    port_ = FreeLoopbackPort();
+  }
+  void start() {
+    MakePool(kSubMemSize);
+    startReceive(port_, main_.box());
+  }
+  unsigned short port_ = 0;
+  BlockBox main_;
+};
+
+TEST_F(ReceiveTest, StartsWithItsStatusesAndDebugLines) {
+  start();
+  EXPECT_EQ(main_.box().statusCodes(), (std::vector<ULONG>{ST_RECV_STARTING, ST_RECV_READY}));
+  EXPECT_EQ(StatusValues(main_.box(), ST_RECV_STARTING), std::vector<ULONG>{port_});
+  EXPECT_EQ(StatusValues(main_.box(), ST_RECV_READY), std::vector<ULONG>{port_});
+  const std::string p = std::to_string(port_);
+  EXPECT_TRUE(debugLogHas("RECVINIT: Port[" + p + "]"));
+  EXPECT_TRUE(debugLogHas("RECVINIT: rtid[" + std::to_string(gPorts[kRecvSlot].rtid) + "] RC=0"));
+  EXPECT_TRUE(debugLogHas("Starting Recv Thread! Socket [" + p + "] ix = 65"));
+  EXPECT_TRUE(std::regex_search(debugLog(), std::regex(" Receive Socket handle = \\d+\r\n")));
+  char bind[64];
+  std::snprintf(bind, sizeof bind, "Socket %d [%x] to addr [", port_, htons(port_));
+  EXPECT_NE(debugLog().find(bind), std::string::npos);
+  EXPECT_EQ(gPorts[kRecvSlot].socket, port_);
+  EXPECT_EQ(gPorts[kRecvSlot].hwnd, main_.hwnd());
+  EXPECT_NE(gThreadTbl, nullptr);
+  EXPECT_EQ(gTblBot, &gPorts[0]);
+  EXPECT_EQ(gTblTop, nullptr);
+}
+
+TEST_F(ReceiveTest, ANoteIsAcknowledgedAndHandedOnInAPoolBlock) {
+  start();
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, kLunch);
+  EXPECT_TRUE(notes[0].terminated);
+  EXPECT_TRUE(notes[0].ownAddress);
+  EXPECT_EQ(notes[0].len, kLunch.size() + 32);
+  EXPECT_EQ(notes[0].mp2, kLunch.size() + 32);
+  EXPECT_EQ(notes[0].addr, Loopback());
+  EXPECT_EQ(notes[0].jotpinnum, 1u);
+  EXPECT_TRUE(waitForDebugLine("Receive Len=23"));
+  EXPECT_TRUE(debugLogHas("Address = " + [] {
+    char b[16];
+    std::snprintf(b, sizeof b, "%x", static_cast<unsigned>(Loopback()));
+    return std::string(b);
+  }()));
+  EXPECT_NE(debugLog().find("30 30 30 33 41 6E 6E 30 30 31 32 4C 75 6E 63 68   [0003Ann0012Lunch]"),
+            std::string::npos)
+      << "hex dump of the note";
+}
+
+TEST_F(ReceiveTest, NotesAreNumberedInOrder) {
+  start();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SendRawNote(port_, NoteBytes("Ann", "n")), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  for (ULONG i = 0; i < 3; ++i) EXPECT_EQ(notes[i].jotpinnum, i + 1);
+}
+
+TEST_F(ReceiveTest, APeerThatSendsNothingAndClosesGetsTheAnswerAndAnEmptyNote) {
+  start();
+  Client c(port_);
+  c.shutdownWrite();
+  EXPECT_EQ(c.readAll(), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, "");
+  EXPECT_EQ(notes[0].len, 32u);
+  EXPECT_TRUE(notes[0].terminated);
+}
+
+TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
+  start();
+  gMyName.set("Bob");
+  struct Case {
+    const char* autoReply;
+    const char* text;
+    const char* name;
+    const char* version;
+    const char* time;
+    std::string expected;  // "<time>" stands for the local time
+  } cases[] = {
+      {"No", "Out today", "Yes", "Yes", "Yes", "OK\r\n"},
+      {"Yes", "", "No", "No", "No", "OK\r\n"},
+      {"Yes", "Out today", "No", "No", "No", "OK\r\nOut today"},
+      {"Yes", "", "Yes", "No", "No", "OK\r\n\xE1\n[Received by : ][Bob]\n"},
+      {"Yes", "Out today", "No", "Yes", "No", "OK\r\nOut today\xE1\n[Jotpin Version : ][OS/2 1.31]\n"},
+      {"Yes", "", "No", "No", "Yes", "OK\r\n\xE1\n[At Local Time : ][<time>]"},
+      {"Yes", "Away\r\nBack at 3", "Yes", "No", "Yes",
+       "OK\r\nAway\r\nBack at 3\xE1\n[Received by : ][Bob]\n[At Local Time : ][<time>]"},
+      // The worked example.
+      {"Yes", "Out today", "Yes", "Yes", "Yes",
+       "OK\r\nOut today\xE1\n[Received by : ][Bob]\n[Jotpin Version : ][OS/2 1.31]\n"
+       "[At Local Time : ][<time>]"},
+  };
+  for (const auto& c : cases) {
+    gAutoReply.set(c.autoReply);
+    gAutoText.set(c.text);
+    gAutoName.set(c.name);
+    gAutoVer.set(c.version);
+    gAutoTime.set(c.time);
+    const std::string answer = SendRawNote(port_, kLunch);
+    const std::size_t at = c.expected.find("<time>");
+    if (at == std::string::npos) {
+      EXPECT_EQ(answer, c.expected);
+    } else {
+      ASSERT_EQ(answer.size(), c.expected.size() - 6 + 8) << answer;
+      EXPECT_EQ(answer.substr(0, at), c.expected.substr(0, at));
+      EXPECT_TRUE(std::regex_match(answer.substr(at, 9), std::regex("[0-2]\\d:[0-5]\\d:[0-6]\\d\\]")))
+          << answer.substr(at);
+    }
+  }
+  EXPECT_EQ(main_.waitBlocks(UM_NOTE, std::size(cases)).size(), std::size(cases));
+}
+
+TEST_F(ReceiveTest, ANoteInSeveralSegmentsIsReadUntilItsAnnouncedLength) {
+  start();
+  const std::vector<std::vector<std::string>> splits = {
+      {"0003Ann0012Lunch", " at 12?"},     // inside the text
+      {"0003An", "n00", "12Lunch at 12?"},  // inside the name and the second length field
+      {"00", "03Ann0012Lunch at 12?"},      // inside the first length field
+  };
+  for (const auto& parts : splits) {
+    Client c(port_);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      c.send(parts[i]);
+    }
+    EXPECT_EQ(c.readAll(), "OK\r\n");
+  }
+  auto notes = main_.waitBlocks(UM_NOTE, splits.size());
+  ASSERT_EQ(notes.size(), splits.size());
+  for (const auto& n : notes) EXPECT_EQ(n.data, kLunch);
+}
+
+TEST_F(ReceiveTest, MalformedLengthFieldsKeepTheSingleRead) {
+  start();
+  // The answer comes while the peer still holds the connection open.
+  for (const std::string first : {"abcdHello", "0003Ann00x2Lunch", "12"}) {
+    Client c(port_);
+    c.send(first);
+    if (first == "12") {
+      // Two digits so far are a well-formed start; what follows is not.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      c.send("x4more");
+    }
+    bool closed = false;
+    EXPECT_EQ(c.readAll(&closed), "OK\r\n") << first;
+    EXPECT_TRUE(closed);
+  }
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].data, "abcdHello");
+  EXPECT_EQ(notes[1].data, "0003Ann00x2Lunch");
+  EXPECT_EQ(notes[2].data, "12x4more");
+}
+
+TEST_F(ReceiveTest, APeerClosingMidNoteGetsWhatCame) {
+  start();
+  Client c(port_);
+  c.send("0003Ann0012Lun");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  c.shutdownWrite();
+  EXPECT_EQ(c.readAll(), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, "0003Ann0012Lun");
+}
+
+TEST_F(ReceiveTest, AStalledNoteIsTakenAsFarAsItCame) {
+  gRecvNextByteTimeoutMs = 300;
+  start();
+  Client c(port_);
+  c.send("0003Ann0012Lun");
+  EXPECT_EQ(c.readAll(), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, "0003Ann0012Lun");
+}
+
+TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
+  start();
+  const std::string note = NoteBytes(std::string(2000, 'n'), std::string(1500, 't'));
+  Client c(port_);
+  c.send(note.substr(0, 1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  c.send(note.substr(1000));
+  c.readAll();  // the unread rest may reset the connection
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, note.substr(0, 3072));
+  EXPECT_EQ(notes[0].len, 3072u + 32);
+}
+
+TEST_F(ReceiveTest, AnIdlePeerIsClosedWithoutAnswerAndTheServiceGoesOn) {
+  gRecvFirstByteTimeoutMs = 300;
+  start();
+  Client idle(port_);
+  bool closed = false;
+  EXPECT_EQ(idle.readAll(&closed), "");
+  EXPECT_TRUE(closed) << "the service closes the connection";
+  EXPECT_TRUE(waitForDebugLine("Receive timed out - connection closed without answer"));
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, kLunch);
+  EXPECT_EQ(notes[0].jotpinnum, 1u);
+}
+
+TEST_F(ReceiveTest, WithoutAPoolBlockTheNoteIsNotAcknowledged) {
+  MakePool(48);  // too small for the note's block of 55 bytes, enough for one of 42
+  startReceive(port_, main_.box());
+  Client c(port_);
+  c.send(kLunch);
+  bool closed = false;
+  EXPECT_EQ(c.readAll(&closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waitForDebugLine("No pool block for JOTPIN Message! - connection closed without answer"));
+  EXPECT_TRUE(main_.blocks().empty());
+  // A shorter note still fits, and is numbered 1: only notes with a block count.
+  EXPECT_EQ(SendRawNote(port_, "0001A0001x"), "OK\r\n");
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].jotpinnum, 1u);
+}
+
+TEST_F(ReceiveTest, ANoteTheMainWindowRefusesGoesBackToThePool) {
+  // Room for exactly one note block: the second note only gets one if the first came back.
+  MakePool(2 * (kLunch.size() + 32) - 8);
+  startReceive(port_, main_.box());
+  main_.box().close();
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  EXPECT_TRUE(waitForDebugLine("Error Posting JOTPIN Message to main window! - Msg lost!"));
+}
+
+TEST_F(ReceiveTest, APortInUseEndsTheServiceWithTheBindStatus) {
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = 0;
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(other, 1), 0);
+  MakePool(kSubMemSize);
+  ASSERT_EQ(RecvInit(port_, main_.hwnd()), 0);
+  ASSERT_TRUE(WaitStatus(main_.box(), ST_BIND_ERROR));
+  EXPECT_EQ(main_.box().statusCodes(), (std::vector<ULONG>{ST_RECV_STARTING, ST_BIND_ERROR}));
+  EXPECT_EQ(StatusValues(main_.box(), ST_BIND_ERROR), std::vector<ULONG>{ULONG(-1)});
+  EXPECT_TRUE(waitForDebugLine("Bind RC=-1 LastError=" + std::to_string(EADDRINUSE)));
+  ::close(other);
+}
+
+TEST_F(ReceiveTest, BindsAgainAtOnceWhileConnectionsOfTheLastRunLinger) {
+  // A served connection that the server closed first leaves the port in TIME_WAIT.
+  {
+    const int last = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(last, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port_);
+    a.sin_addr.s_addr = 0;
+    ASSERT_EQ(::bind(last, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(last, 1), 0);
+    Client peer(port_);
+    const int served = ::accept(last, nullptr, nullptr);
+    ASSERT_GE(served, 0);
+    ::close(served);
+    peer.readAll();
+    ::close(last);
+  }
+  const int plain = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  const bool lingering = ::bind(plain, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+  ::close(plain);
+  if (!lingering) GTEST_SKIP() << "this system lets a plain socket bind over TIME_WAIT";
+  start();
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+}
+
+}  // namespace

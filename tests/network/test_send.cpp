@@ -1,0 +1,193 @@
+// Send requests as they reach a sender thread's queue (the queue is read by the test itself).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/settings.h"
+#include "net_support.h"
+#include "network/records.h"
+#include "network/send.h"
+#include "network/sender.h"
+#include "platform/queues.h"
+
+namespace {
+
+struct Element {
+  ULONG code = 0;
+  ULONG length = 0;
+  BYTE priority = 0;
+  MsgText header{};
+  std::string text;
+};
+
+class SendTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    MakePool(kSubMemSize);
+    InitThreadTable();
+  }
+  void TearDown() override {
+    for (HQUEUE q : queues_) DosCloseQueue(q);
+  }
+  // Puts entry ix on the idle list as a running thread with its queue, as SendThread would.
+  void idleThread(ULONG ix, bool withQueue = true) {
+    gPorts[ix].index = ix;
+    gPorts[ix].stid = 100 + ix;
+    if (withQueue) {
+      HQUEUE q = 0;
+      char name[64];
+      std::snprintf(name, sizeof name, "\\QUEUES\\JOTPIN2\\JOTPIN%ld.QUE", static_cast<long>(ix));
+      ASSERT_EQ(DosCreateQueue(&q, QUE_PRIORITY, name), 0u);
+      queues_.resize(ix + 1, 0);
+      queues_[ix] = q;
+    }
+    ReleaseThread(ix);
+  }
+  // Reads the element that a request left in thread ix's queue and gives its block back.
+  Element take(ULONG ix) {
+    Element e;
+    REQUESTDATA request{};
+    void* data = nullptr;
+    EXPECT_EQ(DosReadQueue(queues_[ix], &request, &e.length, &data, 0, &e.priority), 0u);
+    e.code = request.ulData;
+    std::memcpy(&e.header, data, kMsgTextHeader);
+    const char* text = static_cast<const char*>(data) + kMsgTextHeader;
+    e.text.assign(text, strnlen(text, e.length - kMsgTextHeader));
+    EXPECT_EQ(e.text.size() + 1, e.length - kMsgTextHeader) << "the block fits its text exactly";
+    EXPECT_EQ(FreeSubMem(gSubMemBase.load(), data, e.length), 0u);
+    return e;
+  }
+  std::vector<HQUEUE> queues_;
+  Mailbox asking_;
+};
+
+TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
+  idleThread(0);
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "Hello there"), 0u);
+  const Element e = take(0);
+  EXPECT_EQ(e.code, CP_SEND_MSG);
+  EXPECT_EQ(e.priority, 7);
+  const std::string text = "6711\xFFhostA\xFF" "Ann\xFFHello there";
+  EXPECT_EQ(e.text, text);
+  EXPECT_EQ(e.length, MsgTextBlockSize(text.size()));
+  EXPECT_EQ(e.header.type, 1u);
+  EXPECT_EQ(e.header.ftype, 0u);
+  EXPECT_EQ(e.header.len, e.length);
+  EXPECT_EQ(e.header.hwnd, asking_.hwnd());
+  EXPECT_NE(gPorts[0].que, 0u) << "opened on first use";
+  EXPECT_EQ(gPorts[0].sready, 0u);
+  EXPECT_EQ(GetThread(), -2) << "the thread is busy until it takes itself back";
+  EXPECT_TRUE(debugLogHas("\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"));
+  EXPECT_TRUE(debugLogHas("Open Queue RC=0, Queue Handle=" + std::to_string(gPorts[0].que)));
+  EXPECT_NE(debugLog().find(" COMMS:Sending Msg:Port=6711, Len=" + std::to_string(e.length) + ", Data="),
+            std::string::npos);
+  EXPECT_TRUE(debugLogHas("DosWriteQueue RC=0"));
+  EXPECT_TRUE(debugLogHas(text));
+}
+
+TEST_F(SendTest, EachHostOfTheListGetsItsOwnRequestAndThreadInTurn) {
+  idleThread(0);
+  idleThread(1);
+  EXPECT_EQ(SendTo(asking_.hwnd(), 7000, ";hostA;;hostB ;", "x"), 0u);
+  EXPECT_EQ(take(0).text, "7000\xFFhostA\xFF" "Ann\xFFx");
+  EXPECT_EQ(take(1).text, "7000\xFFhostB \xFF" "Ann\xFFx");
+}
+
+TEST_F(SendTest, TheNameIsTakenWhenTheRequestIsBuilt) {
+  idleThread(0);
+  SendTo(asking_.hwnd(), 1, "h", "t");
+  EXPECT_EQ(take(0).text, "1\xFFh\xFF" "Ann\xFFt");
+  gMyName.set("Bob");
+  ReleaseThread(0);
+  SendTo(asking_.hwnd(), 1, "h", "t");
+  EXPECT_EQ(take(0).text, "1\xFFh\xFF" "Bob\xFFt");
+}
+
+TEST_F(SendTest, AListWithoutAnyHostQueuesNothingAndFails) {
+  idleThread(0);
+  for (const char* hosts : {"", ";", ";;;"}) EXPECT_EQ(SendTo(asking_.hwnd(), 6711, hosts, "x"), kSendFailed);
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, nullptr, "x"), kSendFailed);
+  EXPECT_EQ(GetThread(), 0) << "the thread was never taken";
+}
+
+TEST_F(SendTest, NoIdleThreadWithinTheWaitFails) {
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "x"), kSendFailed);
+}
+
+TEST_F(SendTest, AThreadWhoseQueueDoesNotOpenGoesBackToTheIdleList) {
+  idleThread(0, false);
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "x"), kSendFailed);
+  EXPECT_TRUE(debugLogHas("Open Queue RC=" + std::to_string(ERROR_QUE_NAME_NOT_EXIST) +
+                          ", Queue Handle=0"));
+  EXPECT_EQ(GetThread(), 0);
+}
+
+TEST_F(SendTest, AThreadTakenWhenThePoolIsFullGoesBackToTheIdleList) {
+  idleThread(0);
+  void* hog = nullptr;
+  for (std::size_t size = kSubMemSize; size >= 8; size /= 2)
+    while (void* b = GetSubMem(gSubMemBase.load(), size)) hog = b;
+  ASSERT_NE(hog, nullptr);
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "x"), kSendFailed);
+  EXPECT_TRUE(debugLogHas("COMMS: no room in the pool for the request"));
+  EXPECT_EQ(GetThread(), 0);
+}
+
+TEST_F(SendTest, AFailedWriteReturnsItsErrorAndTheThreadGoesBack) {
+  idleThread(0);
+  ASSERT_EQ(OpenQue(0), 0u);
+  DosCloseQueue(queues_[0]);  // the reader is gone: writes fail
+  queues_.clear();
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "x"), ERROR_QUE_INVALID_HANDLE);
+  EXPECT_TRUE(debugLogHas("DosWriteQueue RC=" + std::to_string(ERROR_QUE_INVALID_HANDLE)));
+  EXPECT_EQ(GetThread(), 0);
+  // The block of the failed write went back: the whole pool is free.
+  void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+  EXPECT_NE(all, nullptr);
+  FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+}
+
+bool CompleteUtf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST_F(SendTest, ALongTextIsCutToTheBufferAtACharacterBoundary) {
+  idleThread(0);
+  const std::string prefix = "6711\xFFh\xFF" "Ann\xFF";
+  for (const std::string ch : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+      std::string text(shift, 'x');
+      while (text.size() < 5000) text += ch;
+      ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "h", text.c_str()), 0u);
+      const Element e = take(0);
+      ReleaseThread(0);
+      SCOPED_TRACE("character of " + std::to_string(ch.size()) + " bytes, shift " +
+                   std::to_string(shift));
+      EXPECT_LE(e.text.size(), 4095u);
+      EXPECT_GT(e.text.size(), 4095u - ch.size());
+      EXPECT_EQ(e.text.substr(0, prefix.size()), prefix);
+      const std::string sent = e.text.substr(prefix.size());
+      EXPECT_EQ(sent, text.substr(0, sent.size()));
+      EXPECT_TRUE(CompleteUtf8(sent));
+    }
+  }
+}
+
+TEST_F(SendTest, TextInASingleByteCodePageIsCutAtTheBufferOnly) {
+  idleThread(0);
+  const std::string text(5000, '\xE9');  // Latin-1 e acute, not UTF-8
+  ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "h", text.c_str()), 0u);
+  EXPECT_EQ(take(0).text.size(), 4095u);
+}
+
+}  // namespace

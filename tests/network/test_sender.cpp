@@ -1,0 +1,268 @@
+// Sender threads against scripted peers on loopback.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "foundation/settings.h"
+#include "net_support.h"
+#include "network/messages.h"
+#include "network/send.h"
+#include "network/sender.h"
+
+namespace {
+
+const std::string kText = "Lunch at 12?";
+const std::string kWire = "0003Ann0012Lunch at 12?";
+const std::vector<ULONG> kDelivered = {ST_QUEUED, ST_CONNECTED, ST_SENT, ST_CLEAR};
+const std::vector<ULONG> kNotDelivered = {ST_QUEUED, ST_CONNECTED, ST_NOT_SENT, ST_CLEAR};
+
+class SenderTest : public NetworkTest {
+ protected:
+  void startPool() { startSender(0, main_.box()); }
+  // Sends to one host and waits until the thread is idle again; the asking window's statuses.
+  std::vector<ULONG> sendAndWait(Mailbox& asking, unsigned short port,
+                                 const char* host = "127.0.0.1", const std::string& text = kText) {
+    const std::size_t before = StatusValues(asking, ST_CLEAR).size();
+    EXPECT_EQ(SendTo(asking.hwnd(), port, host, text.c_str()), 0u);
+    EXPECT_TRUE(WaitStatus(asking, ST_CLEAR, before + 1)) << "request not finished";
+    return asking.statusCodes();
+  }
+  BlockBox main_;
+};
+
+TEST(SenderThreadCount, ClampsToOneToSixtyFour) {
+  const std::pair<long, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {64, 64}, {65, 64}, {100000, 64}};
+  for (auto [in, out] : cases) EXPECT_EQ(SenderThreadCount(in), out) << in;
+}
+
+TEST_F(SenderTest, AThreadStartsCreatesThePoolAndReportsReady) {
+  ASSERT_EQ(gSubMemBase.load(), nullptr);
+  startPool();
+  EXPECT_NE(gSubMemBase.load(), nullptr);
+  EXPECT_EQ(main_.box().statusCodes(), (std::vector<ULONG>{ST_SEND_STARTING, ST_SEND_READY, ST_CLEAR}));
+  EXPECT_EQ(StatusValues(main_.box(), ST_SEND_STARTING), std::vector<ULONG>{0});
+  EXPECT_NE(gPorts[0].stid, 0u);
+  EXPECT_TRUE(debugLogHas("SOCKINIT: Port[0]"));
+  EXPECT_TRUE(debugLogHas("SOCKINIT: stid[" + std::to_string(gPorts[0].stid) + "] RC=0"));
+  EXPECT_TRUE(debugLogHas("Starting Sending Thread! ix=0"));
+  EXPECT_TRUE(debugLogHas("SendTHREAD:Created Queue for READ [0] QUEUE RC=0"));
+  EXPECT_EQ(SockInit(0, main_.hwnd()), 65535);
+  EXPECT_TRUE(debugLogHas("Already have a Thread running! stid=" + std::to_string(gPorts[0].stid) +
+                          ", que=0, pid=0"));
+  EXPECT_EQ(GetThread(), 0) << "the thread waits on the idle list";
+}
+
+TEST_F(SenderTest, AcknowledgementFormsAreClassified) {
+  startPool();
+  struct Case {
+    std::vector<std::string> answer;
+    ULONG status;
+    const char* payload;  // nullptr: no auto-reply
+  } cases[] = {
+      {{"OK\r\n"}, ST_SENT, nullptr},
+      {{"OK"}, ST_SENT, nullptr},
+      {{"OKxy"}, ST_SENT, nullptr},
+      {{"OK\r\nOut today"}, ST_SENT, "Out today"},
+      {{"OK\r\nOut ", "today\xE1\n[Received by : ][Bob]\n"}, ST_SENT, "Out today\xE1\n[Received by : ][Bob]\n"},
+      {{"O", "K\r", "\nX"}, ST_SENT, "X"},
+      {{"OK--payload"}, ST_SENT, "--payload"},
+      {{}, ST_NOT_SENT, nullptr},
+      {{"O"}, ST_NOT_SENT, nullptr},
+      {{"NO\r\n"}, ST_NOT_SENT, nullptr},
+      {{"ok\r\n"}, ST_NOT_SENT, nullptr},
+  };
+  std::size_t autoReplies = 0;
+  for (const auto& c : cases) {
+    FakePeer peer({{c.answer}});
+    Mailbox asking;
+    const auto codes = sendAndWait(asking, peer.port());
+    ASSERT_EQ(peer.notes().size(), 1u);
+    EXPECT_EQ(peer.notes()[0], kWire);
+    EXPECT_EQ(codes, (std::vector<ULONG>{ST_QUEUED, ST_CONNECTED, c.status, ST_CLEAR}))
+        << "answer " << ::testing::PrintToString(c.answer);
+    EXPECT_EQ(StatusValues(asking, ST_QUEUED), std::vector<ULONG>{0});
+    EXPECT_EQ(StatusValues(asking, ST_CONNECTED), std::vector<ULONG>{Loopback()});
+    if (c.status == ST_SENT) {
+      EXPECT_EQ(StatusValues(asking, ST_SENT), std::vector<ULONG>{23});
+    } else {
+      EXPECT_EQ(StatusValues(asking, ST_NOT_SENT), std::vector<ULONG>{Loopback()});
+    }
+    if (c.payload != nullptr) {
+      ++autoReplies;
+      auto replies = main_.waitBlocks(UM_AUTOREPLY, autoReplies);
+      ASSERT_EQ(replies.size(), autoReplies);
+      const BlockCopy& r = replies.back();
+      EXPECT_EQ(r.data, c.payload);
+      EXPECT_TRUE(r.terminated);
+      EXPECT_TRUE(r.ownAddress);
+      EXPECT_EQ(r.len, std::string(c.payload).size() + 32);
+      EXPECT_EQ(r.mp2, r.len);
+      EXPECT_EQ(r.addr, Loopback());
+      EXPECT_EQ(r.jotpinnum, autoReplies) << "the thread's auto-reply counter";
+    }
+    EXPECT_TRUE(asking.messages().size() == 4u) << "no auto-reply goes to the asking window";
+  }
+  EXPECT_EQ(main_.blocks().size(), autoReplies);
+  // The main window got every status too.
+  EXPECT_EQ(StatusValues(main_.box(), ST_QUEUED).size(), std::size(cases));
+}
+
+TEST_F(SenderTest, TheRequestIsLoggedAsItIsWorkedOn) {
+  startPool();
+  FakePeer peer({{{"OK\r\n"}}});
+  Mailbox asking;
+  sendAndWait(asking, peer.port());
+  EXPECT_TRUE(debugLogHas("CP_SEND_MSG from queue..."));
+  EXPECT_TRUE(debugLogHas("CONNECTED: Sending ->->->"));
+  EXPECT_TRUE(debugLogHas(kWire));
+  EXPECT_TRUE(debugLogHas("nchars=4, [OK\r\n]"));
+  EXPECT_TRUE(debugLogHas("127.0.0.1"));
+  char port[64];
+  std::snprintf(port, sizeof port, "Port 0x%04X IP Address 0x%04X", htons(peer.port()),
+                static_cast<unsigned>(Loopback()));
+  EXPECT_TRUE(debugLogHas(port));
+  EXPECT_NE(debugLog().find(" ProcessQUE:Req=1, Set=0, hwnd=" + std::to_string(asking.hwnd())),
+            std::string::npos);
+}
+
+TEST_F(SenderTest, AnAnswerIsReadUntilThePeerClosesOrTheWaitIsOver) {
+  gAnswerTimeoutMs = 300;
+  startPool();
+  {
+    FakePeer silent({{{}, false}});  // reads, never answers, keeps the connection
+    Mailbox asking;
+    EXPECT_EQ(sendAndWait(asking, silent.port()), kNotDelivered);
+  }
+  {
+    FakePeer slow({{{"OK\r\n", "Gone"}, false}});  // answers in two parts, never closes
+    Mailbox asking;
+    EXPECT_EQ(sendAndWait(asking, slow.port()), kDelivered);
+    auto replies = main_.waitBlocks(UM_AUTOREPLY, 1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data, "Gone");
+  }
+}
+
+TEST_F(SenderTest, ARefusedPortGivesTheConnectStatus) {
+  startPool();
+  Mailbox asking;
+  const unsigned short nobody = FreeLoopbackPort();
+  EXPECT_EQ(sendAndWait(asking, nobody),
+            (std::vector<ULONG>{ST_QUEUED, ST_CONNECT_ERROR, ST_CLEAR}));
+  EXPECT_EQ(StatusValues(asking, ST_CONNECT_ERROR), std::vector<ULONG>{Loopback()});
+  EXPECT_EQ(StatusValues(main_.box(), ST_CONNECT_ERROR), std::vector<ULONG>{Loopback()});
+}
+
+TEST_F(SenderTest, AHostThatDoesNotResolveIsNotContacted) {
+  startPool();
+  Mailbox asking;
+  EXPECT_EQ(sendAndWait(asking, 6711, "nohost.invalid"),
+            (std::vector<ULONG>{ST_QUEUED, ST_HOST_NOT_FOUND, ST_CLEAR}));
+  EXPECT_EQ(StatusValues(asking, ST_HOST_NOT_FOUND), std::vector<ULONG>{0}) << "the thread index";
+}
+
+TEST_F(SenderTest, AConnectThatHangsGivesUpAfterItsBound) {
+  gConnectTimeoutMs = 300;
+  // A listener that never accepts: once its backlog is full, further connects hang.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = Loopback();
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  std::vector<int> fillers;
+  bool hanging = false;
+  for (int i = 0; i < 16 && !hanging; ++i) {
+    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::fcntl(c, F_SETFL, O_NONBLOCK);
+    ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    pollfd p{c, POLLOUT, 0};
+    hanging = ::poll(&p, 1, 500) == 0;
+    fillers.push_back(c);
+  }
+  ASSERT_TRUE(hanging) << "could not fill the listen backlog";
+
+  startPool();
+  Mailbox asking;
+  EXPECT_EQ(sendAndWait(asking, ntohs(a.sin_port)),
+            (std::vector<ULONG>{ST_QUEUED, ST_CONNECT_ERROR, ST_CLEAR}));
+  for (int c : fillers) ::close(c);
+  ::close(listener);
+}
+
+TEST_F(SenderTest, AHostTextIsCutAtItsFirstSpace) {
+  startPool();
+  for (const char* host : {"127.0.0.1 the office printer", "  127.0.0.1", "localhost x"}) {
+    FakePeer peer({{{"OK\r\n"}}});
+    Mailbox asking;
+    EXPECT_EQ(sendAndWait(asking, peer.port(), host), kDelivered) << host;
+    ASSERT_EQ(peer.notes().size(), 1u);
+    EXPECT_EQ(peer.notes()[0], kWire);
+  }
+}
+
+TEST_F(SenderTest, ANoteTextWithTheDelimiterByteArrivesIntact) {
+  startPool();
+  FakePeer peer({{{"OK\r\n"}}});
+  Mailbox asking;
+  const std::string text = "a\xFF" "b\xFF\xFF" "c";
+  EXPECT_EQ(sendAndWait(asking, peer.port(), "127.0.0.1", text), kDelivered);
+  ASSERT_EQ(peer.notes().size(), 1u);
+  EXPECT_EQ(peer.notes()[0], NoteBytes("Ann", text));
+}
+
+TEST_F(SenderTest, AnAutoReplyTheMainWindowRefusesGoesBackToThePool) {
+  startPool();
+  FakePeer peer({{{"OK\r\nOut today"}}});
+  Mailbox asking;
+  main_.box().close();
+  sendAndWait(asking, peer.port());
+  EXPECT_TRUE(waitForDebugLine("Error Posting AUTOREPLY Message to main window! - Msg lost!"));
+  // Every block is back once the request is done: the pool can hand out all of itself.
+  void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+  EXPECT_NE(all, nullptr);
+  if (all != nullptr) FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+}
+
+TEST_F(SenderTest, WithoutRoomForTheAutoReplyOnlyTheDeliveryIsReported) {
+  // Room for the request record but not for the auto-reply block.
+  MakePool(64);
+  startPool();
+  FakePeer peer({{{"OK\r\n" + std::string(100, 'x')}}});
+  Mailbox asking;
+  EXPECT_EQ(sendAndWait(asking, peer.port(), "127.0.0.1", "hi"), kDelivered);
+  EXPECT_TRUE(main_.blocks().empty());
+}
+
+TEST_F(SenderTest, CloseThreadEndsTheThreadAndFreesItsEntry) {
+  startPool();
+  ASSERT_EQ(GetThread(), 0);
+  ASSERT_EQ(OpenQue(0), 0u);
+  const std::size_t size = MsgTextBlockSize(0);
+  auto* record = static_cast<MsgText*>(GetSubMem(gSubMemBase.load(), size));
+  ASSERT_NE(record, nullptr);
+  record->type = 1;
+  record->ftype = 0;
+  record->len = static_cast<USHORT>(size);
+  record->hwnd = main_.hwnd();
+  reinterpret_cast<char*>(record)[kMsgTextHeader] = '\0';
+  ASSERT_EQ(DosWriteQueue(gPorts[0].que, CP_CLOSE_THREAD, size, record, 7), 0u);
+  ASSERT_TRUE(WaitStatus(main_.box(), ST_SEND_EXIT));
+  EXPECT_EQ(StatusValues(main_.box(), ST_SEND_EXIT), std::vector<ULONG>{0});
+  EXPECT_TRUE(waitForDebugLine("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
+  EXPECT_TRUE(debugLogHas("DosCloseQue [que] RC=0"));
+  EXPECT_TRUE(debugLogHas("DosCloseQue [RQueue] RC=0"));
+  // The entry is free for a new start, which makes the queue afresh.
+  startSender(0, main_.box());
+  FakePeer peer({{{"OK\r\n"}}});
+  Mailbox asking;
+  EXPECT_EQ(sendAndWait(asking, peer.port()), kDelivered);
+}
+
+}  // namespace
