@@ -1,4 +1,202 @@
+// The auto-reply window: shows what a peer answered automatically to a delivered note.
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/note_parse.h"
+#include "network/records.h"
+#include "platform/clock.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenAUTORPLY(HWND, void*) { return 0; }
+namespace {
+
+constexpr ULONG kFrom = 1000;
+constexpr ULONG kHost = 1001;
+constexpr ULONG kNameGroup = 1002;
+constexpr ULONG kText = 1003;
+constexpr ULONG kClose = 1004;
+constexpr ULONG kTimeLabel = 1006;
+constexpr ULONG kVersionLabel = 1007;
+constexpr ULONG kTime = 1008;
+constexpr ULONG kVersion = 1009;
+
+constexpr ULONG kClearTimer = 100;
+constexpr std::size_t kEntryCapacity = 2560;
+// Window timers count milliseconds in an int.
+constexpr long kMaxClearSeconds = INT_MAX / 1000;
+
+// Counts the auto-replies shown in this run; numbers the titles.
+int arnumber = 0;
+
+void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
+  std::string entry = "< >--- AutoReply";
+
+  std::string host;
+  const ULONG addr = block->addr;
+  ReverseLookup(&addr, host);
+  WinSetDlgItemText(hwnd, kHost, host);
+  entry += host;
+  entry += "\r\n";
+
+  ++arnumber;
+  const std::string when = DateTimeText();
+  char title[80];
+  std::snprintf(title, sizeof title, "AutoReply # %d @ %s", arnumber, when.c_str());
+  const std::string_view oneLine = WithoutTrailingLineFeed(title);
+  WinSetWindowText(hwnd, oneLine);
+  MsgLog(oneLine);
+  entry += title;
+  entry += "\r\n";
+
+  const AutoReplyPayload payload = ParseAutoReplyPayload(RecvMsgData(block));
+  for (const AutoReplyField& field : payload.fields) {
+    entry += field.key;
+    entry += " = ";
+    entry += field.value;
+    entry += "\r\n";
+    switch (ClassifyAutoReplyKey(field.key)) {
+      case AutoReplyFieldKind::kName:
+        WinSetDlgItemText(hwnd, kNameGroup, field.value);
+        break;
+      case AutoReplyFieldKind::kTime:
+        WinSetDlgItemText(hwnd, kTime, field.value);
+        break;
+      case AutoReplyFieldKind::kVersion:
+        WinSetDlgItemText(hwnd, kVersion, field.value);
+        break;
+      case AutoReplyFieldKind::kOther:
+        break;
+    }
+  }
+
+  MLESetText(hwnd, kText, payload.autoText);
+  entry += payload.autoText;
+  entry += "\r\n";
+  JotpinLog(CutBytesToFit(entry, kEntryCapacity - 1));
+}
+
+void StartClearTimer(Dialog* dlg) {
+  long seconds = TextToNumber(gClearAuto.get());
+  if (seconds <= 0) return;  // 0: the window stays until closed by hand
+  if (seconds > kMaxClearSeconds) seconds = kMaxClearSeconds;
+  dlg->startWindowTimer(kClearTimer, static_cast<ULONG>(seconds * 1000));
+}
+
+QLabel* PlainLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      StartClearTimer(dlg);
+      return 0;
+    case WM_TIMER:
+      // The first tick closes the window.
+      dlg->stopWindowTimer(kClearTimer);
+      WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case UM_NOTE: {
+      auto* block = reinterpret_cast<RecvMsg*>(mp1);
+      if (block == nullptr) return 0;
+      ShowAutoReply(hwnd, block);
+      const APIRET rc = FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+      MsgLogf("RC from FreeSubMem = %d", static_cast<int>(rc));
+      return 0;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kClose) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_MINMAXFRAME: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
+      return 0;
+    }
+    case WM_CLOSE:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
+  auto* dlg = new Dialog(ID_AUTORPLY, AUTORPLYDlgProc);
+  dlg->setWindowTitle(QString());
+
+  auto* from = new QGroupBox(QStringLiteral("Auto Reply From:"));
+  auto* host = PlainLabel(QString());
+  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* fromLayout = new QVBoxLayout(from);
+  fromLayout->addWidget(host);
+
+  auto* nameGroup = new QGroupBox(QStringLiteral("Auto Response from jotpin:"));
+  auto* text = new MultiLineEdit;
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const QFontMetrics metrics(text->font());
+  text->setMinimumSize(metrics.averageCharWidth() * 46, metrics.lineSpacing() * 6);
+  auto* nameLayout = new QVBoxLayout(nameGroup);
+  nameLayout->addWidget(text);
+
+  auto* close = new QPushButton(QStringLiteral("Close"));
+  close->setDefault(true);
+  auto* timeLabel = PlainLabel(QStringLiteral("Received at:"));
+  auto* versionLabel = PlainLabel(QStringLiteral("Jotpin Ver:"));
+  timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* time = PlainLabel(QStringLiteral("Information not sent"));
+  auto* version = PlainLabel(QStringLiteral("Information not sent"));
+  auto* info = new QGridLayout;
+  info->addWidget(close, 0, 0, 2, 1, Qt::AlignBottom);
+  info->setColumnMinimumWidth(1, 8);
+  info->addWidget(timeLabel, 0, 2);
+  info->addWidget(versionLabel, 1, 2);
+  info->addWidget(time, 0, 3);
+  info->addWidget(version, 1, 3);
+  info->setColumnStretch(3, 1);
+
+  auto* layout = new QVBoxLayout(dlg);
+  layout->addWidget(from);
+  layout->addWidget(nameGroup, 1);
+  layout->addLayout(info);
+
+  dlg->addControl(kFrom, from);
+  dlg->addControl(kHost, host);
+  dlg->addControl(kNameGroup, nameGroup);
+  dlg->addControl(kText, text);
+  dlg->addControl(kClose, close);
+  dlg->addControl(kTimeLabel, timeLabel);
+  dlg->addControl(kVersionLabel, versionLabel);
+  dlg->addControl(kTime, time);
+  dlg->addControl(kVersion, version);
+  close->setFocus();
+
+  dlg->initialize(pInfo, /*show=*/true);
+  return dlg->hwnd();
+}

@@ -1,4 +1,198 @@
+// The received note window: shows one note, logs it and answers it through a reply window.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/note_parse.h"
+#include "network/records.h"
+#include "platform/clock.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenJOTPIN(HWND, void*) { return 0; }
+namespace {
+
+constexpr ULONG kFrom = 1000;
+constexpr ULONG kHost = 1001;
+constexpr ULONG kNameGroup = 1002;
+constexpr ULONG kText = 1003;
+constexpr ULONG kClose = 1004;
+constexpr ULONG kReply = 1005;
+constexpr ULONG kReplyInclude = 1006;
+
+constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
+
+void ShowNote(HWND hwnd, const RecvMsg* block) {
+  const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
+  WinSetDlgItemText(hwnd, kNameGroup, note.name);
+  std::string entry = "<<<--- Received Jotpin !\r\n";
+  entry += note.name;
+  entry += "\r\n";
+
+  std::string host;
+  const ULONG addr = block->addr;
+  ReverseLookup(&addr, host);
+  WinSetDlgItemText(hwnd, kHost, host);
+  entry += host;
+  entry += "\r\n";
+
+  // The window title has one line; the log keeps the date-time text with its line feed.
+  const std::string when = DateTimeText();
+  char title[80];
+  std::snprintf(title, sizeof title, "Note # %d @ %s", static_cast<int>(block->jotpinnum),
+                when.c_str());
+  WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
+  entry += title;
+  entry += "\r\n";
+
+  MLESetText(hwnd, kText, note.text);
+  entry += note.text;
+  entry += "\r\n";
+  JotpinLog(entry);
+}
+
+// Opens a reply window and tells it the sender's address; returns the reply window.
+HWND OpenReplyTo(HWND hwnd) {
+  const HWND reply = OpenREPLY(HWND_DESKTOP, nullptr);
+  if (reply == 0) return 0;
+  const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
+  const ULONG addr = ResolveHost(host.c_str());
+  WinPostMsg(reply, UM_REPLYADDR, addr, 0);
+  return reply;
+}
+
+void ReplyInclude(HWND hwnd) {
+  const HWND reply = OpenReplyTo(hwnd);
+  if (reply == 0) return;
+  std::string text;
+  MLEGetItemText(hwnd, kText, 0, -1, text);
+  // A MsgText block carries at most its msgtext array; the reply editor holds less anyway.
+  text = CutUtf8(text, sizeof(MsgText::msgtext) - 1);
+  const std::size_t blockSize = MsgTextBlockSize(text.size());
+  SubMemBase pool = gSubMemBase.load();
+  auto* block = static_cast<MsgText*>(GetSubMem(pool, blockSize));
+  if (block == nullptr) {
+    // The reply window is open and addressed; only the included text is lost.
+    MsgLog("No room for the Reply Include text - reply without it");
+    return;
+  }
+  block->type = 1;
+  block->ftype = 0;
+  block->len = static_cast<USHORT>(blockSize);
+  block->hwnd = reply;
+  std::memcpy(block->msgtext, text.data(), text.size());
+  block->msgtext[text.size()] = '\0';
+  if (!WinPostMsg(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block), 0))
+    FreeSubMem(pool, block, blockSize);
+}
+
+}  // namespace
+
+MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      return 0;
+    case UM_NOTE: {
+      auto* block = reinterpret_cast<RecvMsg*>(mp1);
+      if (block == nullptr) return 0;
+      ShowNote(hwnd, block);
+      const APIRET rc = FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+      MsgLogf("RC from DosSubFreeMem = %d", static_cast<int>(rc));
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kClose:
+          WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case kReply:
+          OpenReplyTo(hwnd);
+          break;
+        case kReplyInclude:
+          ReplyInclude(hwnd);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_MINMAXFRAME: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
+      return 0;
+    }
+    case WM_CLOSE:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
+  auto* dlg = new Dialog(ID_JOTPIN, JOTPINDlgProc);
+  dlg->setWindowTitle(QString());
+
+  auto* from = new QGroupBox(QStringLiteral("Note From:"));
+  auto* host = new QLabel;
+  host->setTextFormat(Qt::PlainText);
+  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* fromLayout = new QVBoxLayout(from);
+  fromLayout->addWidget(host);
+
+  auto* nameGroup = new QGroupBox(QStringLiteral("Host"));
+  auto* text = new MultiLineEdit;
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const QFontMetrics metrics(text->font());
+  text->setMinimumSize(metrics.averageCharWidth() * 46, metrics.lineSpacing() * 6);
+  auto* nameLayout = new QVBoxLayout(nameGroup);
+  nameLayout->addWidget(text);
+
+  auto* replyInclude = new QPushButton(QStringLiteral("Reply Include"));
+  auto* reply = new QPushButton(QStringLiteral("Reply"));
+  auto* close = new QPushButton(QStringLiteral("Close"));
+  close->setDefault(true);
+  close->setAutoDefault(true);
+  reply->setAutoDefault(false);
+  replyInclude->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(replyInclude);
+  buttons->addWidget(reply);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(dlg);
+  layout->addWidget(from);
+  layout->addWidget(nameGroup, 1);
+  layout->addLayout(buttons);
+
+  dlg->addControl(kFrom, from);
+  dlg->addControl(kHost, host);
+  dlg->addControl(kNameGroup, nameGroup);
+  dlg->addControl(kText, text);
+  dlg->addControl(kClose, close);
+  dlg->addControl(kReply, reply);
+  dlg->addControl(kReplyInclude, replyInclude);
+  close->setFocus();
+
+  dlg->initialize(pInfo, /*show=*/true);
+  return dlg->hwnd();
+}

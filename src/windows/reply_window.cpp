@@ -1,4 +1,175 @@
+// The reply window: answers a received note on the sender's host.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+#include <string>
+
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/records.h"
+#include "network/send.h"
+#include "network/status.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenREPLY(HWND, void*) { return 0; }
+namespace {
+
+constexpr ULONG kText = 1000;
+constexpr ULONG kHost = 1001;
+constexpr ULONG kHostGroup = 1002;
+constexpr ULONG kSend = 1003;
+constexpr ULONG kCancel = 1004;
+constexpr ULONG kStatus = 1005;
+
+constexpr int kTextLimit = 2048;
+constexpr std::size_t kHostCapacity = 255;
+constexpr std::size_t kTextCapacity = 4096;
+constexpr std::size_t kStatusCapacity = 255;
+constexpr ULONG kDefaultPort = 6711;
+
+const char kSeparator[] = "\r------- Reply ------\r";
+
+void IncludeText(HWND hwnd, MsgText* block) {
+  const std::size_t room = block->len > kMsgTextHeader ? block->len - kMsgTextHeader : 0;
+  MLESetText(hwnd, kText, std::string_view(block->msgtext, strnlen(block->msgtext, room)));
+  LONG length = 0;
+  if (Dialog* dlg = DialogFromHwnd(hwnd))
+    if (auto* edit = dlg->control<QPlainTextEdit>(kText))
+      length = edit->document()->characterCount() - 1;
+  MLEInsertText(hwnd, kText, length, kSeparator);
+  FreeSubMem(gSubMemBase.load(), block, block->len);
+}
+
+void SetDefaultButton(HWND hwnd, ULONG id) {
+  Dialog* dlg = DialogFromHwnd(hwnd);
+  if (dlg == nullptr) return;
+  for (ULONG button : {kSend, kCancel})
+    if (auto* b = dlg->control<QPushButton>(button)) b->setDefault(button == id);
+}
+
+void SendReply(HWND hwnd) {
+  const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
+  const std::string text = WinQueryDlgItemText(hwnd, kText, kTextCapacity);
+  const ULONG ownPort = gSocket.load();
+  ULONG rc = SendTo(hwnd, ownPort, host.c_str(), text.c_str());
+  // The sender may listen on the usual port rather than on ours.
+  if (rc != 0 && ownPort != kDefaultPort)
+    rc = SendTo(hwnd, kDefaultPort, host.c_str(), text.c_str());
+  if (rc != 0) {
+    WinSetDlgItemText(hwnd, kStatus, "Error Sending to Thread");
+    return;
+  }
+  SetDefaultButton(hwnd, kCancel);
+  if (CheckYes(gAfterReply.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kTextLimit);
+      return 0;
+    case UM_REPLYADDR: {
+      const ULONG addr = static_cast<ULONG>(mp1);
+      std::string host;
+      ReverseLookup(&addr, host);
+      WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
+      return 0;
+    }
+    case UM_REPLYTEXT:
+      if (auto* block = reinterpret_cast<MsgText*>(mp1)) IncludeText(hwnd, block);
+      return 0;
+    case UM_STATUS: {
+      std::string text;
+      SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
+      WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusCapacity - 1));
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kSend:
+          SendReply(hwnd);
+          break;
+        case kCancel:
+          WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+          break;
+        default:  // Escape among them: the window stays
+          break;
+      }
+      return 0;
+    case WM_MINMAXFRAME: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      ShowDlgItem(hwnd, kSend, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
+      return 0;
+    }
+    case WM_CLOSE:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
+  auto* dlg = new Dialog(ID_REPLY, REPLYDlgProc);
+  dlg->setWindowTitle(QStringLiteral("Reply To:"));
+
+  auto* hostGroup = new QGroupBox(QStringLiteral("Reply to:"));
+  auto* host = new QLabel;
+  host->setTextFormat(Qt::PlainText);
+  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* hostLayout = new QVBoxLayout(hostGroup);
+  hostLayout->addWidget(host);
+
+  auto* text = new MultiLineEdit;
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const QFontMetrics metrics(text->font());
+  text->setMinimumSize(metrics.averageCharWidth() * 50, metrics.lineSpacing() * 6);
+
+  auto* send = new QPushButton(QStringLiteral("Send"));
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  send->setDefault(true);
+  auto* status = new QLabel;
+  status->setTextFormat(Qt::PlainText);
+  status->setFont(HelvFont(8));
+  // Long status texts are cut at the edge instead of widening the window.
+  status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  status->setMinimumWidth(QFontMetrics(status->font()).averageCharWidth() * 28);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(send);
+  buttons->addWidget(cancel);
+  buttons->addSpacing(8);
+  buttons->addWidget(status, 1);
+
+  auto* layout = new QVBoxLayout(dlg);
+  layout->addWidget(hostGroup);
+  layout->addWidget(text, 1);
+  layout->addLayout(buttons);
+
+  dlg->addControl(kText, text);
+  dlg->addControl(kHost, host);
+  dlg->addControl(kHostGroup, hostGroup);
+  dlg->addControl(kSend, send);
+  dlg->addControl(kCancel, cancel);
+  dlg->addControl(kStatus, status);
+  text->setFocus();
+
+  dlg->initialize(pInfo, /*show=*/true);
+  return dlg->hwnd();
+}
