@@ -1,0 +1,201 @@
+// The debug log and the note log: line formats, the line cap, the switches, locked files.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "platform/exclusive_file.h"
+#include "support/support.h"
+
+namespace {
+
+class LogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gDataPath.set(dir_.path().string() + "/");
+    gDebugLog.set("Yes");
+    gLogJotpin.set("Yes");
+    ResetLogState();
+  }
+  std::string debugPath() const { return dir_.file("JOTPIN2.DBG"); }
+  std::string notePath() const { return dir_.file("JOTPIN2.LOG"); }
+
+  // The debug log's lines without their line ends; every line must end with CR LF.
+  std::vector<std::string> debugLines() const {
+    std::string bytes = ReadFileBytes(debugPath());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      std::size_t end = bytes.find("\r\n", start);
+      EXPECT_NE(end, std::string::npos) << "line without CR LF";
+      if (end == std::string::npos) break;
+      lines.push_back(bytes.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+  // The message part of a debug line, after checking the time stamp.
+  static std::string message(const std::string& line) {
+    static const std::regex stamp("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9][0-9] ");
+    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+    return line.size() >= 12 ? line.substr(12) : "";
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(LogTest, LineFormat) {
+  MsgLog("Recv Thread Starting");
+  MsgLog(std::string(250, 'm'));
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[0]), "Recv Thread Starting");
+  EXPECT_EQ(message(lines[1]), std::string(200, 'm'));
+  EXPECT_EQ(lines[1].size(), 12u + 200u);
+}
+
+TEST_F(LogTest, FormattedLine) {
+  MsgLogf("Threads %ld port %s", 3L, "6711");
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(message(lines[0]), "Threads 3 port 6711");
+}
+
+TEST_F(LogTest, HexDump) {
+  unsigned char bytes[20];
+  for (int i = 0; i < 20; ++i) bytes[i] = static_cast<unsigned char>('A' + i);
+  bytes[1] = 0x0A;
+  bytes[2] = 0xE9;
+  bytes[3] = 0x00;
+  bytes[4] = 0x1F;
+  bytes[5] = ' ';
+  DumpLog(bytes, sizeof bytes);
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[0]),
+            "41 0A E9 00 1F 20 47 48 49 4A 4B 4C 4D 4E 4F 50   [A.\xE9.. GHIJKLMNOP]");
+  EXPECT_EQ(message(lines[0]).size(), 68u);
+  EXPECT_EQ(message(lines[1]), "51 52 53 54   [QRST]");
+}
+
+TEST_F(LogTest, HexDumpOfWholeLinesAndOfNothing) {
+  std::string bytes(32, 'z');
+  DumpLog(bytes.data(), 0);
+  EXPECT_FALSE(std::filesystem::exists(debugPath()));
+  DumpLog(bytes.data(), 32);
+  EXPECT_EQ(debugLines().size(), 2u);
+}
+
+TEST_F(LogTest, TenThousandLinesPerRun) {
+  for (int i = 1; i <= 10001; ++i) MsgLog("line " + std::to_string(i));
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 10000u);
+  EXPECT_EQ(message(lines.back()), "line 10000");
+}
+
+TEST_F(LogTest, SwitchedOffWritesNothingAndDoesNotCount) {
+  WriteFileBytes(debugPath(), "old run\r\n");
+  gDebugLog.set("No");
+  for (int i = 0; i < 10005; ++i) MsgLog("dropped");
+  EXPECT_EQ(ReadFileBytes(debugPath()), "old run\r\n");
+  gDebugLog.set("Yes");
+  MsgLog("first");  // deletes the old log, and is not over the cap
+  MsgLog("second");
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[0]), "first");
+  EXPECT_EQ(message(lines[1]), "second");
+}
+
+TEST_F(LogTest, UnrecognisedSwitchValueLogs) {
+  for (const char* value : {"", "off", "n", "0"}) {
+    gDebugLog.set(value);
+    MsgLog("no");
+  }
+  EXPECT_FALSE(std::filesystem::exists(debugPath()));
+  gDebugLog.set("maybe");
+  MsgLog("yes");
+  EXPECT_EQ(debugLines().size(), 1u);
+}
+
+TEST_F(LogTest, NoteLogRecords) {
+  JotpinLog("From Pat\r\nHello\r\n");
+  JotpinLog("Second\r\n");
+  const std::string sep = "===========================================\r\n";
+  EXPECT_EQ(sep.size(), 45u);
+  EXPECT_EQ(ReadFileBytes(notePath()),
+            sep + "From Pat\r\nHello\r\n" + sep + sep + "Second\r\n" + sep);
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[0]), "Logging Jotpin ----");
+}
+
+TEST_F(LogTest, NoteLogKeptAcrossRuns) {
+  WriteFileBytes(notePath(), "earlier\r\n");
+  JotpinLog("now\r\n");
+  EXPECT_EQ(ReadFileBytes(notePath()).rfind("earlier\r\n", 0), 0u);
+}
+
+TEST_F(LogTest, NoteLogSwitchedOff) {
+  gLogJotpin.set("No");
+  JotpinLog("text\r\n");
+  EXPECT_FALSE(std::filesystem::exists(notePath()));
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(message(lines[0]), "Logging Jotpin ----");
+}
+
+TEST_F(LogTest, NoteLogLockedByAnotherWriter) {
+  {
+    ExclusiveFile holder(notePath());
+    ASSERT_TRUE(holder.isOpen());
+    JotpinLog("lost\r\n");
+  }
+  EXPECT_EQ(ReadFileBytes(notePath()), "");
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[1]), "Error Opening JotpinLog");
+}
+
+TEST_F(LogTest, DebugLogLockedDropsTheLine) {
+  MsgLog("before");
+  {
+    ExclusiveFile holder(debugPath());
+    ASSERT_TRUE(holder.isOpen());
+    MsgLog("dropped");
+  }
+  MsgLog("after");
+  auto lines = debugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(message(lines[0]), "before");
+  EXPECT_EQ(message(lines[1]), "after");
+}
+
+TEST_F(LogTest, ThreadsLogWholeLines) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i)
+        MsgLog("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  for (auto& th : threads) th.join();
+  // A writer refused three times drops its line; none may be torn or doubled.
+  auto lines = debugLines();
+  std::set<std::string> seen;
+  static const std::regex body("thread [0-3] line [0-9]+");
+  for (const auto& line : lines) {
+    std::string m = message(line);
+    EXPECT_TRUE(std::regex_match(m, body)) << m;
+    EXPECT_TRUE(seen.insert(m).second) << "twice: " << m;
+  }
+  EXPECT_GE(lines.size(), static_cast<std::size_t>(kLines));
+}
+
+}  // namespace
