@@ -49,8 +49,7 @@ ULONG ResolveHost(const char* host) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &result) != 0 || result == nullptr)
-    return INADDR_ALL_ONES;
+  if (getaddrinfo(host, nullptr, &hints, &result) != 0 || result == nullptr) return INADDR_ALL_ONES;
   for (const addrinfo* ai = result; ai != nullptr; ai = ai->ai_next) {
     if (ai->ai_family == AF_INET && ai->ai_addr != nullptr) {
       sockaddr_in sin;
@@ -96,6 +95,10 @@ int WSAStartup(USHORT /*versionRequired*/, WSADATA* data) {
   return 0;
 }
 
-int closesocket(int s) { return ::close(s); }
+int closesocket(int s) {
+  return ::close(s);
+}
 
-int WSAGetLastError() { return errno; }
+int WSAGetLastError() {
+  return errno;
+}

@@ -68,7 +68,8 @@ std::size_t BytesWanted(const char* buf, std::size_t have) {
   const std::size_t seen = have > secondField ? have - secondField : 0;
   if (!AllDigits(buf + secondField, seen < 4 ? seen : 4)) return 0;
   if (seen < 4) return secondField + 4;
-  const std::size_t total = secondField + 4 + static_cast<std::size_t>(FieldValue(buf + secondField));
+  const std::size_t total =
+      secondField + 4 + static_cast<std::size_t>(FieldValue(buf + secondField));
   return total < kRecvBufferSize ? total : kRecvBufferSize;
 }
 
@@ -89,7 +90,7 @@ ReadOutcome ReadNote(int rs, char* buf, long& length) {
     const std::size_t wanted = BytesWanted(buf, have);
     if (wanted <= have) break;
     if (!WaitForSocket(rs, POLLIN, gRecvNextByteTimeoutMs.load())) break;
-    const ssize_t more = ::recv(rs, buf + have, wanted - have, 0);
+    const ssize_t more = ::recv(rs, buf + have, kRecvBufferSize - have, 0);
     if (more <= 0) break;
     have += static_cast<std::size_t>(more);
   }
@@ -173,7 +174,9 @@ void ServeConnection(ThreadGlobalR& tg) {
   HandOnNote(tg, block, blockSize);
 }
 
-bool IsPassingAcceptError(int err) { return err == EINTR || err == ECONNABORTED; }
+bool IsPassingAcceptError(int err) {
+  return err == EINTR || err == ECONNABORTED;
+}
 
 }  // namespace
 

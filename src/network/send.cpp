@@ -130,8 +130,7 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   block->len = static_cast<USHORT>(blockSize);
   block->hwnd = hwnd;
   Shared(entry.sready).store(0);
-  const APIRET rc =
-      DosWriteQueue(que, CP_SEND_MSG, static_cast<ULONG>(blockSize), block, priority);
+  const APIRET rc = DosWriteQueue(que, CP_SEND_MSG, static_cast<ULONG>(blockSize), block, priority);
   MsgLogf("DosWriteQueue RC=%d", static_cast<int>(rc));
   if (rc != 0) {
     FreeSubMem(gSubMemBase.load(), block, blockSize);

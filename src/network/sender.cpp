@@ -179,11 +179,11 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   const int formatted =
       std::snprintf(buf, kMessageBufferSize, "%04d%s%04d%s", static_cast<int>(r.name.size()),
                     r.name.c_str(), static_cast<int>(r.text.size()), r.text.c_str());
-  const std::size_t messageLength =
-      formatted < 0 ? 0
-                    : (static_cast<std::size_t>(formatted) < kMessageBufferSize
-                           ? static_cast<std::size_t>(formatted)
-                           : kMessageBufferSize - 1);
+  const std::size_t messageLength = formatted < 0
+                                        ? 0
+                                        : (static_cast<std::size_t>(formatted) < kMessageBufferSize
+                                               ? static_cast<std::size_t>(formatted)
+                                               : kMessageBufferSize - 1);
   MsgLog(std::string_view(buf, messageLength));
 
   UserStatus(tg, ST_CONNECTED, addr);
@@ -291,9 +291,8 @@ USHORT SockInit(ULONG index, HWND hwnd) {
   const TID running = Shared(entry.stid).load();
   const HQUEUE que = Shared(entry.que).load();
   if (running != 0 || que != 0) {
-    MsgLogf("Already have a Thread running! stid=%ld, que=%ld, pid=%ld",
-            static_cast<long>(running), static_cast<long>(que),
-            static_cast<long>(Shared(entry.pid).load()));
+    MsgLogf("Already have a Thread running! stid=%ld, que=%ld, pid=%ld", static_cast<long>(running),
+            static_cast<long>(que), static_cast<long>(Shared(entry.pid).load()));
     return 65535;
   }
   InitThreadTable();

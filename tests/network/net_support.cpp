@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -60,7 +61,9 @@ void NetworkTest::SetUp() {
   ResetLogState();
 }
 
-std::string NetworkTest::debugLog() const { return ReadFileBytes(dir_.file("JOTPIN2.DBG")); }
+std::string NetworkTest::debugLog() const {
+  return ReadFileBytes(dir_.file("JOTPIN2.DBG"));
+}
 
 bool NetworkTest::debugLogHas(const std::string& line) const {
   return debugLog().find(" " + line + "\r\n") != std::string::npos;
@@ -91,7 +94,8 @@ void NetworkTest::startSender(ULONG ix, Mailbox& main) {
   ASSERT_EQ(SockInit(ix, main.hwnd()), 0);
   ASSERT_TRUE(main.waitFor([&](const std::vector<PostedMessage>& all) {
     return idleCount(all) > before;
-  })) << "sender thread " << ix << " did not become idle";
+  })) << "sender thread "
+      << ix << " did not become idle";
 }
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code) {
@@ -111,7 +115,9 @@ bool WaitStatus(Mailbox& box, ULONG code, std::size_t count, std::chrono::millis
       timeout);
 }
 
-ULONG Loopback() { return htonl(INADDR_LOOPBACK); }
+ULONG Loopback() {
+  return htonl(INADDR_LOOPBACK);
+}
 
 Client::Client(unsigned short port) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -138,7 +144,9 @@ void Client::send(const std::string& bytes) {
   ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
-void Client::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+void Client::shutdownWrite() {
+  ::shutdown(fd_, SHUT_WR);
+}
 
 std::string Client::readAll(bool* closedCleanly) {
   std::string all;
@@ -151,6 +159,17 @@ std::string Client::readAll(bool* closedCleanly) {
     }
     all.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+std::string Client::read(std::size_t n) {
+  std::string got;
+  char buf[4096];
+  while (got.size() < n) {
+    const ssize_t r = ::recv(fd_, buf, std::min(sizeof buf, n - got.size()), 0);
+    if (r <= 0) break;
+    got.append(buf, static_cast<std::size_t>(r));
+  }
+  return got;
 }
 
 std::string SendRawNote(unsigned short port, const std::string& bytes) {

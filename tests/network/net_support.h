@@ -20,7 +20,7 @@ struct BlockCopy {
   ULONG addr;
   ULONG jotpinnum;
   ULONG mp2;
-  bool ownAddress;  // ptr named the block itself
+  bool ownAddress;   // ptr named the block itself
   std::string data;  // msg up to its terminating zero
   bool terminated;   // a zero byte followed the data within the block
 };
@@ -76,6 +76,8 @@ class Client {
   void shutdownWrite();
   // Reads until the peer closes (or 20 s pass); true when it closed without an error.
   std::string readAll(bool* closedCleanly = nullptr);
+  // Reads until n bytes are in, the peer closes or 20 s pass.
+  std::string read(std::size_t n);
 
  private:
   int fd_ = -1;

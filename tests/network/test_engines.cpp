@@ -93,7 +93,8 @@ TEST_F(EngineTest, AnAutoReplyComesBackToTheMainWindow) {
       << replies[0].data;
   ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR));
   EXPECT_EQ(asking_.statusCodes(), kDelivered);
-  EXPECT_EQ(StatusValues(asking_, ST_SENT), std::vector<ULONG>{ULONG(NoteBytes("Bob", "Lunch at 12?").size())});
+  EXPECT_EQ(StatusValues(asking_, ST_SENT),
+            std::vector<ULONG>{ULONG(NoteBytes("Bob", "Lunch at 12?").size())});
 }
 
 // The second engine runs in a child process forked before any thread starts. It answers with
@@ -144,7 +145,8 @@ TEST_F(EngineTest, TwoEnginesExchangeNotes) {
   EXPECT_EQ(asking_.statusCodes(), kDelivered);
   auto replies = main_.waitBlocks(UM_AUTOREPLY, 1);
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].data.substr(0, 33), "Out today\xE1\n[Received by : ][Bob]\n[J");
+  const std::string start = "Out today\xE1\n[Received by : ][Bob]\n[Jotpin Version : ]";
+  EXPECT_EQ(replies[0].data.substr(0, start.size()), start);
   auto notes = main_.waitBlocks(UM_NOTE, 1);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].data, NoteBytes("Bob", "Re: Lunch at 12?"));

@@ -111,7 +111,8 @@ TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
       {"Yes", "", "No", "No", "No", "OK\r\n"},
       {"Yes", "Out today", "No", "No", "No", "OK\r\nOut today"},
       {"Yes", "", "Yes", "No", "No", "OK\r\n\xE1\n[Received by : ][Bob]\n"},
-      {"Yes", "Out today", "No", "Yes", "No", "OK\r\nOut today\xE1\n[Jotpin Version : ][OS/2 1.31]\n"},
+      {"Yes", "Out today", "No", "Yes", "No",
+       "OK\r\nOut today\xE1\n[Jotpin Version : ][OS/2 1.31]\n"},
       {"Yes", "", "No", "No", "Yes", "OK\r\n\xE1\n[At Local Time : ][<time>]"},
       {"Yes", "Away\r\nBack at 3", "Yes", "No", "Yes",
        "OK\r\nAway\r\nBack at 3\xE1\n[Received by : ][Bob]\n[At Local Time : ][<time>]"},
@@ -133,7 +134,8 @@ TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
     } else {
       ASSERT_EQ(answer.size(), c.expected.size() - 6 + 8) << answer;
       EXPECT_EQ(answer.substr(0, at), c.expected.substr(0, at));
-      EXPECT_TRUE(std::regex_match(answer.substr(at, 9), std::regex("[0-2]\\d:[0-5]\\d:[0-6]\\d\\]")))
+      EXPECT_TRUE(
+          std::regex_match(answer.substr(at, 9), std::regex("[0-2]\\d:[0-5]\\d:[0-6]\\d\\]")))
           << answer.substr(at);
     }
   }
@@ -143,7 +145,7 @@ TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
 TEST_F(ReceiveTest, ANoteInSeveralSegmentsIsReadUntilItsAnnouncedLength) {
   start();
   const std::vector<std::vector<std::string>> splits = {
-      {"0003Ann0012Lunch", " at 12?"},     // inside the text
+      {"0003Ann0012Lunch", " at 12?"},      // inside the text
       {"0003An", "n00", "12Lunch at 12?"},  // inside the name and the second length field
       {"00", "03Ann0012Lunch at 12?"},      // inside the first length field
   };
@@ -242,7 +244,8 @@ TEST_F(ReceiveTest, WithoutAPoolBlockTheNoteIsNotAcknowledged) {
   bool closed = false;
   EXPECT_EQ(c.readAll(&closed), "");
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(waitForDebugLine("No pool block for JOTPIN Message! - connection closed without answer"));
+  EXPECT_TRUE(
+      waitForDebugLine("No pool block for JOTPIN Message! - connection closed without answer"));
   EXPECT_TRUE(main_.blocks().empty());
   // A shorter note still fits, and is numbered 1: only notes with a block count.
   EXPECT_EQ(SendRawNote(port_, "0001A0001x"), "OK\r\n");
@@ -256,9 +259,13 @@ TEST_F(ReceiveTest, ANoteTheMainWindowRefusesGoesBackToThePool) {
   MakePool(2 * (kLunch.size() + 32) - 8);
   startReceive(port_, main_.box());
   main_.box().close();
-  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
-  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
-  EXPECT_TRUE(waitForDebugLine("Error Posting JOTPIN Message to main window! - Msg lost!"));
+  Client first(port_);
+  first.send(kLunch);
+  EXPECT_EQ(first.read(4), "OK\r\n");
+  Client second(port_);
+  second.send(kLunch);
+  EXPECT_EQ(second.read(4), "OK\r\n");
+  EXPECT_TRUE(debugLogHas("Error Posting JOTPIN Message to main window! - Msg lost!"));
 }
 
 TEST_F(ReceiveTest, APortInUseEndsTheServiceWithTheBindStatus) {

@@ -68,7 +68,9 @@ TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
   const Element e = take(0);
   EXPECT_EQ(e.code, CP_SEND_MSG);
   EXPECT_EQ(e.priority, 7);
-  const std::string text = "6711\xFFhostA\xFF" "Ann\xFFHello there";
+  const std::string text =
+      "6711\xFFhostA\xFF"
+      "Ann\xFFHello there";
   EXPECT_EQ(e.text, text);
   EXPECT_EQ(e.length, MsgTextBlockSize(text.size()));
   EXPECT_EQ(e.header.type, 1u);
@@ -80,8 +82,9 @@ TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
   EXPECT_EQ(GetThread(), -2) << "the thread is busy until it takes itself back";
   EXPECT_TRUE(debugLogHas("\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"));
   EXPECT_TRUE(debugLogHas("Open Queue RC=0, Queue Handle=" + std::to_string(gPorts[0].que)));
-  EXPECT_NE(debugLog().find(" COMMS:Sending Msg:Port=6711, Len=" + std::to_string(e.length) + ", Data="),
-            std::string::npos);
+  EXPECT_NE(
+      debugLog().find(" COMMS:Sending Msg:Port=6711, Len=" + std::to_string(e.length) + ", Data="),
+      std::string::npos);
   EXPECT_TRUE(debugLogHas("DosWriteQueue RC=0"));
   EXPECT_TRUE(debugLogHas(text));
 }
@@ -90,23 +93,32 @@ TEST_F(SendTest, EachHostOfTheListGetsItsOwnRequestAndThreadInTurn) {
   idleThread(0);
   idleThread(1);
   EXPECT_EQ(SendTo(asking_.hwnd(), 7000, ";hostA;;hostB ;", "x"), 0u);
-  EXPECT_EQ(take(0).text, "7000\xFFhostA\xFF" "Ann\xFFx");
-  EXPECT_EQ(take(1).text, "7000\xFFhostB \xFF" "Ann\xFFx");
+  EXPECT_EQ(take(0).text,
+            "7000\xFFhostA\xFF"
+            "Ann\xFFx");
+  EXPECT_EQ(take(1).text,
+            "7000\xFFhostB \xFF"
+            "Ann\xFFx");
 }
 
 TEST_F(SendTest, TheNameIsTakenWhenTheRequestIsBuilt) {
   idleThread(0);
   SendTo(asking_.hwnd(), 1, "h", "t");
-  EXPECT_EQ(take(0).text, "1\xFFh\xFF" "Ann\xFFt");
+  EXPECT_EQ(take(0).text,
+            "1\xFFh\xFF"
+            "Ann\xFFt");
   gMyName.set("Bob");
   ReleaseThread(0);
   SendTo(asking_.hwnd(), 1, "h", "t");
-  EXPECT_EQ(take(0).text, "1\xFFh\xFF" "Bob\xFFt");
+  EXPECT_EQ(take(0).text,
+            "1\xFFh\xFF"
+            "Bob\xFFt");
 }
 
 TEST_F(SendTest, AListWithoutAnyHostQueuesNothingAndFails) {
   idleThread(0);
-  for (const char* hosts : {"", ";", ";;;"}) EXPECT_EQ(SendTo(asking_.hwnd(), 6711, hosts, "x"), kSendFailed);
+  for (const char* hosts : {"", ";", ";;;"})
+    EXPECT_EQ(SendTo(asking_.hwnd(), 6711, hosts, "x"), kSendFailed);
   EXPECT_EQ(SendTo(asking_.hwnd(), 6711, nullptr, "x"), kSendFailed);
   EXPECT_EQ(GetThread(), 0) << "the thread was never taken";
 }
@@ -163,7 +175,9 @@ bool CompleteUtf8(const std::string& s) {
 
 TEST_F(SendTest, ALongTextIsCutToTheBufferAtACharacterBoundary) {
   idleThread(0);
-  const std::string prefix = "6711\xFFh\xFF" "Ann\xFF";
+  const std::string prefix =
+      "6711\xFFh\xFF"
+      "Ann\xFF";
   for (const std::string ch : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     for (std::size_t shift = 0; shift < 4; ++shift) {
       std::string text(shift, 'x');
