@@ -1,4 +1,304 @@
+#include "notebook/config_notebook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "foundation/log.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenCONFIG(HWND, void*) { return 0; }
+LONG gOptions = kConfigPages;
+ULONG gPageId[kConfigPages] = {};
+USHORT gConfigTerm = 0;
+
+namespace {
+
+struct PageEntry {
+  const char* title;
+  ULONG icon;
+  HWND (*open)(HWND, void*);
+};
+
+// List order, notebook order and slot order.
+constexpr PageEntry kPages[kConfigPages] = {
+    {"User", 2, OpenO_USER},   {"Debug", 6, OpenO_DEBUG},      {"Setup", 4, OpenO_CONFIG},
+    {"Names", 5, OpenO_NAMES}, {"Auto\nReply", 7, OpenO_AUTO}, {"Threads", 10, OpenO_THREADS},
+};
+
+// The notebook: pages with ids (1, 2, ... in insertion order) in a stack, one on top.
+class NotebookControl : public QStackedWidget {
+ public:
+  explicit NotebookControl(QWidget* parent) : QStackedWidget(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+  }
+  // Pages removed while the window is torn down turn no page.
+  ~NotebookControl() override { blockSignals(true); }
+
+  ULONG insertPage() {
+    pages_.push_back({++lastId_, 0, nullptr});
+    return lastId_;
+  }
+  bool setPageWindow(ULONG pageId, Dialog* page) {
+    for (Page& p : pages_) {
+      if (p.id != pageId || page == nullptr) continue;
+      p.hwnd = page->hwnd();
+      p.widget = page;
+      addWidget(page);
+      return true;
+    }
+    return false;
+  }
+  void turnToPage(ULONG pageId) {
+    for (const Page& p : pages_)
+      if (p.id == pageId && p.widget != nullptr && currentWidget() != p.widget)
+        setCurrentWidget(p.widget);
+  }
+  ULONG firstPageId() const { return pages_.empty() ? 0 : pages_.front().id; }
+  ULONG nextPageId(ULONG pageId) const {
+    for (std::size_t i = 0; i + 1 < pages_.size(); ++i)
+      if (pages_[i].id == pageId) return pages_[i + 1].id;
+    return 0;
+  }
+  HWND pageWindow(ULONG pageId) const {
+    for (const Page& p : pages_)
+      if (p.id == pageId) return p.hwnd;
+    return 0;
+  }
+  ULONG pageIdOf(const QWidget* widget) const {
+    for (const Page& p : pages_)
+      if (p.widget == widget && widget != nullptr) return p.id;
+    return 0;
+  }
+  ULONG currentPageId() const { return pageIdOf(currentWidget()); }
+
+ private:
+  struct Page {
+    ULONG id;
+    HWND hwnd;
+    QWidget* widget;
+  };
+  std::vector<Page> pages_;
+  ULONG lastId_ = 0;
+};
+
+NotebookControl* notebookOf(Dialog* dlg) {
+  return dynamic_cast<NotebookControl*>(dlg->control(ID_CONFIG_NOTEBOOK));
+}
+QListWidget* pageListOf(Dialog* dlg) {
+  return dlg->control<QListWidget>(ID_CONFIG_LIST);
+}
+
+int SlotOfLetter(QChar letter) {
+  switch (letter.unicode()) {
+    case 'U':
+      return 0;
+    case 'D':
+      return 1;
+    case 'S':
+      return 2;
+    case 'N':
+      return 3;
+    case 'A':
+      return 4;
+    case 'T':
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+void FillPageList(QListWidget* list) {
+  for (const PageEntry& entry : kPages) {
+    auto* item = new QListWidgetItem(WinLoadPointer(entry.icon), QString::fromUtf8(entry.title));
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    list->addItem(item);
+  }
+}
+
+void InsertPages(Dialog* dlg, NotebookControl* book) {
+  int slot = 0;
+  for (int k = 0; k < kConfigPages; ++k) {
+    const HWND hwndPage = kPages[k].open(dlg->hwnd(), nullptr);
+    const ULONG pageId = book->insertPage();
+    if (k == 0) {
+      slot = 0;
+      MsgLog("Setting Notebook Pages");
+    }
+    if (pageId != 0 && book->setPageWindow(pageId, DialogFromHwnd(hwndPage))) {
+      gPageId[slot++] = pageId;
+    }
+  }
+  for (int k = slot; k < kConfigPages; ++k) gPageId[k] = 0;
+}
+
+// Selection to page: the selected entry's first letter names its slot.
+void SelectionToPage(Dialog* dlg) {
+  QListWidget* list = pageListOf(dlg);
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  if (selected.isEmpty()) return;
+  const QString title = selected.first()->text();
+  const int slot = SlotOfLetter(title.isEmpty() ? QChar() : title.at(0));
+  notebookOf(dlg)->turnToPage(gPageId[slot]);
+}
+
+// Page to selection: the entry of the page's slot (the first when the page has none).
+void PageToSelection(Dialog* dlg, const PAGESELECTNOTIFY* notify) {
+  if (gConfigTerm != 0 || notify == nullptr) return;
+  int i = 0;
+  while (i < kConfigPages && gPageId[i] != 0 && gPageId[i] != notify->ulPageIdNew) ++i;
+  QListWidget* list = pageListOf(dlg);
+  if (list->count() == 0) return;
+  const int row = (i > 0 && i < gOptions && i < list->count()) ? i : 0;
+  list->setCurrentRow(row);
+}
+
+void CloseNotebook(Dialog* dlg) {
+  gConfigTerm = 1;
+  NotebookControl* book = notebookOf(dlg);
+  book->hide();
+  ULONG pageId = book->firstPageId();
+  MsgLogf("ulPageId = %d", static_cast<int>(pageId));
+  while (pageId != 0) {
+    WinSendMsg(book->pageWindow(pageId), WM_CLOSE, 0, 0);
+    pageId = book->nextPageId(pageId);
+    MsgLogf("ulPageId = %d", static_cast<int>(pageId));
+  }
+  QListWidget* list = pageListOf(dlg);
+  const int records = list->count();
+  MsgLogf("Deleting (%d) records from options container", records);
+  if (records != 0) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+  }
+}
+
+// Notebook size in dialog units (from the average character of the window's font).
+QSize DialogUnits(const QWidget* w, int cx, int cy) {
+  const QFontMetrics fm(w->font());
+  return {cx * fm.averageCharWidth() / 4, cy * fm.height() / 8};
+}
+
+}  // namespace
+
+MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG: {
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      gConfigTerm = 0;
+      QListWidget* list = pageListOf(dlg);
+      NotebookControl* book = notebookOf(dlg);
+      FillPageList(list);
+      InsertPages(dlg, book);
+      // The list and the notebook report to the procedure only once both are filled.
+      QObject::connect(list, &QListWidget::itemSelectionChanged, dlg, [dlg] {
+        dlg->send(WM_CONTROL, MPFROM2SHORT(ID_CONFIG_LIST, CN_EMPHASIS), 0);
+      });
+      QObject::connect(book, &QStackedWidget::currentChanged, dlg, [dlg, book](int) {
+        PAGESELECTNOTIFY notify{dlg->hwnd(), 0, book->currentPageId()};
+        dlg->send(WM_CONTROL, MPFROM2SHORT(ID_CONFIG_NOTEBOOK, BKN_PAGESELECTED),
+                  reinterpret_cast<MPARAM>(&notify));
+      });
+      // The page on top at the start is marked in the list.
+      PAGESELECTNOTIFY first{hwnd, 0, book->currentPageId()};
+      PageToSelection(dlg, &first);
+      dlg->adjustSize();
+      return 0;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == ID_CONFIG_DONE) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == ID_CONFIG_LIST && SHORT2FROMMP(mp1) == CN_EMPHASIS) {
+        SelectionToPage(dlg);
+      } else if (SHORT1FROMMP(mp1) == ID_CONFIG_NOTEBOOK && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
+        PageToSelection(dlg, reinterpret_cast<const PAGESELECTNOTIFY*>(mp2));
+      }
+      return 0;
+    case WM_MINMAXFRAME: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      const bool minimised = swp != nullptr && (swp->fl & SWP_MINIMIZE) != 0;
+      ShowDlgItem(hwnd, ID_CONFIG_DONE, !minimised);
+      ShowDlgItem(hwnd, ID_CONFIG_LIST, !minimised);
+      return 0;
+    }
+    case WM_CLOSE:
+      CloseNotebook(dlg);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      QObject::disconnect(pageListOf(dlg), nullptr, dlg, nullptr);
+      QObject::disconnect(notebookOf(dlg), nullptr, dlg, nullptr);
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
+  auto* dlg = new Dialog(ID_CONFIG, CONFIGDlgProc);
+  dlg->setWindowTitle(QStringLiteral("Configure Jotpin/2"));
+
+  auto* caption = new QLabel(QStringLiteral("Click to Select"), dlg);
+  caption->setFont(HelvFont(8));
+  caption->setAlignment(Qt::AlignCenter);
+  dlg->addControl(ID_CONFIG_CAPTION, caption);
+
+  auto* list = new QListWidget(dlg);
+  list->setViewMode(QListView::IconMode);
+  list->setFlow(QListView::TopToBottom);
+  list->setWrapping(false);
+  list->setMovement(QListView::Static);
+  list->setResizeMode(QListView::Adjust);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setIconSize(QSize(32, 32));
+  list->setWordWrap(true);
+  list->setSpacing(2);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  dlg->addControl(ID_CONFIG_LIST, list);
+
+  // Done comes before the pages among the frame's children, so Enter in the frame presses it
+  // rather than a page's own default button.
+  auto* done = new QPushButton(QStringLiteral("Done"), dlg);
+  done->setFont(HelvFont(8));
+  done->setDefault(true);
+  dlg->addControl(ID_CONFIG_DONE, done);
+
+  auto* book = new NotebookControl(dlg);
+  book->setMinimumSize(DialogUnits(dlg, 234, 160));
+  dlg->addControl(ID_CONFIG_NOTEBOOK, book);
+  // The notebook's own page keys.
+  auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), dlg);
+  QObject::connect(nextPage, &QShortcut::activated, book, [book] {
+    if (book->count() > 0) book->setCurrentIndex((book->currentIndex() + 1) % book->count());
+  });
+  auto* previousPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), dlg);
+  QObject::connect(previousPage, &QShortcut::activated, book, [book] {
+    if (book->count() > 0)
+      book->setCurrentIndex((book->currentIndex() + book->count() - 1) % book->count());
+  });
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(caption);
+  left->addWidget(list, 1);
+  left->addWidget(done, 0, Qt::AlignHCenter);
+  list->setFixedWidth(DialogUnits(dlg, 66, 0).width() + 12);
+  auto* layout = new QHBoxLayout(dlg);
+  layout->addLayout(left);
+  layout->addWidget(book, 1);
+
+  dlg->initialize(pInfo, /*show=*/true);
+  return dlg->destroyed() ? 0 : dlg->hwnd();
+}

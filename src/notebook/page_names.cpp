@@ -1,4 +1,375 @@
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/hostnames.h"
+#include "notebook/address_book.h"
+#include "notebook/name_list.h"
+#include "notebook/option_page.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenO_NAMES(HWND, void*) { return 0; }
+// Set when the user clicked "Sort", "Last name first", "Port 6711", "Reverse Lookup".
+LONG c_s = 0;
+LONG c_lnf = 0;
+LONG c_p = 0;
+LONG c_rev = 0;
+
+namespace {
+
+constexpr ULONG ID_NAME = 1000;
+constexpr ULONG ID_HOST = 1001;
+constexpr ULONG ID_NAME_LABEL = 1002;
+constexpr ULONG ID_PORT_LABEL = 1003;
+constexpr ULONG ID_ADD = 1004;
+constexpr ULONG ID_LIST = 1005;
+constexpr ULONG ID_SORT = 1006;
+constexpr ULONG ID_LAST_FIRST = 1007;
+constexpr ULONG ID_DELETE = 1008;
+constexpr ULONG ID_MODIFY = 1009;
+constexpr ULONG ID_PORT_6711 = 1010;
+constexpr ULONG ID_HOST_LABEL = 1011;
+constexpr ULONG ID_PORT = 1012;
+constexpr ULONG ID_REVERSE = 1013;
+
+constexpr int kNameLimit = 64;
+constexpr int kHostLimit = 256;
+constexpr int kPortLimit = 32;
+constexpr int kSplitBar = 79;
+constexpr int kSplitDefaultPercent = 40;
+constexpr int kHostColumnWidth = 100;
+constexpr int kPortColumnWidth = 60;
+constexpr ULONG kBoxHelp = 256;
+constexpr ULONG kBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+
+USHORT sNamesChange = 0;
+PNAMEENTRY spRecord = nullptr;
+
+NameList* ListOf(HWND hwnd) {
+  Dialog* dlg = DialogFromHwnd(hwnd);
+  return dlg ? dlg->control<NameList>(ID_LIST) : nullptr;
+}
+
+void EnablePort(HWND hwnd, bool enable) {
+  EnableDlgItem(hwnd, ID_PORT, enable);
+  EnableDlgItem(hwnd, ID_PORT_LABEL, enable);
+}
+
+void ClearFields(HWND hwnd) {
+  for (ULONG id : {ID_NAME, ID_HOST, ID_PORT}) WinSetDlgItemText(hwnd, id, "");
+}
+
+// A dotted host becomes the name the resolver gives it (when "ReverseLookup" is yes).
+std::string LookedUpHost(const std::string& host) {
+  const ULONG ip = DottedToAddress(host.c_str());
+  if (ip == INADDR_ALL_ONES) return host;
+  std::string name;
+  ReverseLookup(&ip, name);
+  return CutUtf8(name, kNameTextSize - 1);
+}
+
+void FreeText(char* text) {
+  if (text != nullptr && text != gNoText) FreeSubMem(g1Meg, text, std::strlen(text) + 1);
+}
+
+// Gives a record's text new storage when its length changed, then copies the new text in.
+void ReplaceText(char*& field, const std::string& text) {
+  if (field == nullptr || std::strlen(field) != text.size()) {
+    auto* block = static_cast<char*>(GetSubMem(g1Meg, text.size() + 1));
+    FreeText(field);
+    field = block != nullptr ? block : gNoText;
+  }
+  if (field == gNoText) return;
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+}
+
+// An entry without a name would end the stored list early, so none is accepted.
+bool RefuseEmptyName(HWND hwnd, const std::string& name) {
+  if (!name.empty()) return false;
+  WinMessageBox(hwnd, QStringLiteral("Enter a name before you add it to the list."),
+                QStringLiteral("No name"), kBoxHelp, kBoxStyle);
+  return true;
+}
+
+void FillFromRecord(HWND hwnd, PNAMEENTRY record) {
+  std::string name = record->Record.pszIcon ? record->Record.pszIcon : "";
+  if (CheckYes(gLastNameFirst.get())) {
+    std::string firstLast;
+    CvtFirstLast(name, firstLast);
+    name = firstLast;
+  }
+  WinSetDlgItemText(hwnd, ID_NAME, name);
+  WinSetDlgItemText(hwnd, ID_HOST, record->pszHost ? record->pszHost : "");
+  WinSetDlgItemText(hwnd, ID_PORT, record->pszPort ? record->pszPort : "");
+}
+
+void AddEntry(HWND hwnd) {
+  const std::string name = WinQueryDlgItemText(hwnd, ID_NAME, kNameTextSize);
+  std::string host = WinQueryDlgItemText(hwnd, ID_HOST, kNameTextSize);
+  const std::string port =
+      QueryCheck(hwnd, ID_PORT_6711) ? "6711" : WinQueryDlgItemText(hwnd, ID_PORT, kPortTextSize);
+  if (RefuseEmptyName(hwnd, name)) return;
+  if (CheckHost(host, port) != nullptr) {
+    WinMessageBox(hwnd,
+                  QStringLiteral("This host is already in the list.  Modify the name to change "
+                                 "Name or Port"),
+                  QStringLiteral("Host already in list"), kBoxHelp, kBoxStyle);
+    return;
+  }
+  sNamesChange = 1;
+  host = LookedUpHost(host);
+  PNAMEENTRY record = AddName(name, host, port);
+  SortNames();
+  if (NameList* list = ListOf(hwnd); list != nullptr && record != nullptr)
+    list->setRecordSelected(record, true);
+  ClearFields(hwnd);
+}
+
+void DeleteEntries(HWND hwnd) {
+  NameList* list = ListOf(hwnd);
+  if (list == nullptr) return;
+  const std::vector<PNAMEENTRY> selected = list->selectedRecords();
+  // With "AreYouSure" off the selected entries go without a question.
+  if (CheckYes(gSure.get()) &&
+      WinMessageBox(hwnd, QStringLiteral("Delete Selected Names?"), QStringLiteral("Delete Names"),
+                    kBoxHelp, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) != MBID_YES)
+    return;
+  sNamesChange = 1;
+  for (PNAMEENTRY record : selected) {
+    MsgLog("Deleting Record");
+    FreeText(record->Record.pszIcon);
+    FreeText(record->pszHost);
+    FreeText(record->pszPort);
+    if (record == spRecord) spRecord = nullptr;
+    list->removeRecord(record);
+  }
+}
+
+void ModifyEntry(HWND hwnd) {
+  NameList* list = ListOf(hwnd);
+  if (spRecord == nullptr || list == nullptr || list->rowOf(spRecord) < 0) {
+    spRecord = nullptr;
+    WinMessageBox(hwnd, QStringLiteral("You must 'Double Click' a name before you can modify it."),
+                  QStringLiteral("No record was selected"), kBoxHelp, kBoxStyle);
+    return;
+  }
+  const std::string name = WinQueryDlgItemText(hwnd, ID_NAME, kNameTextSize);
+  std::string host = WinQueryDlgItemText(hwnd, ID_HOST, kNameTextSize);
+  const std::string port = WinQueryDlgItemText(hwnd, ID_PORT, kPortTextSize);
+  if (RefuseEmptyName(hwnd, name)) return;
+  const PNAMEENTRY duplicate = CheckHost(host, port);
+  if (duplicate != nullptr && duplicate != spRecord) {
+    WinMessageBox(hwnd, QStringLiteral("Host name is already in the list, change the host."),
+                  QStringLiteral("Duplicate Host"), kBoxHelp, kBoxStyle);
+    return;
+  }
+  std::string display = name;
+  if (CheckYes(gLastNameFirst.get())) CvtLastFirst(name, display);
+  display = CutUtf8(display, kDisplayNameSize - 1);
+  host = LookedUpHost(host);
+  ReplaceText(spRecord->Record.pszIcon, display);
+  ReplaceText(spRecord->pszHost, host);
+  ReplaceText(spRecord->pszPort, port);
+  list->recordChanged(spRecord);
+  ClearFields(hwnd);
+  spRecord = nullptr;
+  sNamesChange = 1;
+}
+
+void StoreBox(HWND hwnd, ULONG id, GuardedText& buffer, int key) {
+  const char* value = YesNo(QueryCheck(hwnd, id));
+  buffer.set(value);
+  PutString(key, value);
+}
+
+// The page at its template size, so the list's width is known before it is first shown.
+void LayOutAtTemplateSize(Dialog* dlg) {
+  const QFontMetrics fm(dlg->font());
+  dlg->resize(210 * fm.averageCharWidth() / 4, 107 * fm.height() / 8);
+  if (dlg->layout() != nullptr) dlg->layout()->activate();
+}
+
+void InitPage(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
+  NameList* list = ListOf(hwnd);
+  list->setUpColumns(kHostColumnWidth, kPortColumnWidth);
+  list->setSplitBarPosition(kSplitBar);
+  sNamesChange = 0;
+  spRecord = nullptr;
+  c_s = c_lnf = c_p = c_rev = 0;
+  if (const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize); rc != 0) {
+    MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
+  }
+  SetHwndID(hwnd, ID_LIST);
+  LoadNameList();
+  LayOutAtTemplateSize(dlg);
+  list->setSplitBarPosition(
+      list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
+  SetCheck(hwnd, ID_SORT, CheckYes(gSortNameList.get()));
+  SetCheck(hwnd, ID_LAST_FIRST, CheckYes(gLastNameFirst.get()));
+  SetCheck(hwnd, ID_PORT_6711, CheckYes(gP6711.get()));
+  SetCheck(hwnd, ID_REVERSE, CheckYes(gReverseLookup.get()));
+  if (CheckYes(gP6711.get())) EnablePort(hwnd, false);
+}
+
+void ClosePage(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
+  MsgLog("Closing O_NAMES");
+  const bool lastNameFirstWhenBuilt = CheckYes(gLastNameFirst.get());
+  if (c_s) StoreBox(hwnd, ID_SORT, gSortNameList, S_SORTNAMELIST);
+  if (c_lnf) StoreBox(hwnd, ID_LAST_FIRST, gLastNameFirst, S_LASTNAMEFIRST);
+  if (c_rev) StoreBox(hwnd, ID_REVERSE, gReverseLookup, S_REVERSELOOKUP);
+  if (c_p) StoreBox(hwnd, ID_PORT_6711, gP6711, S_DEFAULT6711);
+  if (sNamesChange) SaveNameList(lastNameFirstWhenBuilt);
+  NameList* list = ListOf(hwnd);
+  char split[16];
+  std::snprintf(split, sizeof split, "%d", list->splitBarPosition());
+  gSplitPercentC.set(split);
+  PutString(S_SPLITPERCENTCONFIG, split);
+  list->removeAll();
+  spRecord = nullptr;
+  if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
+  g1Meg = nullptr;
+}
+
+}  // namespace
+
+MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      InitPage(dlg);
+      return 0;
+    case WM_CONTROL:
+      switch (SHORT1FROMMP(mp1)) {
+        case ID_LIST:
+          if (SHORT2FROMMP(mp1) == CN_ENTER && mp2 != 0) {
+            spRecord = reinterpret_cast<PNAMEENTRY>(mp2);
+            FillFromRecord(hwnd, spRecord);
+          }
+          break;
+        case ID_SORT:
+          if (SHORT2FROMMP(mp1) == BN_CLICKED) c_s = 1;
+          break;
+        case ID_LAST_FIRST:
+          if (SHORT2FROMMP(mp1) == BN_CLICKED) c_lnf = 1;
+          break;
+        case ID_PORT_6711:
+          if (SHORT2FROMMP(mp1) == BN_CLICKED) {
+            EnablePort(hwnd, !QueryCheck(hwnd, ID_PORT_6711));
+            c_p = 1;
+          }
+          break;
+        case ID_REVERSE:
+          if (SHORT2FROMMP(mp1) == BN_CLICKED) {
+            c_rev = 1;
+            gReverseLookup.set(YesNo(QueryCheck(hwnd, ID_REVERSE)));
+          }
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case ID_ADD:
+          AddEntry(hwnd);
+          break;
+        case ID_DELETE:
+          DeleteEntries(hwnd);
+          break;
+        case ID_MODIFY:
+          ModifyEntry(hwnd);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_CLOSE:
+      ClosePage(dlg);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
+  return OpenOptionPage(ID_O_NAMES, O_NAMESDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+    auto box = [&](ULONG id, const char* text, int points) {
+      auto* b = new QCheckBox(QString::fromUtf8(text), dlg);
+      b->setFont(HelvFont(points));
+      dlg->addControl(id, b);
+      return b;
+    };
+    auto label = [&](ULONG id, const char* text) {
+      auto* l = new QLabel(QString::fromUtf8(text), dlg);
+      dlg->addControl(id, l);
+      return l;
+    };
+    auto entry = [&](ULONG id, int limit) {
+      auto* e = new QLineEdit(dlg);
+      e->setMaxLength(limit);
+      dlg->addControl(id, e);
+      return e;
+    };
+    auto button = [&](ULONG id, const char* text) {
+      auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+      b->setFont(HelvFont(8));
+      b->setAutoDefault(false);
+      dlg->addControl(id, b);
+      return b;
+    };
+
+    auto* options = new QGridLayout;
+    options->setVerticalSpacing(0);
+    options->addWidget(box(ID_SORT, "Sort", 8), 0, 0);
+    options->addWidget(box(ID_REVERSE, "Reverse Lookup: IP ->Host", 8), 0, 1);
+    options->addWidget(box(ID_LAST_FIRST, "Last name first", 9), 1, 0);
+    options->addWidget(box(ID_PORT_6711, "Port 6711", 8), 1, 1);
+    options->setColumnStretch(2, 1);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(3);
+    fields->addWidget(label(ID_NAME_LABEL, "Name"), 0, 0);
+    fields->addWidget(entry(ID_NAME, kNameLimit), 0, 1, 1, 5);
+    fields->addWidget(label(ID_HOST_LABEL, "Host"), 1, 0);
+    fields->addWidget(entry(ID_HOST, kHostLimit), 1, 1, 1, 5);
+    fields->addWidget(label(ID_PORT_LABEL, "Port"), 2, 0);
+    QLineEdit* port = entry(ID_PORT, kPortLimit);
+    port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    fields->addWidget(port, 2, 1);
+    QPushButton* add = button(ID_ADD, "Add");
+    add->setDefault(true);
+    fields->addWidget(add, 2, 3);
+    fields->addWidget(button(ID_DELETE, "Delete"), 2, 4);
+    fields->addWidget(button(ID_MODIFY, "Modify"), 2, 5);
+    fields->setColumnStretch(2, 1);
+
+    auto* list = new NameList(dlg);
+    list->setFont(HelvFont(8));
+    dlg->addControl(ID_LIST, list);
+
+    auto* layout = new QVBoxLayout(dlg);
+    layout->addLayout(options);
+    layout->addLayout(fields);
+    layout->addWidget(list, 1);
+  });
+}
