@@ -1,0 +1,158 @@
+// Receive throughput: short notes over loopback from several client threads, served by the
+// receive service and, as the reference, by a bare accept-read-answer-close loop.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/records.h"
+#include "support/support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClients = 4;
+constexpr auto kRound = std::chrono::milliseconds(2500);
+constexpr int kRounds = 2;  // alternating, so that drift of the machine hits both alike
+const char kNote[] = "0003Ann0012Lunch at 12?";
+
+sockaddr_in LoopbackAddress(unsigned short port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+// One note: connect, send, read the answer until the server closes. True on "OK".
+bool SendOne(const sockaddr_in& to) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  bool ok = false;
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+      ::send(s, kNote, sizeof kNote - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kNote - 1)) {
+    char answer[64];
+    std::size_t got = 0;
+    for (;;) {
+      const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got == sizeof answer) break;
+    }
+    ok = got >= 2 && answer[0] == 'O' && answer[1] == 'K';
+  }
+  ::close(s);
+  return ok;
+}
+
+// Notes per second that kClients threads get through in one round.
+double RunClients(unsigned short port) {
+  const sockaddr_in to = LoopbackAddress(port);
+  std::atomic<long> done{0}, failed{0};
+  const auto start = Clock::now();
+  const auto end = start + kRound;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&] {
+      while (Clock::now() < end) (SendOne(to) ? done : failed)++;
+    });
+  for (auto& t : clients) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (failed > 0) std::printf("  (%ld notes failed on port %u)\n", failed.load(), port);
+  return static_cast<double>(done.load()) / seconds;
+}
+
+// The reference: the same service without the program around it.
+class BareServer {
+ public:
+  BareServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = LoopbackAddress(0);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    ::listen(fd_, 5);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BareServer() {
+    stop_ = true;
+    SendOne(LoopbackAddress(port_));  // wakes the accept
+    thread_.join();
+    ::close(fd_);
+  }
+  unsigned short port() const { return port_; }
+
+ private:
+  void run() {
+    char buf[3072];
+    while (!stop_) {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      if (::recv(c, buf, sizeof buf, 0) >= 0) ::send(c, "OK\r\n", 4, MSG_NOSIGNAL);
+      ::close(c);
+    }
+  }
+  int fd_ = -1;
+  unsigned short port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+int main() {
+  gDebugLog.set("No");
+  gAutoReply.set("No");
+  SubMemBase pool = nullptr;
+  AllocInitSubMem(&pool, kSubMemSize);
+  gSubMemBase.store(pool);
+
+  std::atomic<long> handedOn{0};
+  Mailbox main([&](const PostedMessage& m) {
+    if (m.msg != UM_NOTE) return;
+    auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+    FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+    ++handedOn;
+  });
+  const unsigned short port = FreeLoopbackPort();
+  RecvInit(port, main.hwnd());
+  if (!main.waitFor([](const std::vector<PostedMessage>& all) {
+        for (const auto& m : all)
+          if (m.msg == UM_STATUS && m.mp1 == ST_RECV_READY) return true;
+        return false;
+      })) {
+    std::printf("receive service did not start\n");
+    return 1;
+  }
+
+  BareServer bare;
+  double reference = 0, service = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    reference += RunClients(bare.port()) / kRounds;
+    service += RunClients(port) / kRounds;
+  }
+  std::printf("bench_receive: %d client threads, %d rounds of %.1f s each\n", kClients, kRounds,
+              std::chrono::duration<double>(kRound).count());
+  std::printf("  bare accept-read-answer-close loop: %10.0f notes/s\n", reference);
+  std::printf("  receive service:                    %10.0f notes/s (%ld handed on)\n", service,
+              handedOn.load());
+  std::printf("  ratio service/reference:            %10.2f (goal >= 0.80)\n",
+              reference > 0 ? service / reference : 0.0);
+  return 0;
+}
