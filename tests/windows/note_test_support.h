@@ -1,0 +1,113 @@
+#pragma once
+// Shared by the note, reply and auto-reply window tests: an engine pointed at a temporary
+// folder, pool blocks as the network threads hand them over, and the logs read back.
+#include <arpa/inet.h>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/records.h"
+#include "windows/dialog.h"
+
+namespace notetest {
+
+inline std::string ReadBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll().toStdString();
+}
+
+// The engine's data folder and profile live in `dir`; both logs are on. `settings` are written
+// to the profile before it is loaded, as a person would have configured them.
+inline void UseFolder(const QTemporaryDir& dir,
+                      const std::vector<std::pair<int, std::string>>& settings = {}) {
+  const std::string folder = QDir(dir.path()).absolutePath().toStdString() + "/";
+  gDataPath.set(folder);
+  gINIFile.set(folder + "Jotpin2.INI");
+  PutString(S_DEBUGLOG, "Yes");
+  PutString(S_LOGJOTPIN, "Yes");
+  PutString(S_REVERSELOOKUP, "No");
+  for (const auto& [key, value] : settings) PutString(key, value);
+  LoadSettings();
+  ResetLogState();
+}
+
+inline std::string NoteLog(const QTemporaryDir& dir) {
+  return ReadBytes(dir.filePath(QStringLiteral("JOTPIN2.LOG")));
+}
+inline std::string DebugLog(const QTemporaryDir& dir) {
+  return ReadBytes(dir.filePath(QStringLiteral("JOTPIN2.DBG")));
+}
+
+// One note-log record as JotpinLog writes it.
+inline std::string LogRecord(const std::string& entry) {
+  const std::string separator = std::string(43, '=') + "\r\n";
+  return separator + entry + separator;
+}
+
+inline std::size_t CountOf(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t pos = haystack.find(needle); pos != std::string::npos;
+       pos = haystack.find(needle, pos + needle.size()))
+    ++n;
+  return n;
+}
+
+inline SubMemBase Pool() {
+  if (gSubMemBase.load() == nullptr) {
+    SubMemBase base = nullptr;
+    if (AllocInitSubMem(&base, kSubMemSize) == 0) gSubMemBase.store(base);
+  }
+  return gSubMemBase.load();
+}
+
+inline ULONG Address(const char* dotted) {
+  return static_cast<ULONG>(inet_addr(dotted));
+}
+
+// A RecvMsg block as the receive thread or a sender thread fills it.
+inline RecvMsg* RecvBlock(const std::string& data, ULONG addr, ULONG number) {
+  const ULONG size = static_cast<ULONG>(data.size() + kRecvMsgExtra);
+  auto* block = static_cast<RecvMsg*>(GetSubMem(Pool(), size));
+  if (block == nullptr) return nullptr;
+  block->ptr = block;
+  block->len = size;
+  block->addr = addr;
+  block->jotpinnum = number;
+  char* msg = reinterpret_cast<char*>(block) + offsetof(RecvMsg, msg);
+  std::memcpy(msg, data.data(), data.size());
+  msg[data.size()] = '\0';
+  return block;
+}
+
+inline std::string Wire(const std::string& name, const std::string& text) {
+  char head[8];
+  std::snprintf(head, sizeof head, "%04d", static_cast<int>(name.size()));
+  std::string out = head + name;
+  std::snprintf(head, sizeof head, "%04d", static_cast<int>(text.size()));
+  return out + head + text;
+}
+
+// Live top-level windows of one template, in creation order.
+inline QList<Dialog*> WindowsOf(ULONG id) {
+  QList<Dialog*> out;
+  for (Dialog* d : LiveDialogs())
+    if (d->id() == id && d->isWindow()) out.append(d);
+  return out;
+}
+
+inline void CloseAll() {
+  for (Dialog* d : LiveDialogs()) WinSendMsg(d->hwnd(), WM_CLOSE, 0, 0);
+}
+
+}  // namespace notetest

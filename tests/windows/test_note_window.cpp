@@ -1,0 +1,232 @@
+// The received note window: decoding, display, the note-log entry, the block's return, and the
+// two ways of answering.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+#include "network/messages.h"
+#include "windows/dialog.h"
+#include "windows/note_test_support.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+struct ShownNote {
+  Dialog* dlg = nullptr;
+  QString title;
+  QString name;
+  QString host;
+  QString text;
+};
+
+// Opens a note window as the main window does and hands it the block.
+ShownNote ShowNote(const std::string& data, ULONG addr, ULONG number) {
+  ShownNote shown;
+  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  shown.dlg = DialogFromHwnd(hwnd);
+  if (shown.dlg == nullptr) return shown;
+  RecvMsg* block = RecvBlock(data, addr, number);
+  if (block == nullptr) return shown;
+  WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+  QCoreApplication::sendPostedEvents();
+  shown.title = shown.dlg->windowTitle();
+  shown.name = shown.dlg->control<QGroupBox>(1002)->title();
+  shown.host = shown.dlg->control<QLabel>(1001)->text();
+  shown.text = shown.dlg->control<QPlainTextEdit>(1003)->toPlainText();
+  return shown;
+}
+
+// "Note # 3 @ Wed Jun 14 10:15:00 1995" -> the date-time text as the log keeps it.
+std::string DateTimeOf(const QString& title) {
+  const qsizetype at = title.indexOf(QStringLiteral(" @ "));
+  return title.mid(at + 3).toStdString() + "\n";
+}
+
+QString ReplyText(Dialog* reply) {
+  return reply->control<QPlainTextEdit>(1000)->toPlainText();
+}
+
+}  // namespace
+
+class TestNoteWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(dir_.filePath(QStringLiteral("JOTPIN2.LOG")));
+    UseFolder(dir_);
+  }
+  void cleanup() {
+    CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void noteShownAndLogged_data() {
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("loggedName");
+    QTest::addColumn<QByteArray>("loggedText");
+    QTest::newRow("empty note") << QByteArray() << ""
+                                << "" << QByteArray() << QByteArray();
+    QTest::newRow("two lines") << QByteArray::fromStdString(Wire("Bob", "one\r\ntwo")) << "Bob"
+                               << "one\ntwo" << QByteArray("Bob") << QByteArray("one\r\ntwo");
+    QTest::newRow("worked example")
+        << QByteArray("0003Ann0012Lunch at 12?") << "Ann"
+        << "Lunch at 12?" << QByteArray("Ann") << QByteArray("Lunch at 12?");
+    QTest::newRow("name longer than the data") << QByteArray("0040Annabel") << "Annabel"
+                                               << "" << QByteArray("Annabel") << QByteArray();
+    QTest::newRow("length field not digits")
+        << QByteArray("ab12cdefHi there") << ""
+        << "Hi there" << QByteArray() << QByteArray("Hi there");
+    QTest::newRow("UTF-8 shown as UTF-8")
+        << QByteArray::fromStdString(Wire("Ren\xC3\xA9", "caf\xC3\xA9")) << "Ren\u00e9"
+        << "caf\u00e9" << QByteArray("Ren\xC3\xA9") << QByteArray("caf\xC3\xA9");
+    QTest::newRow("Latin-1 shown as Latin-1, logged raw")
+        << QByteArray::fromStdString(Wire("Ren\xE9", "caf\xE9")) << "Ren\u00e9"
+        << "caf\u00e9" << QByteArray("Ren\xE9") << QByteArray("caf\xE9");
+  }
+  void noteShownAndLogged() {
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, loggedName);
+    QFETCH(QByteArray, loggedText);
+
+    const ShownNote shown = ShowNote(wire.toStdString(), Address("10.1.2.3"), 5);
+    QVERIFY(shown.dlg != nullptr);
+    QCOMPARE(shown.name, name);
+    QCOMPARE(shown.text, text);
+    // "ReverseLookup" No: the dotted form, without asking the resolver.
+    QCOMPARE(shown.host, QStringLiteral("10.1.2.3"));
+    QVERIFY2(shown.title.startsWith(QStringLiteral("Note # 5 @ ")), qPrintable(shown.title));
+    QVERIFY(!shown.title.contains(QLatin1Char('\n')));
+    QCOMPARE(shown.title.size(), QStringLiteral("Note # 5 @ ").size() + 24);
+
+    const std::string entry = "<<<--- Received Jotpin !\r\n" + loggedName.toStdString() +
+                              "\r\n10.1.2.3\r\nNote # 5 @ " + DateTimeOf(shown.title) + "\r\n" +
+                              loggedText.toStdString() + "\r\n";
+    QCOMPARE(NoteLog(dir_), LogRecord(entry));
+    const std::string debug = DebugLog(dir_);
+    QVERIFY2(debug.find("RC from DosSubFreeMem = 0\r\n") != std::string::npos, debug.c_str());
+  }
+
+  void noteWithoutLoggingIsOnlyShown() {
+    UseFolder(dir_, {{S_LOGJOTPIN, "No"}});
+    const ShownNote shown = ShowNote(Wire("Ann", "quiet"), Address("10.1.2.3"), 1);
+    QCOMPARE(shown.text, QStringLiteral("quiet"));
+    QCOMPARE(NoteLog(dir_), std::string());
+  }
+
+  void twoNotesNumberedInTurn() {
+    const ShownNote first = ShowNote(Wire("Ann", "first"), Address("192.168.7.9"), 1);
+    const ShownNote second = ShowNote(Wire("Ann", "second"), Address("192.168.7.9"), 2);
+    QVERIFY(first.title.startsWith(QStringLiteral("Note # 1 @ ")));
+    QVERIFY(second.title.startsWith(QStringLiteral("Note # 2 @ ")));
+    QCOMPARE(WindowsOf(ID_JOTPIN).size(), 2);
+    const std::string log = NoteLog(dir_);
+    QCOMPARE(CountOf(log, "<<<--- Received Jotpin !\r\n"), std::size_t{2});
+    QVERIFY(log.find("first") < log.find("second"));
+  }
+
+  void closeButtonClosesTheWindow() {
+    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    QPointer<Dialog> dlg(shown.dlg);
+    QVERIFY(dlg->control<QPushButton>(1004)->isDefault());
+    QTest::mouseClick(dlg->control<QPushButton>(1004), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull() || dlg->destroyed(), 20000);
+  }
+
+  void escapeLeavesTheWindowOpen() {
+    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    QTest::keyClick(shown.dlg, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!shown.dlg->destroyed());
+  }
+
+  void replyOpensAnAddressedEmptyReply() {
+    const ShownNote shown = ShowNote(Wire("Ann", "hello"), Address("10.9.8.7"), 1);
+    QTest::mouseClick(shown.dlg->control<QPushButton>(1005), Qt::LeftButton);
+    QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
+    Dialog* reply = WindowsOf(ID_REPLY).first();
+    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"),
+                              20000);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ReplyText(reply), QString());
+    // The note window stays open.
+    QVERIFY(!shown.dlg->destroyed());
+  }
+
+  void replyIncludeHandsOverTheText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("Hello") << QByteArray("Hello") << "Hello\n------- Reply ------\n";
+    QTest::newRow("several lines")
+        << QByteArray("one\r\ntwo\r\nthree") << "one\ntwo\nthree\n------- Reply ------\n";
+    QTest::newRow("empty note") << QByteArray() << "\n------- Reply ------\n";
+  }
+  void replyIncludeHandsOverTheText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reply);
+    const ShownNote shown = ShowNote(Wire("Ann", text.toStdString()), Address("10.9.8.7"), 1);
+    // The text goes over with CR LF line ends, as MLEGetItemText exports it.
+    std::string exported;
+    MLEGetItemText(shown.dlg->hwnd(), 1003, 0, -1, exported);
+    QCOMPARE(QByteArray::fromStdString(exported), text);
+
+    QTest::mouseClick(shown.dlg->control<QPushButton>(1006), Qt::LeftButton);
+    QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
+    Dialog* replyWindow = WindowsOf(ID_REPLY).first();
+    QTRY_COMPARE_WITH_TIMEOUT(ReplyText(replyWindow), reply, 20000);
+    QCOMPARE(replyWindow->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"));
+  }
+
+  void replyIncludeWithoutPoolRoomStillAddressesTheReply() {
+    const ShownNote shown = ShowNote(Wire("Ann", "Hello"), Address("10.9.8.7"), 1);
+    // Take everything the pool has left.
+    std::vector<std::pair<void*, std::size_t>> taken;
+    for (std::size_t size = kSubMemSize; size >= 8; size /= 2)
+      while (void* p = GetSubMem(Pool(), size)) taken.emplace_back(p, size);
+    QTest::mouseClick(shown.dlg->control<QPushButton>(1006), Qt::LeftButton);
+    for (const auto& [p, size] : taken) QCOMPARE(FreeSubMem(Pool(), p, size), APIRET{0});
+    QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
+    Dialog* reply = WindowsOf(ID_REPLY).first();
+    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"),
+                              20000);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ReplyText(reply), QString());
+    QVERIFY(DebugLog(dir_).find("No room for the Reply Include text") != std::string::npos);
+  }
+
+  void minimisingHidesClose() {
+    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    QWidget* close = shown.dlg->control<QPushButton>(1004);
+    QVERIFY(close->isVisible());
+    shown.dlg->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(close->isHidden(), 20000);
+    shown.dlg->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(!close->isHidden(), 20000);
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestNoteWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_note_window.moc"
