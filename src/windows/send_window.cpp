@@ -1,4 +1,222 @@
+// The send note window: the address book as a list, a text area, a status line and the
+// buttons Send and Close. Run modally by the main window.
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "network/messages.h"
+#include "network/send.h"
+#include "network/status.h"
+#include "notebook/address_book.h"
+#include "notebook/name_list.h"
+#include "platform/clock.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenSEND(HWND, void*) { return 0; }
+namespace {
+
+constexpr ULONG ID_SEND_SEND = 1000;
+constexpr ULONG ID_SEND_LABEL_TO = 1001;
+constexpr ULONG ID_SEND_TEXT = 1002;
+constexpr ULONG ID_SEND_STATUS = 1003;
+constexpr ULONG ID_SEND_CLOSE = 1004;
+constexpr ULONG ID_SEND_LIST = 1005;
+constexpr ULONG ID_SEND_LABEL_TEXT = 1006;
+
+constexpr int kNoteLimit = 2048;            // characters in the text area
+constexpr std::size_t kNoteBufSize = 4128;  // note text read for sending, with its zero
+constexpr std::size_t kLogEntrySize = 3072;
+constexpr std::size_t kStatusSize = 255;
+constexpr int kHostColumnWidth = 150;
+constexpr int kPortColumnWidth = 50;
+constexpr int kInitialSplit = 88;
+
+NameList* ListOf(Dialog* dlg) {
+  return dlg->control<NameList>(ID_SEND_LIST);
+}
+
+// The port's leading decimal digits; none gives 0.
+ULONG LeadingDigits(const char* text) {
+  ULONG port = 0;
+  for (const char* p = text; p != nullptr && *p >= '0' && *p <= '9'; ++p)
+    port = port * 10 + static_cast<ULONG>(*p - '0');
+  return port;
+}
+
+void LogSentNote(const char* name, const char* host, const std::string& note) {
+  std::string entry = ">>>--- Sent Jotpin\r\n";
+  entry += DateTimeText();
+  entry += "\r\n";
+  entry += name;
+  entry += "\r\n";
+  entry += host;
+  entry += "\r\n";
+  entry += note;
+  entry += "\r\n";
+  JotpinLog(CutUtf8(entry, kLogEntrySize - 1));
+}
+
+void SendSelected(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
+  const std::string note = WinQueryDlgItemText(hwnd, ID_SEND_TEXT, kNoteBufSize);
+  ULONG result = 0;
+  NameList* list = ListOf(dlg);
+  if (list != nullptr) {
+    for (PNAMEENTRY r : list->selectedRecords()) {
+      const char* host = r->pszHost ? r->pszHost : "";
+      result = SendTo(hwnd, LeadingDigits(r->pszPort), host, note.c_str());
+      LogSentNote(r->Record.pszIcon ? r->Record.pszIcon : "", host, note);
+    }
+  }
+  if (result != 0) WinSetDlgItemText(hwnd, ID_SEND_STATUS, "Error Sending to Thread");
+  if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+}
+
+void InitSendWindow(Dialog* dlg) {
+  NameList* list = ListOf(dlg);
+  list->setUpColumns(kHostColumnWidth, kPortColumnWidth);
+  list->setSplitBarPosition(kInitialSplit);
+
+  const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize);
+  if (rc != 0) {
+    MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
+    g1Meg = nullptr;
+  }
+
+  SetHwndID(dlg->hwnd(), ID_SEND_LIST);
+  LoadNameList();
+  if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
+
+  // The split bar from the list's size as laid out now.
+  if (dlg->layout() != nullptr) dlg->layout()->activate();
+  list->setSplitBarPosition(list->splitBarFromSetting(TextToNumber(gSplitPercent.get()), 50));
+
+  if (auto* edit = dlg->control<MultiLineEdit>(ID_SEND_TEXT)) edit->setTextLimit(kNoteLimit);
+}
+
+void CloseSendWindow(Dialog* dlg) {
+  NameList* list = ListOf(dlg);
+  const int split = list->splitBarPosition();
+  list->removeAll();
+  const std::string stored = std::to_string(split);
+  gSplitPercent.set(stored);
+  PutString(S_SPLITPERCENTSEND, stored);
+  FreeAllSubMem(g1Meg);
+  g1Meg = nullptr;
+}
+
+}  // namespace
+
+MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      InitSendWindow(dlg);
+      return 0;
+
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case ID_SEND_SEND:
+          SendSelected(dlg);
+          break;
+        case ID_SEND_CLOSE:
+          WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+          break;
+        default:  // Escape (DID_CANCEL) among them: the window stays open
+          break;
+      }
+      return 0;
+
+    case UM_STATUS: {
+      std::string text;
+      SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
+      WinSetDlgItemText(hwnd, ID_SEND_STATUS, CutUtf8(text, kStatusSize - 1));
+      return 0;
+    }
+
+    case WM_MINMAXFRAME: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      if (swp != nullptr) ShowDlgItem(hwnd, ID_SEND_STATUS, (swp->fl & SWP_MINIMIZE) == 0);
+      return 0;
+    }
+
+    case WM_CLOSE:
+      CloseSendWindow(dlg);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
+  // Modal over the main window (WinProcessDlg), so no owner link is needed for stacking.
+  auto* dlg = new Dialog(ID_SEND, SENDDlgProc);
+  dlg->setWindowTitle("Send Note");
+
+  auto* labelTo = new QLabel("Note to:");
+  auto* list = new NameList;
+  list->setFont(HelvFont(8));
+  list->setMinimumSize(420, 110);
+  labelTo->setBuddy(list);
+
+  auto* labelText = new QLabel("Note to send");
+  auto* edit = new MultiLineEdit;
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edit->setMinimumHeight(90);
+  labelText->setBuddy(edit);
+
+  auto* status = new QLabel;
+  status->setFont(HelvFont(8));
+  status->setMinimumHeight(status->fontMetrics().height());
+  status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* send = new QPushButton("Send");
+  auto* close = new QPushButton("Close");
+  send->setAutoDefault(false);
+  close->setAutoDefault(false);
+
+  // The template's arrangement: the list indented under its label, the text area below, and
+  // the status line beside the two buttons along the bottom.
+  auto* listRow = new QHBoxLayout;
+  listRow->addSpacing(labelTo->fontMetrics().averageCharWidth() * 3);
+  listRow->addWidget(list);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status, 1);
+  bottom->addWidget(send);
+  bottom->addWidget(close);
+
+  auto* layout = new QVBoxLayout(dlg);
+  layout->addWidget(labelTo);
+  layout->addLayout(listRow, 5);
+  layout->addSpacing(4);
+  layout->addWidget(labelText);
+  layout->addWidget(edit, 4);
+  layout->addLayout(bottom);
+
+  dlg->addControl(ID_SEND_LABEL_TO, labelTo);
+  dlg->addControl(ID_SEND_LIST, list);
+  dlg->addControl(ID_SEND_LABEL_TEXT, labelText);
+  dlg->addControl(ID_SEND_TEXT, edit);
+  dlg->addControl(ID_SEND_STATUS, status);
+  dlg->addControl(ID_SEND_SEND, send);
+  dlg->addControl(ID_SEND_CLOSE, close);
+
+  dlg->initialize(pInfo, /*show=*/true);
+  return dlg->hwnd();
+}

@@ -1,0 +1,542 @@
+// The address book: loading and saving the names section, the list operations on the current
+// list, the name conversions, and the list control itself.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "notebook/address_book.h"
+#include "notebook/name_list.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
+
+namespace {
+
+constexpr ULONG kListId = 1005;
+constexpr ULONG kFieldId = 1000;
+
+struct Control {
+  USHORT id;
+  USHORT code;
+  PNAMEENTRY record;
+};
+QList<Control> gControls;
+
+MRESULT ListProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_CONTROL:
+      gControls.append({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), reinterpret_cast<PNAMEENTRY>(mp2)});
+      return 0;
+    case WM_CLOSE:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A profile from lines, with the CR LF line ends the writer uses.
+std::string Profile(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string Key(const char* prefix, int n) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%s%04d", prefix, n);
+  return key;
+}
+
+struct Entry {
+  std::string name;
+  std::string host;
+  std::string port;
+  bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> ListEntries(const NameList* list) {
+  std::vector<Entry> out;
+  for (PNAMEENTRY r : list->records()) out.push_back({r->Record.pszIcon, r->pszHost, r->pszPort});
+  return out;
+}
+
+// The load and the save, one key at a time through GetStringN and PutStringN: what the batch
+// must give.
+std::vector<Entry> ReferenceLoad() {
+  std::vector<Entry> out;
+  std::string name, host, port = "6711";
+  for (int n = 1; n <= kMaxNames; ++n) {
+    if (GetStringN(Key("Name", n), "", name, kNameTextSize) != 0) break;
+    GetStringN(Key("Host", n), "", host, kNameTextSize);
+    if (CheckNo(gP6711.get())) GetStringN(Key("Port", n), "6711", port, kPortTextSize);
+    out.push_back({name, host, port});
+  }
+  return out;
+}
+
+void ReferenceSave(const std::vector<Entry>& entries, bool lastNameFirst) {
+  PutStringN("", "");
+  int n = 0;
+  for (const Entry& e : entries) {
+    ++n;
+    std::string stored;
+    if (lastNameFirst)
+      CvtFirstLast(e.name, stored);
+    else
+      stored = e.name;
+    if (stored.empty()) stored = " ";
+    PutStringN(Key("Name", n), stored);
+    PutStringN(Key("Host", n), e.host);
+    if (CheckNo(gP6711.get())) PutStringN(Key("Port", n), e.port);
+  }
+  PutStringN("NameCount", std::to_string(n));
+}
+
+// A dialog holding list 1005 and entry field 1000; the current list while it exists.
+class ListWindow {
+ public:
+  explicit ListWindow(bool withPool = true) {
+    dlg_ = new Dialog(300, ListProc);
+    list_ = new NameList(dlg_);
+    list_->resize(300, 150);
+    dlg_->addControl(kListId, list_);
+    dlg_->addControl(kFieldId, new QLineEdit(dlg_));
+    dlg_->initialize(nullptr, false);
+    if (withPool) QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
+    SetHwndID(dlg_->hwnd(), kListId);
+  }
+  ~ListWindow() {
+    list_->removeAll();
+    if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
+    g1Meg = nullptr;
+    WinDestroyWindow(dlg_->hwnd());
+  }
+  Dialog* dlg() const { return dlg_; }
+  NameList* list() const { return list_; }
+
+ private:
+  Dialog* dlg_;
+  NameList* list_;
+};
+
+}  // namespace
+
+class TestAddressBook : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::string ini_;
+
+  void useFile(const std::string& path) { gINIFile.set(path); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    gDataPath.set(dir_->path().toStdString() + "/");
+    ini_ = dir_->filePath("Jotpin2.INI").toStdString();
+    useFile(ini_);
+    gAppName.set("Jotpin/2");
+    gDebugLog.set("No");
+    gSortNameList.set("No");
+    gLastNameFirst.set("No");
+    gP6711.set("No");
+    gControls.clear();
+  }
+
+  void loadStopsAtFirstMissingName() {
+    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a", "  Name0003=Cy",
+                            "  Host0003=c", "  NameCount=3", ""}));
+    ListWindow w;
+    QCOMPARE(LoadNameList(), 1);
+    QCOMPARE(ListEntries(w.list()), (std::vector<Entry>{{"Ann", "a", "6711"}}));
+  }
+
+  void loadTakesAtMost1499Entries() {
+    std::string text = "[Jotpin/2_Names]\r\n";
+    for (int n = 1; n <= 1600; ++n)
+      text += "  " + Key("Name", n) + "=N" + std::to_string(n) + "\r\n  " + Key("Host", n) + "=h" +
+              std::to_string(n) + "\r\n";
+    text += "  NameCount=1600\r\n\r\n";
+    WriteAll(ini_, text);
+    ListWindow w;
+    QCOMPARE(LoadNameList(), kMaxNames);
+    QCOMPARE(w.list()->count(), kMaxNames);
+    QCOMPARE(std::string(w.list()->record(kMaxNames - 1)->Record.pszIcon), std::string("N1499"));
+  }
+
+  void loadWithoutFileOrSectionIsEmpty() {
+    ListWindow w;
+    QCOMPARE(LoadNameList(), 0);
+    WriteAll(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", ""}));
+    QCOMPARE(LoadNameList(), 0);
+    QCOMPARE(w.list()->count(), 0);
+  }
+
+  void portsAndDefault6711() {
+    const std::string file = Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a",
+                                      "  Port0001=123456789", "  Name0002=Bo", "  Host0002=b",
+                                      "  Name0003=Cy", "  Port0003=99", "  NameCount=3", ""});
+    WriteAll(ini_, file);
+    {
+      // A nine-digit port reads as its first seven digits, a missing port as "6711" and a
+      // missing host as "".
+      ListWindow w;
+      LoadNameList();
+      QCOMPARE(
+          ListEntries(w.list()),
+          (std::vector<Entry>{{"Ann", "a", "1234567"}, {"Bo", "b", "6711"}, {"Cy", "", "99"}}));
+    }
+    gP6711.set("Yes");
+    {
+      ListWindow w;
+      LoadNameList();
+      for (const Entry& e : ListEntries(w.list())) QCOMPARE(e.port, std::string("6711"));
+      QCOMPARE(SaveNameList(false), 0);
+      const std::string saved = ReadAll(ini_);
+      QVERIFY(saved.find("Port") == std::string::npos);
+      QVERIFY(saved.find("  Name0003=Cy\r\n  NameCount=3\r\n") != std::string::npos);
+    }
+  }
+
+  void checkHostIsExactAndCaseSensitive() {
+    gDebugLog.set("Yes");
+    ListWindow w;
+    PNAMEENTRY upper = AddName("One", "Alpha", "6711");
+    PNAMEENTRY both = AddName("Two", "alpha;beta", "6711");
+    PNAMEENTRY lower = AddName("Three", "alpha", "6711");
+    struct Case {
+      const char* host;
+      PNAMEENTRY want;
+    };
+    const Case cases[] = {{"alpha", lower},  {"Alpha", upper},  {"alpha;beta", both},
+                          {"beta", nullptr}, {"alph", nullptr}, {"", nullptr}};
+    for (const Case& c : cases) QCOMPARE(CheckHost(c.host, "6711"), c.want);
+    const std::string log = ReadAll(gDataPath.get() + "JOTPIN2.DBG");
+    QVERIFY(log.find("Checking Host for duplicate [alpha ") != std::string::npos);
+    QVERIFY(log.find("pRecord [") != std::string::npos);
+    QVERIFY(log.find("Alpha] Next->") != std::string::npos);
+  }
+
+  void nameConversions_data() {
+    QTest::addColumn<QString>("fn");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("lf two words") << "LastFirst"
+                                  << "John Smith"
+                                  << "Smith, John";
+    QTest::newRow("lf three words") << "LastFirst"
+                                    << "Mary Ann Smith"
+                                    << "Smith, Mary Ann";
+    QTest::newRow("lf one word") << "LastFirst"
+                                 << "Madonna"
+                                 << "Madonna";
+    QTest::newRow("lf trailing blank") << "LastFirst"
+                                       << "John "
+                                       << ", John";
+    QTest::newRow("lf empty") << "LastFirst"
+                              << ""
+                              << "";
+    QTest::newRow("fl plain") << "FirstLast"
+                              << "Smith, John"
+                              << "John Smith";
+    QTest::newRow("fl three words") << "FirstLast"
+                                    << "Smith, Mary Ann"
+                                    << "Mary Ann Smith";
+    QTest::newRow("fl no blank") << "FirstLast"
+                                 << "Smith,John"
+                                 << "ohn Smith";
+    QTest::newRow("fl one word") << "FirstLast"
+                                 << "Madonna"
+                                 << "Madonna";
+    QTest::newRow("fl trailing comma") << "FirstLast"
+                                       << "Smith,"
+                                       << " Smith";
+    QTest::newRow("fl leading comma") << "FirstLast"
+                                      << ", John"
+                                      << "John ";
+    QTest::newRow("fl last comma") << "FirstLast"
+                                   << "a, b, c"
+                                   << "c a, b";
+  }
+  void nameConversions() {
+    QFETCH(QString, fn);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    std::string result = "stale";
+    if (fn == "LastFirst")
+      CvtLastFirst(in.toStdString(), result);
+    else
+      CvtFirstLast(in.toStdString(), result);
+    QCOMPARE(QString::fromStdString(result), out);
+  }
+
+  void sortByteOrderSelectsFirst() {
+    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=adam", "  Name0002=Zed",
+                            "  Name0003=Bob", "  NameCount=3", ""}));
+    {
+      ListWindow w;
+      LoadNameList();  // SortNameList is No: file order, nothing selected
+      QCOMPARE(std::string(w.list()->record(0)->Record.pszIcon), std::string("adam"));
+      QVERIFY(w.list()->selectedRecords().empty());
+    }
+    gSortNameList.set("Yes");
+    ListWindow w;
+    LoadNameList();
+    std::vector<std::string> order;
+    for (const Entry& e : ListEntries(w.list())) order.push_back(e.name);
+    QCOMPARE(order, (std::vector<std::string>{"Bob", "Zed", "adam"}));
+    const auto selected = w.list()->selectedRecords();
+    QCOMPARE(selected.size(), std::size_t{1});
+    QCOMPARE(std::string(selected[0]->Record.pszIcon), std::string("Bob"));
+    QVERIFY(selected[0]->Record.flRecordAttr & CRA_SELECTED);
+    // The record links follow the sorted order.
+    const auto recs = w.list()->records();
+    QCOMPARE(recs[0]->Record.preccNextRecord, &recs[1]->Record);
+    QCOMPARE(recs[1]->Record.preccNextRecord, &recs[2]->Record);
+    QCOMPARE(recs[2]->Record.preccNextRecord, nullptr);
+  }
+
+  void lastNameFirstRoundTrip() {
+    gLastNameFirst.set("Yes");
+    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=John Smith", "  Name0002=Madonna",
+                            "  NameCount=2", ""}));
+    ListWindow w;
+    LoadNameList();
+    QCOMPARE(ListEntries(w.list())[0].name, std::string("Smith, John"));
+    QCOMPARE(SaveNameList(true), 0);
+    const std::string saved = ReadAll(ini_);
+    QVERIFY(saved.find("  Name0001=John Smith\r\n") != std::string::npos);
+    QVERIFY(saved.find("  Name0002=Madonna\r\n") != std::string::npos);
+    // Saved in the mode the list was not built in, the display names are stored as they are.
+    QCOMPARE(SaveNameList(false), 0);
+    QVERIFY(ReadAll(ini_).find("  Name0001=Smith, John\r\n") != std::string::npos);
+  }
+
+  void saveAfterDeletingEntryTwo() {
+    WriteAll(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Jotpin/2_Names]", "  Name0001=A",
+                            "  Host0001=ha", "  Port0001=1", "  Name0002=B", "  Host0002=hb",
+                            "  Port0002=2", "  Name0003=C", "  Host0003=hc", "  Port0003=3",
+                            "  NameCount=3", "", "[Other]", "  k=v", ""}));
+    ListWindow w;
+    LoadNameList();
+    w.list()->removeRecord(w.list()->record(1));
+    QCOMPARE(SaveNameList(false), 0);
+    QCOMPARE(ReadAll(ini_),
+             Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Other]", "  k=v", "", "[Jotpin/2_Names]",
+                      "  Name0001=A", "  Host0001=ha", "  Port0001=1", "  Name0002=C",
+                      "  Host0002=hc", "  Port0002=3", "  NameCount=2", ""}));
+  }
+
+  void blankLineInsideSection() {
+    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "", "  Name0002=B",
+                            "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", ""}));
+    ListWindow w;
+    QCOMPARE(LoadNameList(), 2);  // the reader passes over the blank line
+    QCOMPARE(SaveNameList(false), 0);
+    // The removal stops at the blank line: the lines after it stay, without their header.
+    QCOMPARE(ReadAll(ini_),
+             Profile({"  Name0002=B", "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", "",
+                      "[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "  Port0001=6711",
+                      "  Name0002=B", "  Host0002=hb", "  Port0002=6711", "  NameCount=2", ""}));
+  }
+
+  void emptyDisplayNameDoesNotEndTheList() {
+    ListWindow w;
+    AddName("A", "ha", "1");
+    AddName("", "hb", "2");
+    AddName("C", "hc", "3");
+    QCOMPARE(SaveNameList(false), 0);
+    QVERIFY(ReadAll(ini_).find("  Name0002= \r\n") != std::string::npos);
+    w.list()->removeAll();
+    QCOMPARE(LoadNameList(), 3);
+    QCOMPARE(ListEntries(w.list()),
+             (std::vector<Entry>{{"A", "ha", "1"}, {" ", "hb", "2"}, {"C", "hc", "3"}}));
+  }
+
+  void saveWithoutPoolKeepsTheFile() {
+    const std::string file = Profile({"[Jotpin/2_Names]", "  Name0001=A", "  NameCount=1", ""});
+    WriteAll(ini_, file);
+    ListWindow w(/*withPool=*/false);
+    QCOMPARE(LoadNameList(), 1);
+    QCOMPARE(std::string(w.list()->record(0)->Record.pszIcon), std::string(""));
+    QCOMPARE(SaveNameList(false), 1);
+    QCOMPARE(ReadAll(ini_), file);
+  }
+
+  void addNameCopiesIntoThePool() {
+    gLastNameFirst.set("Yes");
+    ListWindow w;
+    PNAMEENTRY r = AddName("John Smith", "host", "6711");
+    QCOMPARE(r->Record.cb, static_cast<ULONG>(sizeof(MINIRECORDCORE)));
+    QCOMPARE(r->Record.hptrIcon, 0u);
+    QCOMPARE(std::string(r->Record.pszIcon), std::string("Smith, John"));
+    // Each text is a block of exactly its length plus the zero.
+    for (char* text : {r->Record.pszIcon, r->pszHost, r->pszPort})
+      QCOMPARE(FreeSubMem(g1Meg, text, std::strlen(text) + 1), 0u);
+    r->Record.pszIcon = r->pszHost = r->pszPort = gNoText;
+
+    // The display name holds at most 254 bytes, cut between characters.
+    gLastNameFirst.set("No");
+    std::string longName(253, 'x');
+    longName += "\xC3\xA9\xC3\xA9";  // two 2-byte characters: 257 bytes
+    PNAMEENTRY cut = AddName(longName, "h", "1");
+    QCOMPARE(std::strlen(cut->Record.pszIcon), std::size_t{253});
+
+    // A pool without room leaves the text empty.
+    FreeAllSubMem(g1Meg);
+    w.list()->removeAll();
+    QCOMPARE(AllocInitSubMem(&g1Meg, 16), 0u);
+    PNAMEENTRY small = AddName("Short", std::string(100, 'h'), "1");
+    QCOMPARE(std::string(small->Record.pszIcon), std::string("Short"));
+    QCOMPARE(small->pszHost, gNoText);
+  }
+
+  // Load and save through the batch give exactly what the one-by-one calls give, over varied
+  // address books and surroundings.
+  void batchMatchesOneByOne() {
+    std::mt19937 rng(4711);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> pieces = {"Ann", "Lee", " ", ",", ", ", "M\xC3\xBCller",
+                                             "x",   "",    "=", ";", "[",  "Smith,John"};
+    auto text = [&](int maxPieces) {
+      std::string s;
+      for (int i = pick(maxPieces + 1); i > 0; --i) s += pieces[pick(pieces.size())];
+      if (pick(20) == 0) s += std::string(600, 'L');  // longer than the read buffers
+      return s;
+    };
+    const std::vector<std::string> surroundings[] = {
+        {},
+        {"[Jotpin/2]", "  MyName=Pat", ""},
+        {"[Jotpin/2_Names]", "  Name0001=Old", "", "  Name0002=Stray", "[Other]", "  a=b"},
+        {"; comment", "[jotpin/2_names]", "  name0001=lower", "  NameCount=1"},
+        {"[Jotpin/2_Names]", "  Name0001=First", "", "[Jotpin/2_Names]", "  Name0001=Dup", ""},
+    };
+    for (int round = 0; round < 40; ++round) {
+      gLastNameFirst.set(pick(2) ? "Yes" : "No");
+      gP6711.set(pick(2) ? "Yes" : "No");
+      const auto& around = surroundings[pick(std::size(surroundings))];
+      std::string before;
+      for (const auto& l : around) before += l + (pick(4) ? "\r\n" : "\n");
+      std::vector<Entry> entries;
+      for (int i = pick(12); i > 0; --i)
+        entries.push_back({text(3), text(2), std::to_string(pick(100000000))});
+      if (pick(3) == 0 && !entries.empty()) entries[pick(entries.size())].name.clear();
+
+      const std::string batchFile = dir_->filePath("batch.INI").toStdString();
+      const std::string refFile = dir_->filePath("ref.INI").toStdString();
+      std::remove(batchFile.c_str());
+      std::remove(refFile.c_str());
+      if (!around.empty() || pick(2)) {
+        WriteAll(batchFile, before);
+        WriteAll(refFile, before);
+      }
+
+      ListWindow w;
+      const bool lnf = CheckYes(gLastNameFirst.get());
+      for (const Entry& e : entries) AddName(e.name, e.host, e.port);
+      std::vector<Entry> shown = ListEntries(w.list());
+      useFile(batchFile);
+      QCOMPARE(SaveNameList(lnf), 0);
+      useFile(refFile);
+      ReferenceSave(shown, lnf);
+      QCOMPARE(ReadAll(batchFile), ReadAll(refFile));
+
+      // Loading the saved file: the same entries as the one-by-one reads.
+      w.list()->removeAll();
+      useFile(batchFile);
+      LoadNameList();
+      std::vector<Entry> expected;
+      for (Entry e : ReferenceLoad()) {
+        std::string display = e.name;
+        if (lnf) CvtLastFirst(e.name, display);
+        e.name = CutUtf8(display, kDisplayNameSize - 1);
+        expected.push_back(e);
+      }
+      QCOMPARE(ListEntries(w.list()), expected);
+      // A save never ends the list early (a second, hand-made section of the same name may
+      // add entries of its own).
+      QVERIFY(expected.size() >= entries.size());
+      useFile(ini_);
+    }
+  }
+
+  void textChangedReportsUserEdits() {
+    ListWindow w;
+    auto* field = w.dlg()->control<QLineEdit>(kFieldId);
+    field->setText("set by the program");
+    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), nullptr);
+    QTest::keyClicks(field, "abc");
+    const char* text = TextChanged(w.dlg()->hwnd(), kFieldId);
+    QVERIFY(text != nullptr);
+    QCOMPARE(std::string(text), std::string("set by the programabc"));
+    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), nullptr);  // asking cleared the flag
+    field->setText(QString(600, QLatin1Char('y')));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "z");
+    QCOMPARE(std::strlen(TextChanged(w.dlg()->hwnd(), kFieldId)), std::size_t{511});
+  }
+
+  void listReportsEnterAndSelection() {
+    ListWindow w;
+    AddName("A", "ha", "1");
+    PNAMEENTRY b = AddName("B", "hb", "2");
+    w.list()->setRecordSelected(b, true);
+    QVERIFY(!gControls.isEmpty());
+    QCOMPARE(gControls.last().code, CN_EMPHASIS);
+    QCOMPARE(gControls.last().id, static_cast<USHORT>(kListId));
+    gControls.clear();
+    w.list()->setCurrentIndex(w.list()->model()->index(1, NameList::kNameColumn));
+    QTest::keyClick(w.list(), Qt::Key_Return);
+    QVERIFY(!gControls.isEmpty());
+    QCOMPARE(gControls.last().code, CN_ENTER);
+    QCOMPARE(gControls.last().record, b);
+  }
+
+  void splitBarIsTheNameColumnEdge() {
+    ListWindow w;
+    w.list()->setUpColumns(100, 60);
+    w.list()->setSplitBarPosition(120);
+    QCOMPARE(w.list()->splitBarPosition(), 120);
+    QCOMPARE(w.list()->header()->sectionSize(NameList::kHostColumn), 100);
+    QVERIFY(w.list()->isColumnHidden(NameList::kIconColumn));
+    QCOMPARE(w.list()->splitBarFromSetting(-1, 40), w.list()->width() * 40 / 100);
+    QCOMPARE(w.list()->splitBarFromSetting(77, 40), 77);
+    QCOMPARE(w.list()->model()->headerData(1, Qt::Horizontal).toString(), QString("Name"));
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QApplication app(argc, argv);
+  TestAddressBook test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_address_book.moc"
