@@ -10,6 +10,7 @@
 namespace {
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr APIRET ERROR_TIMEOUT = 640;
+constexpr APIRET ERROR_NOT_OWNER = 288;
 std::atomic<TID> sNextTid{1};
 }  // namespace
 
@@ -29,23 +30,36 @@ void DosSleep(ULONG milliseconds) {
 }
 
 APIRET MutexSem::request(ULONG timeoutMs) {
-  if (timeoutMs == SEM_INDEFINITE_WAIT) {
-    mutex_.lock();
+  const auto me = std::this_thread::get_id();
+  std::unique_lock lock(mutex_);
+  if (count_ > 0 && owner_ == me) {
+    ++count_;
     return 0;
   }
-  return mutex_.try_lock_for(std::chrono::milliseconds(timeoutMs)) ? 0 : ERROR_TIMEOUT;
-}
-
-APIRET MutexSem::release() {
-  mutex_.unlock();
+  auto isFree = [this] { return count_ == 0; };
+  if (timeoutMs == SEM_INDEFINITE_WAIT)
+    freed_.wait(lock, isFree);
+  else if (!freed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), isFree))
+    return ERROR_TIMEOUT;
+  owner_ = me;
+  count_ = 1;
   return 0;
 }
 
-void EventSem::post() {
-  {
-    std::lock_guard lock(mutex_);
-    posted_ = true;
+APIRET MutexSem::release() {
+  std::lock_guard lock(mutex_);
+  if (count_ == 0 || owner_ != std::this_thread::get_id()) return ERROR_NOT_OWNER;
+  if (--count_ == 0) {
+    owner_ = std::thread::id();
+    freed_.notify_one();
   }
+  return 0;
+}
+
+// The waiter may destroy the semaphore as soon as it sees the post, so notify under the lock.
+void EventSem::post() {
+  std::lock_guard lock(mutex_);
+  posted_ = true;
   cv_.notify_all();
 }
 

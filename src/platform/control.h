@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/types.h"
 
@@ -16,15 +17,21 @@ void DosSleep(ULONG milliseconds);
 
 constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 
-// An unnamed mutex whose request can wait with a limit.
+// An unnamed mutex whose request can wait with a limit. As on OS/2 the owner may request it
+// again; it is free once every request has been released.
 class MutexSem {
  public:
   // 0 when granted, non-zero (640, time-out) when not granted within the limit.
   APIRET request(ULONG timeoutMs);
+  // 0, or 288 (not owner) when the calling thread does not own it.
   APIRET release();
 
  private:
-  std::timed_mutex mutex_;
+  // Built on a plain mutex and a condition (not a timed mutex) so that thread checkers see it.
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::thread::id owner_;
+  ULONG count_ = 0;
 };
 
 // A manual-reset event semaphore.

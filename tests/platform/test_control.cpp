@@ -50,6 +50,44 @@ TEST(Control, MutexGrantedOnlyWhenFree) {
   EXPECT_EQ(other.load(), 0u);
 }
 
+TEST(Control, MutexOwnedByTheRequestingThread) {
+  MutexSem mutex;
+  EXPECT_NE(mutex.release(), 0u);  // not owned
+  ASSERT_EQ(mutex.request(100), 0u);
+  ASSERT_EQ(mutex.request(100), 0u);  // the owner may request again
+  std::atomic<APIRET> other{0};
+  std::thread t([&] { other = mutex.release(); });
+  t.join();
+  EXPECT_NE(other.load(), 0u);  // only the owner releases
+  EXPECT_EQ(mutex.release(), 0u);
+  std::thread u([&] { other = mutex.request(50); });
+  u.join();
+  EXPECT_NE(other.load(), 0u);  // still held once
+  EXPECT_EQ(mutex.release(), 0u);
+  std::thread w([&] {
+    other = mutex.request(SEM_INDEFINITE_WAIT);
+    if (other == 0) mutex.release();
+  });
+  w.join();
+  EXPECT_EQ(other.load(), 0u);
+}
+
+TEST(Control, MutexHandsOverBetweenWaitingThreads) {
+  MutexSem mutex;
+  long counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(mutex.request(SEM_INDEFINITE_WAIT), 0u);
+        ++counter;
+        ASSERT_EQ(mutex.release(), 0u);
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(counter, 8000);
+}
+
 TEST(Control, EventSemaphore) {
   EventSem event;
   EXPECT_NE(event.wait(50), 0u);
