@@ -1,0 +1,291 @@
+// The reply window: its address, the included text, hand-off to the sender pool with the second
+// try on 6711, the status line, and what closes it.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/sender.h"
+#include "platform/queues.h"
+#include "windows/dialog.h"
+#include "windows/note_test_support.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+Dialog* OpenReply() {
+  return DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr));
+}
+
+QString TextOf(Dialog* reply) {
+  return reply->control<QPlainTextEdit>(1000)->toPlainText();
+}
+QString StatusOf(Dialog* reply) {
+  return reply->control<QLabel>(1005)->text();
+}
+
+void Post(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2 = 0) {
+  WinPostMsg(dlg->hwnd(), msg, mp1, mp2);
+  QCoreApplication::sendPostedEvents();
+}
+
+MsgText* TextBlock(const std::string& text) {
+  const std::size_t size = MsgTextBlockSize(text.size());
+  auto* block = static_cast<MsgText*>(GetSubMem(Pool(), size));
+  block->type = 1;
+  block->ftype = 0;
+  block->len = static_cast<USHORT>(size);
+  block->hwnd = 0;
+  std::memcpy(block->msgtext, text.data(), text.size());
+  block->msgtext[text.size()] = '\0';
+  return block;
+}
+
+// Takes every idle entry out of the sender pool's idle list.
+void DrainIdleList() {
+  while (GetThread() != -2) {
+  }
+}
+
+// A sender-table entry that is idle but whose queue refuses every write, so that each hand-off
+// is attempted (and logged with its port) and fails.
+void AddRefusingThread(ULONG ix) {
+  gPorts[ix].index = ix;
+  gPorts[ix].stid = 0x7000 + ix;  // looks alive, so a failed hand-off gives it back
+  gPorts[ix].que = 0x7FFF0000u + ix;
+  ReleaseThread(ix);
+}
+
+// A sender-table entry whose queue this test reads instead of a sender thread.
+HQUEUE AddQueueThread(ULONG ix) {
+  char name[64];
+  std::snprintf(name, sizeof name, gJotpinQueue, static_cast<long>(ix));
+  HQUEUE read = 0;
+  if (DosCreateQueue(&read, QUE_PRIORITY, name) != 0) return 0;
+  gPorts[ix].index = ix;
+  gPorts[ix].stid = 0x7000 + ix;
+  gPorts[ix].que = 0;
+  ReleaseThread(ix);
+  return read;
+}
+
+// The request text a hand-off wrote to the queue (port, host, name, text separated by 0xFF).
+std::string ReadRequest(HQUEUE read) {
+  REQUESTDATA request{};
+  ULONG length = 0;
+  void* data = nullptr;
+  BYTE priority = 0;
+  if (DosReadQueue(read, &request, &length, &data, 0, &priority) != 0) return {};
+  auto* block = static_cast<MsgText*>(data);
+  std::string text(block->msgtext);
+  FreeSubMem(Pool(), block, length);
+  return text;
+}
+
+std::vector<std::string> SendingPorts(const std::string& debugLog) {
+  std::vector<std::string> ports;
+  const std::string marker = "COMMS:Sending Msg:Port=";
+  for (std::size_t pos = debugLog.find(marker); pos != std::string::npos;
+       pos = debugLog.find(marker, pos + 1)) {
+    const std::size_t start = pos + marker.size();
+    ports.push_back(debugLog.substr(start, debugLog.find(',', start) - start));
+  }
+  return ports;
+}
+
+}  // namespace
+
+class TestReplyWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    UseFolder(dir_, {{S_MYNAME, "Ann"}});
+  }
+  void cleanup() {
+    CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DrainIdleList();
+  }
+
+  void opensWithTheTemplatesTexts() {
+    Dialog* reply = OpenReply();
+    QVERIFY(reply != nullptr);
+    QCOMPARE(reply->windowTitle(), QStringLiteral("Reply To:"));
+    QCOMPARE(reply->control<QGroupBox>(1002)->title(), QStringLiteral("Reply to:"));
+    QCOMPARE(reply->control<QPushButton>(1003)->text(), QStringLiteral("Send"));
+    QCOMPARE(reply->control<QPushButton>(1004)->text(), QStringLiteral("Cancel"));
+    QCOMPARE(reply->control<QLabel>(1005)->font().pointSize(), 8);
+  }
+
+  void addressShownByReverseLookup_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("dotted") << "10.1.2.3";
+    QTest::newRow("unresolved sender") << "255.255.255.255";
+  }
+  void addressShownByReverseLookup() {
+    QFETCH(QString, address);
+    Dialog* reply = OpenReply();
+    Post(reply, UM_REPLYADDR, Address(address.toLatin1().constData()));
+    QCOMPARE(reply->control<QLabel>(1001)->text(), address);
+  }
+
+  void includedTextGetsTheSeparator_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Hello") << QByteArray("Hello") << "Hello\n------- Reply ------\n";
+    QTest::newRow("CR LF lines") << QByteArray("a\r\nb") << "a\nb\n------- Reply ------\n";
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9") << "caf\u00e9\n------- Reply ------\n";
+  }
+  void includedTextGetsTheSeparator() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shown);
+    Dialog* reply = OpenReply();
+    Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(TextBlock(text.toStdString())));
+    QCOMPARE(TextOf(reply), shown);
+  }
+
+  void includedTextBlockGoesBackToThePool() {
+    // A block of almost the whole pool: if the window kept it, the next one could not be had.
+    const std::string big(2000, 'x');
+    for (int i = 0; i < 200; ++i) {
+      Dialog* reply = OpenReply();
+      MsgText* block = TextBlock(big);
+      QVERIFY2(block != nullptr, "the pool ran out: blocks were not given back");
+      Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block));
+      WinSendMsg(reply->hwnd(), WM_CLOSE, 0, 0);
+    }
+  }
+
+  void textIsLimitedTo2048Characters() {
+    Dialog* reply = OpenReply();
+    MLEInsertText(reply->hwnd(), 1000, 0, std::string(3000, 'y'));
+    QCOMPARE(TextOf(reply).size(), 2048);
+  }
+
+  void sendWithNoFreeThreadReportsTheError() {
+    // No sender thread at all: both hand-offs give up after their waits.
+    gSocket.store(6712);
+    Dialog* reply = OpenReply();
+    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    MLESetText(reply->hwnd(), 1000, "hi");
+    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+    QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
+    QVERIFY(!reply->destroyed());
+    QVERIFY(reply->control<QPushButton>(1003)->isDefault());
+  }
+
+  void sendRetriesOn6711OnlyFromAnotherPort_data() {
+    QTest::addColumn<uint>("ownPort");
+    QTest::addColumn<QStringList>("tried");
+    QTest::newRow("own port 6712") << 6712u << QStringList{"6712", "6711"};
+    QTest::newRow("own port 6711") << 6711u << QStringList{"6711"};
+  }
+  void sendRetriesOn6711OnlyFromAnotherPort() {
+    QFETCH(uint, ownPort);
+    QFETCH(QStringList, tried);
+    gSocket.store(ownPort);
+    AddRefusingThread(0);
+    Dialog* reply = OpenReply();
+    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    MLESetText(reply->hwnd(), 1000, "hi");
+    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+    QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
+    QStringList ports;
+    for (const std::string& p : SendingPorts(DebugLog(dir_))) ports << QString::fromStdString(p);
+    QCOMPARE(ports, tried);
+    gPorts[0].que = 0;
+    gPorts[0].stid = 0;
+  }
+
+  void sendHandsTheReplyToASenderThread_data() {
+    QTest::addColumn<QString>("closeAfterReply");
+    QTest::newRow("CloseAfterReply No") << "No";
+    QTest::newRow("CloseAfterReply Yes") << "Yes";
+  }
+  void sendHandsTheReplyToASenderThread() {
+    QFETCH(QString, closeAfterReply);
+    UseFolder(dir_, {{S_MYNAME, "Ann"}, {S_CLOSEAFTERREPLY, closeAfterReply.toStdString()}});
+    gSocket.store(6712);
+    const HQUEUE read = AddQueueThread(1);
+    QVERIFY(read != 0);
+    QPointer<Dialog> reply(OpenReply());
+    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    MLESetText(reply->hwnd(), 1000, "line one\r\nline two");
+    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+
+    // To the sender's host on our own port, with our name; line ends as CR LF.
+    QCOMPARE(ReadRequest(read), std::string("6712\xFF"
+                                            "127.0.0.1\xFF"
+                                            "Ann\xFF"
+                                            "line one\r\nline two"));
+    if (closeAfterReply == "Yes") {
+      QTRY_VERIFY_WITH_TIMEOUT(reply.isNull() || reply->destroyed(), 20000);
+    } else {
+      QCoreApplication::sendPostedEvents();
+      QVERIFY(!reply->destroyed());
+      QVERIFY(reply->control<QPushButton>(1004)->isDefault());
+      QVERIFY(!reply->control<QPushButton>(1003)->isDefault());
+      QCOMPARE(StatusOf(reply), QString());
+    }
+    // Replies are not logged.
+    QCOMPARE(NoteLog(dir_), std::string());
+    DosCloseQueue(read);
+    gPorts[1].que = 0;
+    gPorts[1].stid = 0;
+  }
+
+  void statusEventsReplaceTheStatusLine() {
+    Dialog* reply = OpenReply();
+    Post(reply, UM_STATUS, ST_SENT, 23);
+    QCOMPARE(StatusOf(reply), QStringLiteral("Message Sent! # characters = 23"));
+    Post(reply, UM_STATUS, ST_CLEAR, 0);
+    QCOMPARE(StatusOf(reply), QString());
+  }
+
+  void escapeDoesNothingCancelAndCloseDo() {
+    QPointer<Dialog> reply(OpenReply());
+    QTest::keyClick(reply, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!reply.isNull() && !reply->destroyed());
+
+    QTest::mouseClick(reply->control<QPushButton>(1004), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull() || reply->destroyed(), 20000);
+
+    QPointer<Dialog> other(OpenReply());
+    other->close();  // the title bar's close
+    QTRY_VERIFY_WITH_TIMEOUT(other.isNull() || other->destroyed(), 20000);
+  }
+
+  void minimisingHidesSend() {
+    Dialog* reply = OpenReply();
+    QWidget* send = reply->control<QPushButton>(1003);
+    reply->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(send->isHidden(), 20000);
+    reply->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(!send->isHidden(), 20000);
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestReplyWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_reply_window.moc"
