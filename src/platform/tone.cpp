@@ -3,6 +3,8 @@
 #include <alsa/asoundlib.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,7 +14,7 @@
 namespace {
 
 constexpr unsigned kRate = 44100;
-constexpr unsigned kMaxDurationMs = 10000;  // a hand-edited duration must not hang the player
+constexpr unsigned kMaxDurationMs = 5000;  // a hand-edited duration must not hang the player
 
 std::mutex sFallbackMutex;
 std::function<void()> sFallback;
@@ -59,11 +61,62 @@ bool PlayTone(unsigned frequencyHz, unsigned durationMs) {
   return true;
 }
 
+namespace {
+
+// One player thread for the whole run. It is joined when the program ends, before the settings
+// and logs it uses are gone; a tone in progress plays to its end first.
+class TonePlayer {
+ public:
+  ~TonePlayer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void play(unsigned frequencyHz, unsigned durationMs) {
+    std::lock_guard lock(mutex_);
+    if (stop_ || pending_.size() >= kMaxPending) return;  // a burst of notes gets a few beeps
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    pending_.push_back({frequencyHz, durationMs});
+    wake_.notify_one();
+  }
+
+ private:
+  static constexpr std::size_t kMaxPending = 4;
+  struct Tone {
+    unsigned frequencyHz;
+    unsigned durationMs;
+  };
+
+  void run() {
+    for (;;) {
+      Tone tone{};
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+        if (stop_) return;
+        tone = pending_.front();
+        pending_.pop_front();
+      }
+      if (PlayTone(tone.frequencyHz, tone.durationMs)) continue;
+      MsgLog("DosBeep: no sound device, using the window system's beep");
+      CallFallback();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Tone> pending_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
 void DosBeep(unsigned frequencyHz, unsigned durationMs) {
-  std::thread player([frequencyHz, durationMs] {
-    if (PlayTone(frequencyHz, durationMs)) return;
-    MsgLog("DosBeep: no sound device, using the window system's beep");
-    CallFallback();
-  });
-  player.detach();
+  static TonePlayer player;
+  player.play(frequencyHz, durationMs);
 }

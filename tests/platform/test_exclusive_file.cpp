@@ -69,6 +69,9 @@ TEST(Tone, NoSoundDeviceFallsBack) {
   SetBeepFallback([&] { fellBack.post(); });
   DosBeep(2000, 10);
   EXPECT_EQ(fellBack.wait(20000), 0u);
+  fellBack.reset();
+  DosBeep(1000, 10);  // the player goes on with the next tone
+  EXPECT_EQ(fellBack.wait(20000), 0u);
   SetBeepFallback({});
   std::string log = ReadFileBytes(dir.file("JOTPIN2.DBG"));
   EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
