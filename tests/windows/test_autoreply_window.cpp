@@ -1,0 +1,196 @@
+// The auto-reply window: numbering, the payload's fields, the note-log entry and "ClearAuto".
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "network/messages.h"
+#include "windows/dialog.h"
+#include "windows/note_test_support.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+const QString kNotSent = QStringLiteral("Information not sent");
+const QString kNoName = QStringLiteral("Auto Response from jotpin:");
+
+// Opens an auto-reply window as the main window does and hands it the payload.
+Dialog* ShowAutoReply(const std::string& payload, ULONG addr, ULONG senderCount = 1) {
+  Dialog* dlg = DialogFromHwnd(OpenAUTORPLY(HWND_DESKTOP, nullptr));
+  if (dlg == nullptr) return nullptr;
+  RecvMsg* block = RecvBlock(payload, addr, senderCount);
+  if (block == nullptr) return dlg;
+  WinPostMsg(dlg->hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+  QCoreApplication::sendPostedEvents();
+  return dlg;
+}
+
+QString NameOf(Dialog* d) {
+  return d->control<QGroupBox>(1002)->title();
+}
+QString TextOf(Dialog* d) {
+  return d->control<QPlainTextEdit>(1003)->toPlainText();
+}
+QString TimeOf(Dialog* d) {
+  return d->control<QLabel>(1008)->text();
+}
+QString VersionOf(Dialog* d) {
+  return d->control<QLabel>(1009)->text();
+}
+
+std::string DateTimeOf(const QString& title) {
+  return title.mid(title.indexOf(QStringLiteral(" @ ")) + 3).toStdString() + "\n";
+}
+
+}  // namespace
+
+class TestAutoReplyWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(dir_.filePath(QStringLiteral("JOTPIN2.LOG")));
+    UseFolder(dir_);
+  }
+  void cleanup() {
+    CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // First, so that these are the run's first auto-replies.
+  void threeAutoRepliesNumbered1To3() {
+    QStringList titles;
+    // The sender threads' own counts are not what numbers the windows.
+    for (ULONG senderCount : {7u, 1u, 7u}) {
+      Dialog* d = ShowAutoReply("Out today", Address("10.0.0.2"), senderCount);
+      QVERIFY(d != nullptr);
+      titles << d->windowTitle();
+    }
+    for (int i = 0; i < 3; ++i) {
+      const QString prefix = QStringLiteral("AutoReply # %1 @ ").arg(i + 1);
+      QVERIFY2(titles[i].startsWith(prefix), qPrintable(titles[i]));
+      QVERIFY(!titles[i].contains(QLatin1Char('\n')));
+      QCOMPARE(titles[i].size(), prefix.size() + 24);
+      // The title goes to the debug log as a line of its own.
+      QVERIFY(DebugLog(dir_).find(" " + titles[i].toStdString() + "\r\n") != std::string::npos);
+    }
+  }
+
+  void payloadFillsTheFields_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QByteArray>("logLines");  // key " = " value lines, then the text
+    QTest::newRow("worked example")
+        << QByteArray(
+               "Out today\xE1\n[Received by : ][Bob]\n[Jotpin Version : ][OS/2 1.31]\n"
+               "[At Local Time : ][09:05:07]")
+        << "Bob"
+        << "Out today"
+        << "09:05:07"
+        << "OS/2 1.31"
+        << QByteArray(
+               "Received by :  = Bob\r\nJotpin Version :  = OS/2 1.31\r\n"
+               "At Local Time :  = 09:05:07\r\nOut today\r\n");
+    QTest::newRow("without 0xE1: only text")
+        << QByteArray("Gone fishing\r\nback Monday") << kNoName << "Gone fishing\nback Monday"
+        << kNotSent << kNotSent << QByteArray("Gone fishing\r\nback Monday\r\n");
+    QTest::newRow("empty text, only the time line")
+        << QByteArray("\xE1\n[At Local Time : ][23:59:01]") << kNoName << ""
+        << "23:59:01" << kNotSent << QByteArray("At Local Time :  = 23:59:01\r\n\r\n");
+    QTest::newRow("empty text, only the name line")
+        << QByteArray("\xE1\n[Received by : ][Bob]\n") << "Bob"
+        << "" << kNotSent << kNotSent << QByteArray("Received by :  = Bob\r\n\r\n");
+    QTest::newRow("0xE1 inside the text cuts it there")
+        << QByteArray("J\xE1 volto\xE1\n[Received by : ][Zoe]") << kNoName << "J" << kNotSent
+        << kNotSent << QByteArray("J\r\n");
+    QTest::newRow("Latin-1 name shown, logged raw")
+        << QByteArray("\xE1\n[Received by : ][Ren\xE9]") << "Ren\u00e9"
+        << "" << kNotSent << kNotSent << QByteArray("Received by :  = Ren\xE9\r\n\r\n");
+    QTest::newRow("other keys only reach the log")
+        << QByteArray("hi\xE1\n[Mood : ][fine]") << kNoName << "hi" << kNotSent << kNotSent
+        << QByteArray("Mood :  = fine\r\nhi\r\n");
+  }
+  void payloadFillsTheFields() {
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, time);
+    QFETCH(QString, version);
+    QFETCH(QByteArray, logLines);
+    Dialog* d = ShowAutoReply(payload.toStdString(), Address("10.1.2.3"));
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->control<QGroupBox>(1000)->title(), QStringLiteral("Auto Reply From:"));
+    QCOMPARE(d->control<QLabel>(1001)->text(), QStringLiteral("10.1.2.3"));
+    QCOMPARE(NameOf(d), name);
+    QCOMPARE(TextOf(d), text);
+    QCOMPARE(TimeOf(d), time);
+    QCOMPARE(VersionOf(d), version);
+    QCOMPARE(d->control<QLabel>(1006)->text(), QStringLiteral("Received at:"));
+    QCOMPARE(d->control<QLabel>(1007)->text(), QStringLiteral("Jotpin Ver:"));
+
+    const QString title = d->windowTitle();
+    const std::string entry = "< >--- AutoReply10.1.2.3\r\n" +
+                              title.left(title.indexOf(QStringLiteral(" @ "))).toStdString() +
+                              " @ " + DateTimeOf(title) + "\r\n" + logLines.toStdString();
+    QCOMPARE(NoteLog(dir_), LogRecord(entry));
+    QVERIFY(DebugLog(dir_).find("RC from FreeSubMem = 0\r\n") != std::string::npos);
+  }
+
+  void longEntryIsCutTo2560Bytes() {
+    const std::string text(3000, 't');
+    ShowAutoReply(text, Address("10.1.2.3"));
+    const std::string log = NoteLog(dir_);
+    const std::size_t separators = 2 * (43 + 2);
+    QCOMPARE(log.size(), separators + 2559);
+    QVERIFY(log.find("< >--- AutoReply10.1.2.3\r\n") == 45);
+  }
+
+  void clearAutoClosesTheWindow() {
+    UseFolder(dir_, {{S_CLEARAUTO, "1"}});
+    QPointer<Dialog> timed(ShowAutoReply("bye", Address("10.0.0.2")));
+    UseFolder(dir_, {{S_CLEARAUTO, "0"}});
+    QPointer<Dialog> kept(ShowAutoReply("stay", Address("10.0.0.2")));
+    QVERIFY(!timed.isNull() && !kept.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(timed.isNull() || timed->destroyed(), 30000);
+    // The window opened without a timer after it is still there.
+    QVERIFY(!kept.isNull() && !kept->destroyed());
+  }
+
+  void closeButtonAndMinimise() {
+    QPointer<Dialog> d(ShowAutoReply("x", Address("10.0.0.2")));
+    QPushButton* close = d->control<QPushButton>(1004);
+    QVERIFY(close->isDefault());
+    d->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(close->isHidden(), 20000);
+    d->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(!close->isHidden(), 20000);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!d->destroyed());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(d.isNull() || d->destroyed(), 20000);
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestAutoReplyWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_autoreply_window.moc"
