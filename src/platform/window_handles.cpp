@@ -8,14 +8,15 @@
 namespace {
 
 // Deliveries hold the lock shared, so unregistering (exclusive) waits for the ones in flight.
+// Lock and registry are never destroyed: network threads still post while the process exits.
 std::shared_mutex& RegistryLock() {
-  static std::shared_mutex lock;
-  return lock;
+  static auto* lock = new std::shared_mutex;
+  return *lock;
 }
 
 std::unordered_map<HWND, MessageTarget*>& Registry() {
-  static std::unordered_map<HWND, MessageTarget*> targets;
-  return targets;
+  static auto* targets = new std::unordered_map<HWND, MessageTarget*>;
+  return *targets;
 }
 
 std::atomic<HWND> sNextHandle{1};
