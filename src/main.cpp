@@ -1,7 +1,82 @@
-// Placeholder entry procedure until the window layer provides the real one.
+// The entry procedure: command line, window system, the main window, the message loop.
+#include <QApplication>
+#include <QByteArray>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "foundation/startup.h"
+#include "platform/tone.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+namespace {
+
+// Why no window system can be had, judged before Qt would abort on it; null when one may be.
+const char* MissingDisplay() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return nullptr;
+  if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return nullptr;
+  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+// While the window system starts, Qt's messages are kept back: if it cannot start, Qt ends the
+// process with a screenful of text; one line saying why is said instead.
+std::string sFirstStartupWarning;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    const std::string why =
+        sFirstStartupWarning.empty() ? "the platform plugin could not start" : sFirstStartupWarning;
+    std::fprintf(stderr, "jotpin2: cannot start the window system: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (sFirstStartupWarning.empty() && type != QtDebugMsg && type != QtInfoMsg) {
+    QString line = message.simplified();
+    sFirstStartupWarning = line.toLocal8Bit().toStdString();
+  }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // Program directory, profile, the early port reading, -i and -p.
   StartupFromCommandLine(argc, argv);
-  return 0;
+
+  if (const char* why = MissingDisplay()) {
+    std::fprintf(stderr, "jotpin2: cannot start the window system: %s\n", why);
+    return 1;
+  }
+  const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
+  auto* app = new QApplication(argc, argv);
+  qInstallMessageHandler(previousHandler);
+  // Only the main window's close ends the run, whatever other windows come and go.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(WinLoadPointer(1));
+
+  pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
+  if (pMainFormInfo == nullptr) return 1;
+  // There is no help library: every window associates the null help instance.
+  pMainFormInfo->hwndHelpInstance = 0;
+
+  const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
+  if (main == 0) {
+    std::free(pMainFormInfo);
+    pMainFormInfo = nullptr;
+    return 1;
+  }
+
+  QApplication::exec();
+
+  // Tear down: the main window (its destruction frees pMainFormInfo), then the window system.
+  WinDestroyWindow(main);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetBeepFallback({});
+  delete app;
+  // The network threads are never stopped; they end with the process, which therefore does not
+  // run the destructors of the process-wide values they may still be using.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }

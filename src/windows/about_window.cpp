@@ -1,4 +1,144 @@
+// The About window: name, icon, version, what the program does, and where to turn.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/settings.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenABOUT(HWND, void*) { return 0; }
+namespace {
+
+constexpr ULONG kOkayButton = 1000;
+constexpr ULONG kProgramName = 1001;
+constexpr ULONG kVersionLabel = 1002;
+constexpr ULONG kVersionText = 1003;
+constexpr ULONG kDescription = 1004;
+constexpr ULONG kNoteToUsers = 1005;
+constexpr ULONG kIcon = 1010;
+constexpr int kIconPixels = 48;
+
+const char* const kDescriptionText =
+    "Jotpin/2 passes short notes between people on a TCP/IP network. Write a note, pick people "
+    "from your address book, and it pops up on their screens in a window of its own, showing "
+    "who sent it, from which host and when. Answer with a reply, let Jotpin/2 answer for you "
+    "while you are away, and keep a log of every note sent and received.";
+
+const char* const kNoteText =
+    "Thank you for using Jotpin/2. Notes travel over the network as plain text, so write "
+    "nothing you would not put on a paper note pinned to a colleague's desk.";
+
+const struct {
+  ULONG id;
+  const char* text;
+} kContactLines[] = {
+    {1006, "Jotpin/2 for Linux"},
+    {1007, "Maintained by the Jotpin/2 project"},
+    {1008, "Questions and ideas: the project's discussion pages"},
+    {1009, "Reports: use your project's issue tracker"},
+    {1011, "Please add the version above and, if you can,"},
+    {1012, "the debug log JOTPIN2.DBG (setting DebugLog Yes)"},
+};
+
+QIcon* hptr = nullptr;  // loaded at the first opening, kept for later ones
+
+MRESULT ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG: {
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinSetDlgItemText(hwnd, kVersionText, gVersion.get());
+      if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(1));
+      if (auto* icon = dlg->control<QLabel>(kIcon)) {
+        icon->setPixmap(hptr->pixmap(kIconPixels, kIconPixels));
+        icon->setProperty("iconKey", hptr->cacheKey());
+        icon->update();
+      }
+      return 0;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kOkayButton) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CLOSE:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+QLabel* AddText(Dialog* dlg, ULONG id, const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  dlg->addControl(id, label);
+  return label;
+}
+
+}  // namespace
+
+HWND OpenABOUT(HWND, void* pInfo) {
+  auto* dlg = new Dialog(ID_ABOUT, ABOUTDlgProc);
+  dlg->setWindowTitle(QStringLiteral("About Jotpin/2"));
+
+  auto* column = new QVBoxLayout(dlg);
+  column->setContentsMargins(14, 14, 14, 12);
+  column->setSpacing(10);
+
+  // Icon beside the name and version.
+  auto* head = new QHBoxLayout;
+  head->setSpacing(12);
+  auto* icon = new QLabel;
+  icon->setFixedSize(kIconPixels, kIconPixels);
+  dlg->addControl(kIcon, icon);
+  head->addWidget(icon, 0, Qt::AlignTop);
+  auto* nameAndVersion = new QGridLayout;
+  nameAndVersion->setHorizontalSpacing(6);
+  nameAndVersion->setVerticalSpacing(2);
+  QLabel* name = AddText(dlg, kProgramName, QStringLiteral("Jotpin/2 "));
+  QFont nameFont = name->font();
+  nameFont.setBold(true);
+  nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
+  name->setFont(nameFont);
+  nameAndVersion->addWidget(name, 0, 0, 1, 2);
+  nameAndVersion->addWidget(AddText(dlg, kVersionLabel, QStringLiteral("Version:")), 1, 0);
+  nameAndVersion->addWidget(AddText(dlg, kVersionText, QString()), 1, 1);
+  nameAndVersion->setColumnStretch(1, 1);
+  head->addLayout(nameAndVersion, 1);
+  column->addLayout(head);
+
+  for (const auto& [id, text] :
+       {std::pair{kDescription, kDescriptionText}, std::pair{kNoteToUsers, kNoteText}}) {
+    QLabel* paragraph = AddText(dlg, id, QString::fromLatin1(text));
+    paragraph->setWordWrap(true);
+    paragraph->setMinimumWidth(360);
+    column->addWidget(paragraph);
+  }
+
+  auto* contact = new QVBoxLayout;
+  contact->setSpacing(1);
+  for (const auto& line : kContactLines)
+    contact->addWidget(AddText(dlg, line.id, QString::fromLatin1(line.text)));
+  column->addLayout(contact);
+
+  auto* okay = new QPushButton(QStringLiteral("Okay"));
+  okay->setDefault(true);
+  dlg->addControl(kOkayButton, okay);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(okay);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+
+  dlg->initialize(pInfo, /*show=*/true);
+  if (dlg->destroyed()) return 0;
+  return dlg->hwnd();
+}

@@ -1,4 +1,580 @@
+#include "windows/main_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/sender.h"
+#include "network/status.h"
+#include "platform/tone.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
-// Not built yet: no window opens.
-HWND OpenMain(HWND, void*) { return 0; }
+HWND gHwndFrame = 0;
+HWND gSendConfig = 0;
+SWP gSWP;
+
+namespace {
+
+// Controls of the template.
+constexpr ULONG kSendButton = 1000;
+constexpr ULONG kConfigButton = 1001;
+constexpr ULONG kClearButton = 1002;
+constexpr ULONG kExitButton = 1003;
+constexpr ULONG kVersionLabel = 1004;
+constexpr ULONG kProgramIcon = 1005;
+constexpr ULONG kStatusList = 1006;
+constexpr ULONG kVersionText = 1007;
+constexpr ULONG kAboutButton = 1008;
+constexpr ULONG kMiniIcon = 1009;
+
+// Commands of the pop-up menu.
+constexpr ULONG kMenuSend = 700;
+constexpr ULONG kMenuConfig = 701;
+constexpr ULONG kMenuClear = 702;
+constexpr ULONG kMenuAbout = 703;
+constexpr ULONG kMenuMaximize = 256;
+constexpr ULONG kMenuExit = 999;
+
+constexpr const char* kTitle = "Jotpin/2";
+const QString kPositionApp = QStringLiteral("Jotpin/2");
+const QString kPositionKey = QStringLiteral("WINDOW_POS");
+
+constexpr int kMargin = 5;           // around the controls, in pixels
+constexpr int kMiniIconPixels = 32;  // the mini icon's picture
+constexpr int kStatusLinesInView = 5;
+
+constexpr Qt::WindowFlags kFullFrame = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                       Qt::WindowCloseButtonHint;
+// The mini icon: a bare title bar without text, system menu or frame buttons.
+constexpr Qt::WindowFlags kMiniFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+bool sInit = false;               // the threads run (once per process)
+QPointer<QMenu> sPopUpMenu;       // loaded at its first use
+ULONG sFrameState = SWP_RESTORE;  // the frame's state as this procedure last saw it
+
+// The controls sit on a canvas of the full layout's size, anchored to the window's lower left
+// corner like the template's controls: a shorter window cuts the status list off at the top,
+// a narrower one cuts the strip off at the right. The mini icon lies over the Send button.
+class MainCanvas : public QWidget {
+ public:
+  explicit MainCanvas(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("canvas"));
+    window->installEventFilter(this);
+  }
+
+  void setFullSize(QSize size) {
+    full_ = size;
+    place();
+  }
+  QSize fullSize() const { return full_; }
+  void setMiniIcon(QWidget* icon) { miniIcon_ = icon; }
+  void setStatusList(QWidget* list) { list_ = list; }
+
+  // Height of the window that shows the button strip and nothing of the list above it.
+  int compactHeight() const { return full_.height() - (list_->geometry().bottom() + 1); }
+  QSize miniIconSize() const {
+    return {kMiniIconPixels + 2 * kMargin, kMiniIconPixels + 5 + kMargin};
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parent() && e->type() == QEvent::Resize) place();
+    return false;
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (miniIcon_) miniIcon_->move(kMargin, height() - kMargin - miniIcon_->height());
+  }
+
+ private:
+  void place() {
+    const QWidget* window = parentWidget();
+    const int w = std::max(full_.width(), window->width());
+    const int h = std::max(full_.height(), window->height());
+    setGeometry(0, window->height() - h, w, h);
+  }
+
+  QSize full_;
+  QWidget* miniIcon_ = nullptr;
+  QWidget* list_ = nullptr;
+};
+
+MainCanvas* CanvasOf(Dialog* dlg) {
+  return static_cast<MainCanvas*>(dlg->findChild<QWidget*>(QStringLiteral("canvas")));
+}
+
+void PostCommand(HWND hwnd, ULONG command) {
+  WinPostMsg(hwnd, WM_COMMAND, MPFROM2SHORT(static_cast<USHORT>(command), CMDSRC_MENU), 0);
+}
+
+int ControlHeight(Dialog* dlg, ULONG id) {
+  QWidget* w = dlg->control(id);
+  return w ? w->height() : 0;
+}
+
+// The frame's title bar, as far as the window system tells (0 without decorations).
+int TitleBarHeight(Dialog* dlg) {
+  return dlg->geometry().y() - dlg->frameGeometry().y();
+}
+
+// Takes the system menu and the frame buttons out of the frame, or puts them back.
+void SetFrameControls(Dialog* dlg, bool present) {
+  const bool mini = dlg->property("miniFrame").toBool();
+  if (mini == !present) return;
+  dlg->setProperty("miniFrame", !present);
+  const bool visible = dlg->isVisible();
+  const QPoint pos = dlg->pos();
+  dlg->setWindowFlags(present ? kFullFrame : kMiniFrame);  // hides the window
+  dlg->move(pos);
+  if (visible) dlg->show();
+}
+
+void ShowMiniIconControls(HWND hwnd) {
+  ShowDlgItem(hwnd, kSendButton, false);
+  ShowDlgItem(hwnd, kMiniIcon, true);
+  WinSetWindowText(hwnd, "");
+}
+
+void ShowFullControls(HWND hwnd) {
+  ShowDlgItem(hwnd, kSendButton, true);
+  ShowDlgItem(hwnd, kMiniIcon, false);
+}
+
+void Beep() {
+  if (!CheckYes(gBeep.get())) return;
+  const long frequency = std::max(0L, TextToNumber(gFreq.get()));
+  const long duration = std::max(0L, TextToNumber(gDur.get()));
+  DosBeep(static_cast<unsigned>(std::min(frequency, 100000L)),
+          static_cast<unsigned>(std::min(duration, 100000L)));
+}
+
+// Hands a pool block on to a new window, or back to the pool when there is none.
+void PassBlock(HWND window, MPARAM mp1, MPARAM mp2) {
+  if (window != 0 && WinPostMsg(window, UM_NOTE, mp1, mp2)) return;
+  if (mp1 != 0) FreeSubMem(gSubMemBase.load(), reinterpret_cast<void*>(mp1), mp2);
+}
+
+void StatusEvent(Dialog* dlg, MPARAM mp1, MPARAM mp2) {
+  if (!CheckYes(gSendStatus.get())) return;
+  auto* list = dlg->control<QListWidget>(kStatusList);
+  std::string text;
+  SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
+  text = CutUtf8(text, 254);
+  if (!text.empty()) list->addItem(FromWire(text));
+  if (list->count() > TextToNumber(gSendLines.get())) delete list->takeItem(0);
+  const int top = std::max(0, list->count() - kStatusLinesInView);
+  if (QListWidgetItem* item = list->item(top))
+    list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+// Closes every top-level window with this identifier, whoever opened it.
+void CloseAllWindows(ULONG id) {
+  HWND last = 0;
+  for (;;) {
+    const HWND hwnd = FindWindowById(id);
+    MsgLogf("hwnd=%d", static_cast<int>(hwnd));
+    // A window that would not close is not asked twice, so Clear always ends.
+    if (hwnd == 0 || hwnd == last) break;
+    WinSendMsg(hwnd, WM_CLOSE, 0, 0);
+    last = hwnd;
+  }
+}
+
+void ShowPopUpMenu(Dialog* dlg) {
+  if (!sPopUpMenu) {
+    sPopUpMenu = new QMenu(dlg);
+    sPopUpMenu->setObjectName(QStringLiteral("menu266"));
+    const HWND hwnd = dlg->hwnd();
+    const struct {
+      const char* text;
+      ULONG command;
+    } items[] = {{"&Send", kMenuSend},   {"&Config", kMenuConfig},
+                 {"C&lear", kMenuClear}, {"&About", kMenuAbout},
+                 {nullptr, 0},           {"&Maximize", kMenuMaximize},
+                 {"E&xit", kMenuExit}};
+    for (const auto& item : items) {
+      if (item.text == nullptr) {
+        sPopUpMenu->addSeparator();
+        continue;
+      }
+      QAction* action = sPopUpMenu->addAction(QString::fromLatin1(item.text));
+      action->setData(static_cast<uint>(item.command));
+      QObject::connect(action, &QAction::triggered, sPopUpMenu,
+                       [hwnd, command = item.command] { PostCommand(hwnd, command); });
+    }
+  }
+  sPopUpMenu->popup(QCursor::pos());
+}
+
+void Initialize(Dialog* dlg, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  // 1: the information block (one of our own when none was given) and the framework's part.
+  if (mp2 == 0) mp2 = reinterpret_cast<MPARAM>(std::calloc(1, sizeof(MAINFORMINFO)));
+  HandleMessage(hwnd, hwnd, WM_INITDLG, 0, mp2);
+  auto* info = static_cast<MAINFORMINFO*>(dlg->windowWord());
+  WinAssociateHelpInstance(info ? info->hwndHelpInstance : 0, hwnd);
+
+  // 2, 3: the version from the template, then every setting.
+  gHwndFrame = hwnd;
+  gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, 32));
+  LoadSettings();
+
+  // 4: the threads, once per process.
+  if (!sInit) {
+    RecvInit(gSocket.load(), hwnd);
+    const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
+    for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);
+    sInit = true;
+  }
+
+  // 5: the mini icon's picture.
+  ShowDlgItem(hwnd, kMiniIcon, false);
+  if (auto* icon = dlg->control<QLabel>(kMiniIcon)) {
+    icon->setPixmap(WinLoadPointer(8).pixmap(kMiniIconPixels, kMiniIconPixels));
+    icon->update();
+  }
+
+  // 6, 7: the full layout as placed, then the place of the last run.
+  gSWP = WinQueryWindowPos(hwnd);
+  sFrameState = SWP_RESTORE;
+  MsgLog("Restoring Window Position");
+  if (!WinRestoreWindowPos(kPositionApp, kPositionKey, hwnd)) {
+    MsgLog("Restore Window Pos not found - Defaults");
+    dlg->resize(gSWP.cx, CanvasOf(dlg)->compactHeight());
+  }
+
+  // 8: never off the screen's top or left edge.
+  const SWP now = WinQueryWindowPos(hwnd);
+  MsgLogf("After Restore -> tswp.fl = %x", now.fl);
+  sFrameState = now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+  if (now.x < 0 || now.y < 0) dlg->move(std::abs(now.x), std::abs(now.y));
+  if (!(now.fl & SWP_MINIMIZE)) {
+    gSWP.x = std::abs(now.x);
+    gSWP.y = std::abs(now.y);
+  }
+
+  // 9: the mini icon, keeping the restored size.
+  if (CheckYes(gJotpinIcon.get()) && !(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+    MsgLog("Jotpin/2 ICON Mode");
+    SetFrameControls(dlg, false);
+    ShowMiniIconControls(hwnd);
+  }
+
+  // 10: no name yet: say so, then open the notebook.
+  if (gMyName.get().empty()) {
+    WinMessageBox(hwnd,
+                  QStringLiteral("Your name is not set.  Config screen will be displayed, "
+                                 "please set your name."),
+                  QStringLiteral("Name not Set"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    PostCommand(hwnd, kConfigButton);
+  }
+}
+
+void Command(Dialog* dlg, ULONG command) {
+  const HWND hwnd = dlg->hwnd();
+  switch (command) {
+    case kMenuSend:
+      PostCommand(hwnd, kSendButton);
+      break;
+    case kMenuConfig:
+      PostCommand(hwnd, kConfigButton);
+      break;
+    case kMenuClear:
+      PostCommand(hwnd, kClearButton);
+      break;
+    case kMenuAbout:
+      PostCommand(hwnd, kAboutButton);
+      break;
+    case kMenuExit:
+      PostCommand(hwnd, kExitButton);
+      break;
+    case kMenuMaximize:
+      SetFrameControls(dlg, true);
+      WinSetWindowText(hwnd, kTitle);
+      dlg->update();
+      dlg->setWindowState(dlg->windowState() | Qt::WindowMaximized);
+      break;
+    case kSendButton:
+      if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send);
+      break;
+    case kConfigButton:
+      gSendConfig = OpenCONFIG(hwnd, nullptr);
+      if (gSendConfig != 0) WinProcessDlg(gSendConfig);
+      gSendConfig = 0;
+      break;
+    case kClearButton:
+      CloseAllWindows(ID_JOTPIN);
+      CloseAllWindows(ID_AUTORPLY);
+      break;
+    case kExitButton:
+      WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case kAboutButton:
+      if (const HWND about = OpenABOUT(hwnd, nullptr)) WinProcessDlg(about);
+      break;
+    default:
+      break;
+  }
+}
+
+void RestoreMessage(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
+  MsgLog("User RESTORE Message");
+  if (CheckYes(gJotpinIcon.get())) {
+    MsgLog("Restore from MiniIcon");
+    SetFrameControls(dlg, false);
+    dlg->update();
+    ShowMiniIconControls(hwnd);
+    dlg->resize(CanvasOf(dlg)->miniIconSize());
+  } else {
+    ShowFullControls(hwnd);
+    SetFrameControls(dlg, true);
+    dlg->update();
+    WinSetWindowText(hwnd, kTitle);
+    MsgLogf("swp1.cy=%d, swp2.cy=%d", ControlHeight(dlg, kClearButton), TitleBarHeight(dlg));
+    dlg->resize(gSWP.cx, CanvasOf(dlg)->compactHeight());
+  }
+}
+
+void MinMaxFrame(Dialog* dlg, SWP* swp) {
+  const HWND hwnd = dlg->hwnd();
+  const bool minimizing = (swp->fl & SWP_MINIMIZE) != 0;
+  ShowDlgItem(hwnd, kSendButton, !minimizing);
+  ShowDlgItem(hwnd, kMiniIcon, !minimizing);
+  const SWP now = WinQueryWindowPos(hwnd);
+  MsgLogf("WM_MINMAXFRAME: mp1(swp) fl=%x, y=%d, x=%d", swp->fl, swp->y, swp->x);
+  MsgLogf("oswp.fl=%x y=%d, x=%d", sFrameState, now.y, now.x);
+  MainCanvas* canvas = CanvasOf(dlg);
+
+  if (swp->fl & SWP_MAXIMIZE) {
+    // Maximising means the full layout at the last place, never the whole screen.
+    swp->cx = gSWP.cx;
+    swp->cy = gSWP.cy;
+    swp->x = gSWP.x;
+    swp->y = gSWP.y;
+    swp->fl = (swp->fl | SWP_SHOW) & ~SWP_HIDE;
+    ShowFullControls(hwnd);
+    MsgLog("--->>> Maximize");
+  } else if (swp->fl & SWP_RESTORE) {
+    QSize size;
+    if (CheckYes(gJotpinIcon.get())) {
+      MsgLog("Restore from MiniIcon");
+      SetFrameControls(dlg, false);
+      dlg->update();
+      size = canvas->miniIconSize();
+      ShowMiniIconControls(hwnd);
+    } else {
+      size = QSize(gSWP.cx, canvas->compactHeight());
+      SetFrameControls(dlg, true);
+      WinSetWindowText(hwnd, kTitle);
+      ShowFullControls(hwnd);
+    }
+    swp->cx = size.width();
+    swp->cy = size.height();
+    swp->x = gSWP.x;
+    swp->y = gSWP.y;
+    swp->fl = (swp->fl | SWP_SHOW) & ~SWP_HIDE;
+    MsgLog("--->>> Restore");
+  } else if (minimizing) {
+    MsgLog("--->>> Minimize");
+    gSWP.x = now.x;
+    gSWP.y = now.y;
+    ShowDlgItem(hwnd, kSendButton, false);
+    ShowDlgItem(hwnd, kMiniIcon, false);
+  }
+  sFrameState = swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+}
+
+void BuildControls(Dialog* dlg) {
+  const QFontMetrics fm(dlg->font());
+  // Dialog units of the template: a quarter of the average character width, an eighth of the
+  // character height.
+  const auto du = [&fm](double x, double y) {
+    return QSize(qRound(x * fm.averageCharWidth() / 4.0), qRound(y * fm.height() / 8.0));
+  };
+
+  auto* canvas = new MainCanvas(dlg);
+  auto* column = new QVBoxLayout(canvas);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column->setSpacing(kMargin + 2);
+
+  auto* list = new QListWidget;
+  list->setMinimumSize(0, 0);
+  list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setTextElideMode(Qt::ElideRight);
+  dlg->addControl(kStatusList, list);
+  column->addWidget(list, 1);
+
+  auto* strip = new QHBoxLayout;
+  strip->setSpacing(2);
+  const struct {
+    ULONG id;
+    const char* text;
+  } buttons[] = {{kSendButton, "Send"},
+                 {kConfigButton, "Config"},
+                 {kClearButton, "Clear"},
+                 {kExitButton, "Exit"}};
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(QString::fromLatin1(b.text));
+    button->setMinimumSize(du(35, 15));
+    button->setAutoDefault(false);
+    if (b.id == kSendButton) button->setDefault(true);
+    dlg->addControl(b.id, button);
+    strip->addWidget(button);
+  }
+  strip->addSpacing(kMargin + 3);
+  strip->addStretch(1);
+
+  auto* info = new QGridLayout;
+  info->setContentsMargins(0, 0, 0, 0);
+  info->setHorizontalSpacing(4);
+  info->setVerticalSpacing(1);
+  auto* about = new QPushButton(QStringLiteral("About"));
+  about->setFont(HelvFont(8));
+  about->setAutoDefault(false);
+  about->setMinimumWidth(du(35, 9).width());
+  dlg->addControl(kAboutButton, about);
+  auto* versionLabel = new QLabel(QStringLiteral("Version:"));
+  versionLabel->setFont(HelvFont(8));
+  dlg->addControl(kVersionLabel, versionLabel);
+  auto* version = new QLabel(QStringLiteral("OS/2 1.31"));
+  version->setFont(HelvFont(8));
+  dlg->addControl(kVersionText, version);
+  info->addWidget(about, 0, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+  info->addWidget(versionLabel, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+  info->addWidget(version, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  strip->addLayout(info);
+  strip->addSpacing(kMargin);
+
+  auto* programIcon = new QLabel;
+  programIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
+  programIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
+  dlg->addControl(kProgramIcon, programIcon);
+  strip->addWidget(programIcon, 0, Qt::AlignVCenter);
+  column->addLayout(strip);
+
+  // The mini icon lies over the Send button, outside the layouts.
+  auto* miniIcon = new QLabel(canvas);
+  miniIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
+  miniIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
+  miniIcon->setAlignment(Qt::AlignCenter);
+  miniIcon->hide();
+  miniIcon->raise();
+  dlg->addControl(kMiniIcon, miniIcon);
+  canvas->setMiniIcon(miniIcon);
+  canvas->setStatusList(list);
+
+  column->activate();
+  const QSize full = du(256, 114).expandedTo(column->minimumSize());
+  canvas->setFullSize(full);
+  canvas->resize(full);
+  column->setGeometry(QRect(QPoint(0, 0), full));
+  dlg->resize(full);
+}
+
+}  // namespace
+
+MRESULT MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG:
+      Initialize(dlg, mp2);
+      return 0;
+    case WM_COMMAND:
+      Command(dlg, SHORT1FROMMP(mp1));
+      return 0;
+    case WM_BUTTON1DBLCLK:
+      PostCommand(hwnd, kSendButton);
+      return 0;
+    case WM_BUTTON2DOWN:
+      ShowPopUpMenu(dlg);
+      return 0;
+    case UM_STATUS:
+      StatusEvent(dlg, mp1, mp2);
+      return 0;
+    case UM_NOTE: {
+      if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
+      const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
+      TakeNextWindowInactive();  // not left over for another window when none opened
+      PassBlock(note, mp1, mp2);
+      Beep();
+      return 0;
+    }
+    case UM_AUTOREPLY:
+      PassBlock(OpenAUTORPLY(HWND_DESKTOP, nullptr), mp1, mp2);
+      Beep();
+      return 0;
+    case UM_RESTORE:
+      RestoreMessage(dlg);
+      return 0;
+    case WM_MINMAXFRAME:
+      MinMaxFrame(dlg, reinterpret_cast<SWP*>(mp1));
+      return 0;
+    case WM_MOVE: {
+      // A maximised frame is only on its way back to the full layout at the last place.
+      const SWP now = WinQueryWindowPos(hwnd);
+      if (!(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+        gSWP.x = now.x;
+        gSWP.y = now.y;
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      WinStoreWindowPos(kPositionApp, kPositionKey, hwnd);
+      MsgLog("Saving Window Location/Position");
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                Qt::QueuedConnection);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      if (gHwndFrame == hwnd) gHwndFrame = 0;
+      return 0;
+    default:
+      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(dlg, msg, mp1, mp2);
+  }
+}
+
+HWND OpenMain(HWND, void* pInfo) {
+  static const bool beepFallback = [] {
+    // The tone's worker has no window system; the fallback beep is queued to the window thread.
+    SetBeepFallback([] {
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    });
+    return true;
+  }();
+  (void)beepFallback;
+
+  auto* dlg = new Dialog(ID_MAIN, MainDlgProc);
+  dlg->setWindowFlags(kFullFrame);
+  dlg->setWindowTitle(QString::fromLatin1(kTitle));
+  BuildControls(dlg);
+  dlg->initialize(pInfo, /*show=*/true);
+  if (dlg->destroyed()) return 0;
+  return dlg->hwnd();
+}

@@ -215,7 +215,7 @@ bool Program::start(const std::vector<std::string>& args, const std::optional<st
   std::vector<std::string> all{argv0.value_or(binary_)};
   all.insert(all.end(), args.begin(), args.end());
   SpawnOptions options;
-  options.workingDirectory = dir_.path().string();
+  options.workingDirectory = workingDirectory_.empty() ? dir_.path().string() : workingDirectory_;
   options.standardOutput = dir_.file("stdout.txt");
   options.standardError = dir_.file("stderr.txt");
   exitCode_.reset();

@@ -43,10 +43,13 @@ class Program {
 
   void setEnv(const std::string& name, const std::string& value);
   void unsetEnv(const std::string& name);
+  // The working directory of the next start (the folder unless set).
+  void setWorkingDirectory(const std::string& path) { workingDirectory_ = path; }
 
   // Starts the copy with these arguments (argv[0] is the copy's full path), the folder as its
-  // working directory, and standard output and error going to files in the folder. False when
-  // the process could not be created. `argv0` replaces the program path in argv[0] when given.
+  // working directory (unless set otherwise), and standard output and error going to files in the
+  // folder. False when the process could not be created. `argv0` replaces the program path in
+  // argv[0] when given.
   bool start(const std::vector<std::string>& args = {},
              const std::optional<std::string>& argv0 = std::nullopt);
   pid_t pid() const { return pid_; }
@@ -70,6 +73,7 @@ class Program {
   TempDir dir_;
   std::string binary_;
   std::map<std::string, std::string> env_;
+  std::string workingDirectory_;
   pid_t pid_ = -1;
   std::optional<int> exitCode_;
 };

@@ -1,0 +1,122 @@
+// The built program started as a person would: copied into a folder of its own, with -i and -p,
+// offscreen. Which port it listens on follows from the two readings of "Socket"; a note sent to
+// it is acknowledged; its debug log lies beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/program.h"
+
+namespace {
+
+std::string Section(const std::string& name, const std::string& entries) {
+  return "[" + name + "]\r\n" + entries + "\r\n";
+}
+
+std::string Entry(const std::string& key, const std::string& value) {
+  return "  " + key + "=" + value + "\r\n";
+}
+
+// Every run gets a name, so the name prompt (a modal box nobody answers offscreen) stays away.
+std::string Settings(const std::string& extra = {}) {
+  return Entry("MyName", "System Test") + Entry("DebugLog", "Yes") + extra;
+}
+
+void ExpectAnswersNotes(Program& program, unsigned short port) {
+  ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
+  EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "Lunch at noon?")), "OK\r\n");
+}
+
+TEST(Startup, ListensOnThePortOfDashPAndAnswersANote) {
+  Program program;
+  const unsigned short port = FreeLoopbackPort();
+  const std::string profile = program.file("other.ini");
+  // The section of a port other than 6711 has no "Socket": the -p text is the port.
+  WriteFileBytes(profile, Section("Jotpin/2_" + std::to_string(port), Settings()));
+  ASSERT_TRUE(program.start({"-i", profile, "-p", std::to_string(port)}));
+  ExpectAnswersNotes(program, port);
+  EXPECT_TRUE(program.running());
+}
+
+TEST(Startup, SocketOfTheDefaultProfileSelectsTheSectionWhoseSocketIsUsed) {
+  Program program;
+  const unsigned short selector = FreeLoopbackPort();
+  const unsigned short port = FreeLoopbackPort();
+  ASSERT_NE(selector, port);
+  // The first reading (default section of the profile beside the program) names the section;
+  // the second reading (that section) gives the port.
+  WriteFileBytes(program.file("Jotpin2.INI"),
+                 Section("Jotpin/2", Entry("Socket", std::to_string(selector))) +
+                     Section("Jotpin/2_" + std::to_string(selector),
+                             Settings(Entry("Socket", std::to_string(port)))));
+  ASSERT_TRUE(program.start());
+  ExpectAnswersNotes(program, port);
+  EXPECT_FALSE(CanConnect(selector));
+}
+
+TEST(Startup, SocketOfTheDashIProfileIsThePortButNotTheSection) {
+  Program program;
+  const unsigned short port = FreeLoopbackPort();
+  // The default profile has no "Socket", so the section stays "Jotpin/2"; the second reading
+  // comes from the -i profile.
+  WriteFileBytes(program.file("Jotpin2.INI"), Section("Jotpin/2", Entry("Beep", "No")));
+  const std::string profile = program.file("second.ini");
+  WriteFileBytes(profile, Section("Jotpin/2", Settings(Entry("Socket", std::to_string(port)))));
+  ASSERT_TRUE(program.start({"-i", profile}));
+  ExpectAnswersNotes(program, port);
+}
+
+TEST(Startup, WritesItsDebugLogBesideItselfWhenAskedTo) {
+  for (const bool debugLog : {true, false}) {
+    SCOPED_TRACE(debugLog ? "DebugLog Yes" : "DebugLog No");
+    Program program;
+    const unsigned short port = FreeLoopbackPort();
+    const std::string profile = program.file("profile.ini");
+    WriteFileBytes(profile, Section("Jotpin/2_" + std::to_string(port),
+                                    Entry("MyName", "System Test") +
+                                        Entry("DebugLog", debugLog ? "Yes" : "No")));
+    // Started from another working directory: the log goes beside the program, not there.
+    TempDir elsewhere;
+    program.setWorkingDirectory(elsewhere.path().string());
+    ASSERT_TRUE(program.start({"-i", profile, "-p", std::to_string(port)}));
+    ExpectAnswersNotes(program, port);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "JOTPIN2.DBG"));
+    const std::string log = ReadFileBytes(program.file("JOTPIN2.DBG"));
+    if (debugLog) {
+      EXPECT_NE(log.find("Restoring Window Position"), std::string::npos) << log;
+      EXPECT_NE(log.find("Restore Window Pos not found - Defaults"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+  }
+}
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Startup, WithoutADisplayEndsWithCodeOneAndOneLine) {
+  struct Case {
+    const char* name;
+    const char* display;  // null: not set
+  } cases[] = {{"nothing set", nullptr}, {"a display nobody serves", ":987"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program;
+    program.unsetEnv("QT_QPA_PLATFORM");
+    program.unsetEnv("WAYLAND_DISPLAY");
+    program.unsetEnv("DISPLAY");
+    if (c.display) program.setEnv("DISPLAY", c.display);
+    WriteFileBytes(program.file("Jotpin2.INI"), Section("Jotpin/2", Settings()));
+    ASSERT_TRUE(program.start({"-p", std::to_string(FreeLoopbackPort())}));
+    const auto code = program.waitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    const std::string err = program.standardError();
+    EXPECT_EQ(LineCount(err), 1) << err;
+    EXPECT_NE(err.find("jotpin2: cannot start the window system"), std::string::npos) << err;
+  }
+}
+
+}  // namespace
