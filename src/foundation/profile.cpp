@@ -303,6 +303,14 @@ std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) 
     ::unlink(temp.c_str());
     return code;
   }
+  // Make the new name itself durable; the contents are already on disk either way.
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
   return 0;
 }
 

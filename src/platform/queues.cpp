@@ -36,11 +36,19 @@ struct Handle {
   std::string name;
 };
 
-// Names and handles of the process; queue contents have their own lock.
-std::mutex sTableMutex;
-std::unordered_map<std::string, std::shared_ptr<Queue>> sNames;
-std::unordered_map<HQUEUE, Handle> sHandles;
-HQUEUE sNextHandle = 1;
+// Names and handles of the process; queue contents have their own lock. The tables live until
+// the process is gone, as sender threads wait on their queues while it exits.
+struct Tables {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<Queue>> names;
+  std::unordered_map<HQUEUE, Handle> handles;
+  HQUEUE nextHandle = 1;
+};
+
+Tables& TheTables() {
+  static auto* tables = new Tables;
+  return *tables;
+}
 
 // Queue names are not case-sensitive.
 std::string NameKey(const std::string& name) {
@@ -50,33 +58,36 @@ std::string NameKey(const std::string& name) {
 }
 
 std::shared_ptr<Queue> Lookup(HQUEUE handle) {
-  std::lock_guard lock(sTableMutex);
-  auto it = sHandles.find(handle);
-  return it == sHandles.end() ? nullptr : it->second.queue;
+  Tables& t = TheTables();
+  std::lock_guard lock(t.mutex);
+  auto it = t.handles.find(handle);
+  return it == t.handles.end() ? nullptr : it->second.queue;
 }
 
 }  // namespace
 
 APIRET DosCreateQueue(HQUEUE* readHandle, ULONG flags, const std::string& name) {
-  std::lock_guard lock(sTableMutex);
+  Tables& t = TheTables();
+  std::lock_guard lock(t.mutex);
   std::string key = NameKey(name);
-  if (sNames.count(key) != 0) return ERROR_QUE_DUPLICATE;
+  if (t.names.count(key) != 0) return ERROR_QUE_DUPLICATE;
   auto queue = std::make_shared<Queue>();
   queue->byPriority = (flags & QUE_PRIORITY) != 0;
-  sNames[key] = queue;
-  HQUEUE handle = sNextHandle++;
-  sHandles[handle] = Handle{queue, true, key};
+  t.names[key] = queue;
+  HQUEUE handle = t.nextHandle++;
+  t.handles[handle] = Handle{queue, true, key};
   *readHandle = handle;
   return 0;
 }
 
 APIRET DosOpenQueue(PID* ownerPid, HQUEUE* writeHandle, const std::string& name) {
-  std::lock_guard lock(sTableMutex);
+  Tables& t = TheTables();
+  std::lock_guard lock(t.mutex);
   std::string key = NameKey(name);
-  auto it = sNames.find(key);
-  if (it == sNames.end()) return ERROR_QUE_NAME_NOT_EXIST;
-  HQUEUE handle = sNextHandle++;
-  sHandles[handle] = Handle{it->second, false, key};
+  auto it = t.names.find(key);
+  if (it == t.names.end()) return ERROR_QUE_NAME_NOT_EXIST;
+  HQUEUE handle = t.nextHandle++;
+  t.handles[handle] = Handle{it->second, false, key};
   *writeHandle = handle;
   if (ownerPid != nullptr) *ownerPid = static_cast<PID>(::getpid());
   return 0;
@@ -121,15 +132,16 @@ APIRET DosReadQueue(HQUEUE handle, REQUESTDATA* request, ULONG* length, void** d
 APIRET DosCloseQueue(HQUEUE handle) {
   std::shared_ptr<Queue> closing;
   {
-    std::lock_guard lock(sTableMutex);
-    auto it = sHandles.find(handle);
-    if (it == sHandles.end()) return ERROR_QUE_INVALID_HANDLE;
+    Tables& t = TheTables();
+    std::lock_guard lock(t.mutex);
+    auto it = t.handles.find(handle);
+    if (it == t.handles.end()) return ERROR_QUE_INVALID_HANDLE;
     if (it->second.owner) {
       closing = it->second.queue;
-      auto named = sNames.find(it->second.name);
-      if (named != sNames.end() && named->second == closing) sNames.erase(named);
+      auto named = t.names.find(it->second.name);
+      if (named != t.names.end() && named->second == closing) t.names.erase(named);
     }
-    sHandles.erase(it);
+    t.handles.erase(it);
   }
   if (closing) {
     {
