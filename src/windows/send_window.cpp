@@ -93,7 +93,7 @@ void InitSendWindow(Dialog* dlg) {
   if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
 
   // The split bar from the list's size as laid out now.
-  if (dlg->layout() != nullptr) dlg->layout()->activate();
+  if (dlg->layout() != nullptr) dlg->layout()->setGeometry(dlg->rect());
   list->setSplitBarPosition(list->splitBarFromSetting(TextToNumber(gSplitPercent.get()), 50));
 
   if (auto* edit = dlg->control<MultiLineEdit>(ID_SEND_TEXT)) edit->setTextLimit(kNoteLimit);

@@ -1,0 +1,378 @@
+// The Send Note window: its template, the address book in its list, Send with the note log and
+// the hand-offs to real sender threads and a real receive service on loopback, the status line,
+// the split bar and closing.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+
+#include "foundation/log.h"
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/records.h"
+#include "network/sender.h"
+#include "notebook/address_book.h"
+#include "notebook/name_list.h"
+#include "support/support.h"
+#include "windows/dialog.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr int kSenderThreads = 3;
+
+// The main window's stand-in: keeps the text of every note the receive service hands over and
+// gives the block back to the pool.
+std::mutex gNotesMutex;
+QStringList gNotes;
+
+void TakeNote(const PostedMessage& m) {
+  if (m.msg != UM_NOTE && m.msg != UM_AUTOREPLY) return;
+  auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+  const std::size_t room = block->len - offsetof(RecvMsg, msg);
+  const std::string text(block->msg, strnlen(block->msg, room));
+  FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+  std::lock_guard lock(gNotesMutex);
+  gNotes.append(QString::fromStdString(text));
+}
+
+int NoteCount() {
+  std::lock_guard lock(gNotesMutex);
+  return static_cast<int>(gNotes.size());
+}
+
+QStringList Notes() {
+  std::lock_guard lock(gNotesMutex);
+  return gNotes;
+}
+
+int Count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
+std::string Profile(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+class TestSendWindow : public QObject {
+  Q_OBJECT
+
+  TempDir dir_;
+  std::string ini_;
+  unsigned short port_ = 0;
+  std::unique_ptr<Mailbox> main_;
+
+  std::string noteLog() const { return ReadFileBytes(dir_.file("JOTPIN2.LOG")); }
+  std::string debugLog() const { return ReadFileBytes(dir_.file("JOTPIN2.DBG")); }
+  int requests() const { return Count(debugLog(), "COMMS:Sending Msg:Port="); }
+
+  // The address book: Ann and Cy reach the receive service, Bob's host list holds no host (its
+  // hand-off fails at once with 65535), Dee names two hosts.
+  void writeBook() {
+    const std::string p = std::to_string(port_);
+    WriteFileBytes(ini_,
+                   Profile({"[Jotpin/2]",       "  SplitPercentSend=-1", "",
+                            "[Jotpin/2_Names]", "  Name0001=Ann",        "  Host0001=127.0.0.1",
+                            "  Port0001=" + p,  "  Name0002=Bob",        "  Host0002=;",
+                            "  Port0002=" + p,  "  Name0003=Cy",         "  Host0003=127.0.0.1",
+                            "  Port0003=" + p,  "  Name0004=Dee",        "  Host0004=alpha;beta",
+                            "  Port0004=" + p,  "  Name0005=Eve",        "  Host0005=127.0.0.1",
+                            "  Port0005=abc",   "  NameCount=5",         ""}));
+  }
+
+  Dialog* open() {
+    const HWND h = OpenSEND(HWND_DESKTOP, nullptr);
+    return DialogFromHwnd(h);
+  }
+  static NameList* listOf(Dialog* d) { return d->control<NameList>(1005); }
+  static QString status(Dialog* d) { return d->control<QLabel>(1003)->text(); }
+  static void select(Dialog* d, std::initializer_list<int> rows) {
+    NameList* list = listOf(d);
+    list->clearSelection();
+    for (int row : rows) list->setRecordSelected(list->record(row), true);
+  }
+  static void setNote(Dialog* d, const QString& text) {
+    d->control<MultiLineEdit>(1002)->setPlainText(text);
+  }
+  static void click(Dialog* d, ULONG id) {
+    QTest::mouseClick(d->control<QPushButton>(id), Qt::LeftButton);
+  }
+  static bool closeAndWait(Dialog* d) {
+    const HWND h = d->hwnd();
+    WinPostMsg(h, WM_CLOSE, 0, 0);
+    return QTest::qWaitFor([h] { return DialogFromHwnd(h) == nullptr; }, 10000);
+  }
+
+ private slots:
+  void initTestCase() {
+    gDataPath.set(dir_.path().string() + "/");
+    ini_ = dir_.file("Jotpin2.INI");
+    gINIFile.set(ini_);
+    gAppName.set("Jotpin/2");
+    gDebugLog.set("Yes");
+    gLogJotpin.set("Yes");
+    gMyName.set("Pat");
+    ResetLogState();
+
+    // One receive service and three sender threads for the whole process.
+    main_ = std::make_unique<Mailbox>(TakeNote);
+    port_ = FreeLoopbackPort();
+    QCOMPARE(RecvInit(port_, main_->hwnd()), USHORT{0});
+    auto statusCount = [](const std::vector<PostedMessage>& all, ULONG code) {
+      int n = 0;
+      for (const auto& m : all) n += (m.msg == UM_STATUS && m.mp1 == code);
+      return n;
+    };
+    QVERIFY(main_->waitFor([&](const auto& all) { return statusCount(all, ST_RECV_READY) >= 1; }));
+    for (ULONG ix = 0; ix < kSenderThreads; ++ix) QCOMPARE(SockInit(ix, main_->hwnd()), USHORT{0});
+    QVERIFY(main_->waitFor(
+        [&](const auto& all) { return statusCount(all, ST_CLEAR) >= kSenderThreads; }));
+  }
+
+  void init() {
+    gSortNameList.set("No");
+    gLastNameFirst.set("No");
+    gP6711.set("No");
+    gAfterSend.set("No");
+    gSplitPercent.set("-1");
+    writeBook();
+  }
+
+  void opensWithTheTemplate() {
+    Dialog* d = open();
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->windowTitle(), QString("Send Note"));
+    QCOMPARE(d->control<QLabel>(1001)->text(), QString("Note to:"));
+    QCOMPARE(d->control<QLabel>(1006)->text(), QString("Note to send"));
+    QCOMPARE(d->control<QPushButton>(1000)->text(), QString("Send"));
+    QCOMPARE(d->control<QPushButton>(1004)->text(), QString("Close"));
+    QCOMPARE(status(d), QString());
+    QCOMPARE(listOf(d)->font(), HelvFont(8));
+    QCOMPARE(d->control<QLabel>(1003)->font(), HelvFont(8));
+    QVERIFY(g1Meg != nullptr);
+
+    NameList* list = listOf(d);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(list->isColumnHidden(NameList::kIconColumn));
+    QCOMPARE(list->header()->sectionSize(NameList::kHostColumn), 150);
+    QStringList titles;
+    for (int c = 0; c < 4; ++c) titles << list->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Icon", "Name", "Host", "Port"}));
+    QCOMPARE(list->count(), 5);
+    // The first entry is selected, sorted or not.
+    QCOMPARE(list->selectedRecords(), (std::vector<PNAMEENTRY>{list->record(0)}));
+
+    // The text area takes at most 2048 characters.
+    auto* edit = d->control<MultiLineEdit>(1002);
+    QCOMPARE(edit->textLimit(), 2048);
+    edit->setFocus();
+    QTest::keyClicks(edit, QString(2100, QLatin1Char('k')));
+    QCOMPARE(edit->toPlainText().size(), 2048);
+    QVERIFY(closeAndWait(d));
+  }
+
+  void sortedListSelectsTheFirstName() {
+    gSortNameList.set("Yes");
+    WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=adam", "  Name0002=Zed",
+                                  "  Name0003=Bob", "  NameCount=3", ""}));
+    Dialog* d = open();
+    NameList* list = listOf(d);
+    QCOMPARE(std::string(list->record(0)->Record.pszIcon), std::string("Bob"));
+    QCOMPARE(list->selectedRecords(), (std::vector<PNAMEENTRY>{list->record(0)}));
+    QVERIFY(closeAndWait(d));
+  }
+
+  // End to end: two hand-offs reach the receive service; the second of three fails, which the
+  // status line does not report because it was not the last.
+  void sendThreeWithTheSecondFailing() {
+    const int logBefore = Count(noteLog(), ">>>--- Sent Jotpin\r\n");
+    const int notesBefore = NoteCount();
+    const int requestsBefore = requests();
+    Dialog* d = open();
+    select(d, {0, 1, 2});
+    setNote(d, QString::fromUtf8("Lunch at one?\nGr\xC3\xBC\xC3\x9F"
+                                 "e"));
+    click(d, 1000);
+    QVERIFY(status(d) != QString("Error Sending to Thread"));
+    QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);  // CloseAfterSend is No
+
+    const std::string log = noteLog();
+    QCOMPARE(Count(log, ">>>--- Sent Jotpin\r\n"), logBefore + 3);
+    QCOMPARE(requests(), requestsBefore + 2);
+    const QString text = QString::fromStdString(log);
+    const QString note = QString::fromUtf8(
+        "Lunch at one?\r\nGr\xC3\xBC\xC3\x9F"
+        "e");
+    for (const char* who : {"Ann\r\n127.0.0.1", "Bob\r\n;", "Cy\r\n127.0.0.1"}) {
+      const QRegularExpression entry(
+          ">>>--- Sent Jotpin\r\n[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] \\d\\d:\\d\\d:\\d\\d "
+          "\\d{4}\n\r\n" +
+          QRegularExpression::escape(QString(who) + "\r\n" + note + "\r\n"));
+      QVERIFY2(entry.match(text).hasMatch(), who);
+    }
+    // Ann's entry is logged before Bob's, Bob's before Cy's.
+    QVERIFY(text.lastIndexOf("Ann\r\n127") < text.lastIndexOf("Bob\r\n;"));
+    QVERIFY(text.lastIndexOf("Bob\r\n;") < text.lastIndexOf("Cy\r\n127"));
+
+    // The receive service got both notes, from "Pat", with the bytes as typed.
+    QVERIFY(QTest::qWaitFor([&] { return NoteCount() >= notesBefore + 2; }, 20000));
+    const QStringList notes = Notes().mid(notesBefore);
+    QCOMPARE(notes.size(), 2);
+    for (const QString& n : notes) QVERIFY2(n.contains(note), qPrintable(n));
+    QVERIFY(closeAndWait(d));
+  }
+
+  void lastHandOffFailingIsShown() {
+    Dialog* d = open();
+    select(d, {0, 1});
+    setNote(d, "hi");
+    click(d, 1000);
+    QCOMPARE(status(d), QString("Error Sending to Thread"));
+    // The note and the selection stay as they were.
+    QCOMPARE(d->control<MultiLineEdit>(1002)->toPlainText(), QString("hi"));
+    QCOMPARE(listOf(d)->selectedRecords().size(), std::size_t{2});
+    QVERIFY(closeAndWait(d));
+  }
+
+  // Run modally as the main window runs it: Send with nothing selected closes it and sends
+  // nothing.
+  void closeAfterSendWithNothingSelected() {
+    gAfterSend.set("Yes");
+    const std::string logBefore = noteLog();
+    const int requestsBefore = requests();
+    QueueModalCallback([](HWND h) {
+      Dialog* d = DialogFromHwnd(h);
+      listOf(d)->clearSelection();
+      QTest::mouseClick(d->control<QPushButton>(1000), Qt::LeftButton);
+    });
+    const HWND h = OpenSEND(HWND_DESKTOP, nullptr);
+    QCOMPARE(WinProcessDlg(h), ULONG{2});
+    QVERIFY(DialogFromHwnd(h) == nullptr);
+    QCOMPARE(noteLog(), logBefore);
+    QCOMPARE(requests(), requestsBefore);
+    QVERIFY(g1Meg == nullptr);
+  }
+
+  void closeAfterSendAlsoAfterAnError() {
+    gAfterSend.set("Yes");
+    Dialog* d = open();
+    const HWND h = d->hwnd();
+    select(d, {1});
+    click(d, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(DialogFromHwnd(h) == nullptr, 10000);
+  }
+
+  void portOfItsLeadingDigits() {
+    const std::string before = debugLog();
+    Dialog* d = open();
+    select(d, {4});  // Eve: port "abc"
+    click(d, 1000);
+    const std::string added = debugLog().substr(before.size());
+    QVERIFY(added.find("COMMS:Sending Msg:Port=0,") != std::string::npos);
+    QVERIFY(closeAndWait(d));
+  }
+
+  void hostListIsOneEntryTwoRequests() {
+    const int logBefore = Count(noteLog(), ">>>--- Sent Jotpin\r\n");
+    const int requestsBefore = requests();
+    Dialog* d = open();
+    select(d, {3});  // Dee: alpha;beta
+    click(d, 1000);
+    QCOMPARE(Count(noteLog(), ">>>--- Sent Jotpin\r\n"), logBefore + 1);
+    QVERIFY(noteLog().find("\r\nDee\r\nalpha;beta\r\n") != std::string::npos);
+    QCOMPARE(requests(), requestsBefore + 2);
+    QVERIFY(closeAndWait(d));
+  }
+
+  void logEntryIsCutBetweenCharacters() {
+    const std::string before = noteLog();
+    Dialog* d = open();
+    select(d, {1});                            // no host: nothing queued, but logged
+    setNote(d, QString(2048, QChar(0x20AC)));  // 6144 bytes of UTF-8
+    click(d, 1000);
+    const std::string added = noteLog().substr(before.size());
+    const std::size_t start = added.find(">>>--- Sent Jotpin");
+    const std::size_t end = added.find("=====", start);
+    QVERIFY(start != std::string::npos && end != std::string::npos);
+    const std::string entry = added.substr(start, end - start);
+    QVERIFY(entry.size() <= 3071);
+    QVERIFY(entry.size() > 3000);
+    QVERIFY(QString::fromUtf8(entry).toUtf8().toStdString() == entry);  // valid UTF-8
+    QVERIFY(closeAndWait(d));
+  }
+
+  void statusLineFollowsStatusEvents() {
+    Dialog* d = open();
+    WinPostMsg(d->hwnd(), UM_STATUS, ST_QUEUED, 2);
+    QTRY_COMPARE(status(d), QString("Message queued to thread 2 ..."));
+    WinPostMsg(d->hwnd(), UM_STATUS, ST_CLEAR, 0);
+    QTRY_COMPARE(status(d), QString());
+    QVERIFY(closeAndWait(d));
+  }
+
+  void splitBarFromMinusOneIsStoredOnClose() {
+    Dialog* d = open();
+    const HWND h = d->hwnd();
+    NameList* list = listOf(d);
+    QCOMPARE(list->splitBarPosition(), list->width() * 50 / 100);
+    list->setSplitBarPosition(120);
+    click(d, 1004);
+    QTRY_VERIFY(DialogFromHwnd(h) == nullptr);
+    QVERIFY(ReadFileBytes(ini_).find("[Jotpin/2]\r\n  SplitPercentSend=120\r\n") !=
+            std::string::npos);
+    QCOMPARE(gSplitPercent.get(), std::string("120"));
+    QVERIFY(g1Meg == nullptr);
+
+    // A stored position is the position itself.
+    gSplitPercent.set("150");
+    d = open();
+    QCOMPARE(listOf(d)->splitBarPosition(), 150);
+    QVERIFY(closeAndWait(d));
+  }
+
+  void escapeDoesNothingAndMinimiseHidesStatus() {
+    Dialog* d = open();
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);
+    QVERIFY(d->isVisible());
+
+    auto* line = d->control<QLabel>(1003);
+    SWP swp;
+    swp.fl = SWP_MINIMIZE;
+    d->send(WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&swp), 0);
+    QVERIFY(line->isHidden());
+    swp.fl = SWP_RESTORE;
+    d->send(WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&swp), 0);
+    QVERIFY(!line->isHidden());
+    QVERIFY(closeAndWait(d));
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QApplication app(argc, argv);
+  TestSendWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_send_window.moc"
