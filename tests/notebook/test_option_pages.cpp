@@ -1,0 +1,391 @@
+// The User, Debug, Setup, Auto Reply and Threads pages: filling, clicks, and what each stores
+// (in the buffers and the profile file) when the notebook closes.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "notebook_fixture.h"
+
+using namespace nb;
+
+namespace {
+
+struct Box {
+  ULONG page;
+  ULONG id;
+  const char* key;
+  GuardedText* buffer;
+};
+
+// Every check box of these pages with its setting.
+const std::vector<Box>& Boxes() {
+  static const std::vector<Box> boxes = {
+      {ID_O_DEBUG, 1000, "LogJotpin", &gLogJotpin},
+      {ID_O_DEBUG, 1001, "DebugLog", &gDebugLog},
+      {ID_O_DEBUG, 1002, "SendStatus", &gSendStatus},
+      {ID_O_CONFIG, 1000, "CloseAfterSend", &gAfterSend},
+      {ID_O_CONFIG, 1001, "CloseAfterReply", &gAfterReply},
+      {ID_O_CONFIG, 1002, "PopUpJotpin", &gPUS},
+      {ID_O_CONFIG, 1009, "AreYouSure", &gSure},
+      {ID_O_CONFIG, 1010, "JotpinIcon", &gJotpinIcon},
+      {ID_O_CONFIG, 1003, "Beep", &gBeep},
+      {ID_O_AUTO, 1001, "AutoVersion", &gAutoVer},
+      {ID_O_AUTO, 1002, "AutoTime", &gAutoTime},
+      {ID_O_AUTO, 1003, "AutoName", &gAutoName},
+      // Last: while it is off, the "Include" boxes cannot be clicked.
+      {ID_O_AUTO, 1000, "AutoReply", &gAutoReply},
+  };
+  return boxes;
+}
+
+// A main window stand-in that counts the relayout requests it gets.
+int gRestores = 0;
+MRESULT MainStandIn(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = dlg->hwnd();
+  if (msg == UM_RESTORE) ++gRestores;
+  HandleMessage(hwnd, hwnd, msg, mp1, mp2);
+  return WinDefDlgProc(dlg, msg, mp1, mp2);
+}
+
+// The auto-reply text can be typed only while auto-replies are on.
+const std::string kAutoReplyOn = Lines({"[Jotpin/2]", "  AutoReply=Yes"});
+
+bool Enabled(const Notebook& nb, ULONG page, ULONG id) {
+  return nb.page(page)->control(id)->isEnabled();
+}
+
+}  // namespace
+
+class TestOptionPages : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void untouchedPagesStoreNothing() {
+    // Spin values stored in other written forms of the same numbers.
+    const std::string profile = Lines(
+        {"[Jotpin/2]", "  MyName=Ann", "  SendLines=0200", "  Frequency= 2000", "  Duration=+0500",
+         "  ClearAuto=00", "  Threads=4", "  AutoText=Out~^today", "", "[Other]", "  Key=Value"});
+    Environment env(profile);
+    {
+      Notebook nb;
+      nb.done();
+    }
+    // Only the names page's split bar was written.
+    std::string text = env.profile();
+    QVERIFY(env.has("SplitPercentConfig"));
+    const std::size_t at = text.find("  SplitPercentConfig=");
+    text.erase(at, text.find("\r\n", at) + 2 - at);
+    QCOMPARE(text, profile);
+    QCOMPARE(gSendLines.get(), std::string("0200"));
+    QCOMPARE(gDur.get(), std::string("+0500"));
+  }
+
+  void everyClickedBoxIsStored_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("once") << 1;
+    QTest::newRow("twice") << 2;
+  }
+  void everyClickedBoxIsStored() {
+    QFETCH(int, clicks);
+    Environment env(Lines({"[Jotpin/2]", "  AutoReply=Yes"}));  // the rest: defaults
+    std::vector<std::string> before;
+    for (const Box& b : Boxes()) before.push_back(CheckYes(b.buffer->get()) ? "Yes" : "No");
+    {
+      Notebook nb;
+      for (const Box& b : Boxes())
+        for (int i = 0; i < clicks; ++i) nb.click(b.page, b.id);
+      nb.done();
+    }
+    for (std::size_t i = 0; i < Boxes().size(); ++i) {
+      const Box& b = Boxes()[i];
+      const std::string expected = clicks == 2 ? before[i] : (before[i] == "Yes" ? "No" : "Yes");
+      QCOMPARE(env.value(b.key), expected);
+      QCOMPARE(b.buffer->get(), expected);
+    }
+  }
+
+  void boxesStartFromTheirSettings_data() {
+    QTest::addColumn<std::string>("value");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("dependentsEnabled");
+    QTest::newRow("yes") << std::string("Yes") << true << true;
+    QTest::newRow("on") << std::string("on") << true << true;
+    QTest::newRow("no") << std::string("No") << false << false;
+    QTest::newRow("zero") << std::string("0") << false << false;
+    QTest::newRow("neither") << std::string("maybe") << false << true;
+  }
+  // The boxes that enable other controls, and the controls they enable.
+  void boxesStartFromTheirSettings() {
+    QFETCH(std::string, value);
+    QFETCH(bool, ticked);
+    QFETCH(bool, dependentsEnabled);
+    Environment env(
+        Lines({"[Jotpin/2]", "  SendStatus=" + value, "  Beep=" + value, "  AutoReply=" + value}));
+    Notebook nb;
+    struct Switch {
+      ULONG page;
+      ULONG box;
+      std::vector<ULONG> dependents;
+      std::vector<ULONG> alwaysEnabled;
+    };
+    const std::vector<Switch> switches = {
+        {ID_O_DEBUG, 1002, {1003, 1004}, {1000, 1001}},
+        {ID_O_CONFIG, 1003, {1004, 1005, 1006, 1007}, {1008, 1003}},
+        {ID_O_AUTO, 1000, {1001, 1002, 1003, 1004, 1005}, {1006}},
+    };
+    for (const Switch& s : switches) {
+      QCOMPARE(nb.control<QCheckBox>(s.page, s.box)->isChecked(), ticked);
+      for (ULONG id : s.dependents) QCOMPARE(Enabled(nb, s.page, id), dependentsEnabled);
+      for (ULONG id : s.alwaysEnabled) QVERIFY(Enabled(nb, s.page, id));
+      // Clicking the box enables or disables its dependents by its new state.
+      for (int i = 0; i < 2; ++i) {
+        nb.click(s.page, s.box);
+        const bool now = nb.control<QCheckBox>(s.page, s.box)->isChecked();
+        for (ULONG id : s.dependents) QCOMPARE(Enabled(nb, s.page, id), now);
+        for (ULONG id : s.alwaysEnabled) QVERIFY(Enabled(nb, s.page, id));
+      }
+    }
+  }
+
+  void userPageStoresATypedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::string>("stored");
+    QTest::newRow("name") << QStringLiteral("Ann Lee") << std::string("Ann Lee");
+    QTest::newRow("cut at 32") << QString(40, QLatin1Char('x')) << std::string(32, 'x');
+    QTest::newRow("UTF-8") << QStringLiteral("Zoë") << std::string("Zo\xC3\xAB");
+    QTest::newRow("cleared") << QString() << std::string();
+  }
+  void userPageStoresATypedName() {
+    QFETCH(QString, typed);
+    QFETCH(std::string, stored);
+    Environment env(Lines({"[Jotpin/2]", "  MyName=Bob"}));
+    {
+      Notebook nb;
+      auto* name = nb.control<QLineEdit>(ID_O_USER, 1000);
+      QCOMPARE(name->text(), QStringLiteral("Bob"));
+      QCOMPARE(name->maxLength(), 32);
+      name->selectAll();
+      QTest::keyClick(name, Qt::Key_Delete);
+      // Keys for plain letters, the input method's commit for the others.
+      if (typed.toLatin1() == typed.toUtf8())
+        QTest::keyClicks(name, typed);
+      else
+        name->insert(typed);
+      nb.done();
+    }
+    QCOMPARE(gMyName.get(), stored);
+    // An empty value removes the key.
+    QCOMPARE(env.value("MyName"), stored.empty() ? std::string("<missing>") : stored);
+  }
+
+  void userPageShowsTheHostName() {
+    Environment env;
+    Notebook nb;
+    const std::string host = LocalHostName();
+    const QString shown = nb.control<QLabel>(ID_O_USER, 1002)->text();
+    QVERIFY(!shown.isEmpty());
+    if (!host.empty()) QCOMPARE(shown, QString::fromStdString(host));
+  }
+
+  void spinValuesAreComparedAsNumbers_data() {
+    QTest::addColumn<ULONG>("page");
+    QTest::addColumn<ULONG>("id");
+    QTest::addColumn<std::string>("key");
+    QTest::addColumn<std::string>("stored");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("SendLines") << ID_O_DEBUG << ULONG(1003) << std::string("SendLines")
+                               << std::string("0200") << 1 << 1000;
+    QTest::newRow("Frequency") << ID_O_CONFIG << ULONG(1004) << std::string("Frequency")
+                               << std::string("02000") << 10 << 5000;
+    QTest::newRow("Duration") << ID_O_CONFIG << ULONG(1005) << std::string("Duration")
+                              << std::string("0500") << 10 << 1000;
+    QTest::newRow("ClearAuto") << ID_O_CONFIG << ULONG(1012) << std::string("ClearAuto")
+                               << std::string("030") << 0 << 120;
+  }
+  void spinValuesAreComparedAsNumbers() {
+    QFETCH(ULONG, page);
+    QFETCH(ULONG, id);
+    QFETCH(std::string, key);
+    QFETCH(std::string, stored);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    const long number = TextToNumber(stored);
+    GuardedText* buffer = nullptr;
+    for (int k = 0; k < S_KEY_COUNT; ++k)
+      if (key == sININames[k]) buffer = SettingBuffer(k);
+    QVERIFY(buffer != nullptr);
+    {
+      // Spun up and back: the same number, nothing stored.
+      Environment env(Lines({"[Jotpin/2]", "  " + key + "=" + stored}));
+      Notebook nb;
+      auto* spin = nb.control<QSpinBox>(page, id);
+      QCOMPARE(spin->minimum(), low);
+      QCOMPARE(spin->maximum(), high);
+      QCOMPARE(spin->value(), static_cast<int>(number));
+      spin->stepUp();
+      spin->stepDown();
+      nb.done();
+      QCOMPARE(env.value(key), stored);
+      QCOMPARE(buffer->get(), stored);
+    }
+    {
+      // Another number is stored in its plain form.
+      Environment env(Lines({"[Jotpin/2]", "  " + key + "=" + stored}));
+      Notebook nb;
+      nb.control<QSpinBox>(page, id)->stepUp();
+      nb.done();
+      QCOMPARE(env.value(key), std::to_string(number + 1));
+      QCOMPARE(buffer->get(), std::to_string(number + 1));
+    }
+  }
+
+  void typedSpinTextIsTakenAtClose() {
+    Environment env;
+    {
+      Notebook nb;
+      auto* spin = nb.control<QSpinBox>(ID_O_CONFIG, 1005);
+      spin->setFocus();
+      spin->selectAll();
+      QTest::keyClicks(spin, QStringLiteral("750"));
+      nb.done();
+    }
+    QCOMPARE(env.value("Duration"), std::string("750"));
+    QCOMPARE(gDur.get(), std::string("750"));
+  }
+
+  void miniIconAsksTheRestoredMainWindowToRelayout_data() {
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("restored") << false;
+    QTest::newRow("minimised") << true;
+  }
+  void miniIconAsksTheRestoredMainWindowToRelayout() {
+    QFETCH(bool, minimised);
+    Environment env(Lines({"[Jotpin/2]", "  DebugLog=Yes"}));
+    auto* main = new Dialog(ID_MAIN, MainStandIn);
+    main->initialize(nullptr, true);
+    if (minimised) main->setWindowState(Qt::WindowMinimized);
+    gRestores = 0;
+    {
+      Notebook nb;
+      nb.click(ID_O_CONFIG, 1010);
+      nb.done();
+      QCOMPARE(gRestores, 0);  // posted, not sent
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(gRestores, minimised ? 0 : 1);
+    QCOMPARE(env.value("JotpinIcon"), std::string("Yes"));
+    QCOMPARE(gJotpinIcon.get(), std::string("Yes"));
+    const auto lines = env.debugLines();
+    const bool logged = std::find(lines.begin(), lines.end(), "O_CONFIG - RESTORE") != lines.end();
+    QCOMPARE(logged, !minimised);
+    WinSendMsg(main->hwnd(), WM_CLOSE, 0, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void autoTextIsStoredWithItsMarksAndComesBack() {
+    Environment env(kAutoReplyOn);
+    {
+      Notebook nb;
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      QTest::keyClicks(text, QStringLiteral("Out"));
+      QTest::keyClick(text, Qt::Key_Return);
+      QTest::keyClicks(text, QStringLiteral("today"));
+      nb.done();
+    }
+    QCOMPARE(env.value("AutoText"), std::string("Out~^today"));
+    QCOMPARE(gAutoText.get(), std::string("Out\r\ntoday"));
+    // The next start of the program reads it back with real line breaks.
+    gAutoText.set("");
+    LoadSettings();
+    QCOMPARE(gAutoText.get(), std::string("Out\r\ntoday"));
+    Notebook nb;
+    auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Out\ntoday"));
+    QCOMPARE(text->blockCount(), 2);
+  }
+
+  void autoTextMarksTypedComeBackAsLineBreaks() {
+    Environment env(kAutoReplyOn);
+    {
+      Notebook nb;
+      QTest::keyClicks(nb.control<QPlainTextEdit>(ID_O_AUTO, 1005), QStringLiteral("a~b^c"));
+      nb.done();
+    }
+    QCOMPARE(env.value("AutoText"), std::string("a~b^c"));
+    LoadSettings();
+    QCOMPARE(gAutoText.get(), std::string("a\rb\nc"));
+  }
+
+  void emptiedAutoTextIsRemoved() {
+    Environment env(Lines({"[Jotpin/2]", "  AutoReply=Yes", "  AutoText=Away"}));
+    QCOMPARE(gAutoText.get(), std::string("Away"));
+    {
+      Notebook nb;
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      text->selectAll();
+      QTest::keyClick(text, Qt::Key_Delete);
+      nb.done();
+    }
+    QVERIFY(!env.has("AutoText"));
+    QCOMPARE(gAutoText.get(), std::string());
+  }
+
+  // 255 two-byte characters fill the field: the buffer takes whole characters up to its
+  // capacity.
+  void longAutoTextIsCutToTheBuffer() {
+    Environment env(kAutoReplyOn);
+    const QString full(300, QChar(0x00E9));
+    {
+      Notebook nb;
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      text->insertPlainText(full);
+      QCOMPARE(text->toPlainText().size(), 255);
+      nb.done();
+    }
+    const std::string kept = gAutoText.get();
+    QVERIFY(kept.size() <= 254);
+    QCOMPARE(kept.size(), std::size_t(254));
+    QCOMPARE(QString::fromUtf8(kept.data(), static_cast<int>(kept.size())), full.left(127));
+    // The profile keeps what fits its entry line, more than the buffer holds.
+    const std::string stored = env.value("AutoText");
+    QVERIFY(stored.size() > kept.size());
+    QVERIFY(full.left(255).toStdString().rfind(stored, 0) == 0);
+    LoadSettings();
+    QCOMPARE(gAutoText.get(), kept);
+  }
+
+  void threadCountIsStoredWhenSpunEvenBack() {
+    Environment env(Lines({"[Jotpin/2]", "  Threads=4"}));
+    {
+      Notebook nb;
+      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, 1000);
+      QCOMPARE(spin->minimum(), 1);
+      QCOMPARE(spin->maximum(), 64);
+      QVERIFY(spin->findChild<QLineEdit*>()->isReadOnly());
+      spin->stepUp();
+      spin->stepDown();
+      nb.done();
+    }
+    QCOMPARE(env.value("Threads"), std::string("4"));
+    QCOMPARE(gThreads.get(), std::string("4"));
+  }
+
+  void threadCountStaysWithinItsRange() {
+    Environment env(Lines({"[Jotpin/2]", "  Threads=64"}));
+    {
+      Notebook nb;
+      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, 1000);
+      spin->stepUp();
+      QCOMPARE(spin->value(), 64);
+      for (int i = 0; i < 70; ++i) spin->stepDown();
+      nb.done();
+    }
+    QCOMPARE(env.value("Threads"), std::string("1"));
+  }
+};
+
+NOTEBOOK_TEST_MAIN(TestOptionPages)
+#include "test_option_pages.moc"
