@@ -9,7 +9,15 @@
 
 class GuardedText {
  public:
+  // Marks a process-wide text that is never torn down: threads that are never stopped may still
+  // read it while the program exits.
+  struct ProcessLifetime {};
+
   GuardedText(std::size_t capacity, std::string_view initial);
+  GuardedText(std::size_t capacity, std::string_view initial, ProcessLifetime);
+  ~GuardedText();
+  GuardedText(const GuardedText&) = delete;
+  GuardedText& operator=(const GuardedText&) = delete;
 
   std::string get() const;
   void set(std::string_view value);
@@ -17,6 +25,7 @@ class GuardedText {
 
  private:
   const std::size_t capacity_;
+  const bool processLifetime_ = false;
   mutable std::mutex mutex_;
-  std::string value_;
+  std::string* value_;  // owned; left in place at exit for process-wide texts
 };

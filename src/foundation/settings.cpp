@@ -19,36 +19,36 @@ const char* const gYes = "Yes";
 const char* const gNo = "No";
 const char* const gNamesSection = "Jotpin/2_Names";
 
-GuardedText gMyName(255, "");
-GuardedText gDebugLog(8, "No");
-GuardedText gLogJotpin(8, "Yes");
-GuardedText gSendStatus(8, "Yes");
-GuardedText gSendLines(10, "200");
-GuardedText gAfterSend(8, "No");
-GuardedText gAfterReply(8, "No");
-GuardedText gPUS(8, "Yes");
-GuardedText gBeep(8, "Yes");
-GuardedText gFreq(8, "2000");
-GuardedText gDur(8, "500");
-GuardedText gSortNameList(8, "Yes");
-GuardedText gLastNameFirst(8, "Yes");
-GuardedText gSplitPercent(10, "-1");
-GuardedText gSplitPercentC(10, "-1");
-GuardedText gJotpinIcon(8, "No");
-GuardedText gP6711(8, "Yes");
-GuardedText gSure(8, "Yes");
-GuardedText gAutoReply(8, "No");
-GuardedText gAutoVer(8, "Yes");
-GuardedText gAutoTime(8, "Yes");
-GuardedText gAutoName(8, "Yes");
-GuardedText gAutoText(255, "");
-GuardedText gReverseLookup(8, "Yes");
-GuardedText gClearAuto(10, "0");
-GuardedText gThreads(10, "1");
+GuardedText gMyName(255, "", GuardedText::ProcessLifetime{});
+GuardedText gDebugLog(8, "No", GuardedText::ProcessLifetime{});
+GuardedText gLogJotpin(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gSendStatus(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gSendLines(10, "200", GuardedText::ProcessLifetime{});
+GuardedText gAfterSend(8, "No", GuardedText::ProcessLifetime{});
+GuardedText gAfterReply(8, "No", GuardedText::ProcessLifetime{});
+GuardedText gPUS(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gBeep(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gFreq(8, "2000", GuardedText::ProcessLifetime{});
+GuardedText gDur(8, "500", GuardedText::ProcessLifetime{});
+GuardedText gSortNameList(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gLastNameFirst(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gSplitPercent(10, "-1", GuardedText::ProcessLifetime{});
+GuardedText gSplitPercentC(10, "-1", GuardedText::ProcessLifetime{});
+GuardedText gJotpinIcon(8, "No", GuardedText::ProcessLifetime{});
+GuardedText gP6711(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gSure(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gAutoReply(8, "No", GuardedText::ProcessLifetime{});
+GuardedText gAutoVer(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gAutoTime(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gAutoName(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gAutoText(255, "", GuardedText::ProcessLifetime{});
+GuardedText gReverseLookup(8, "Yes", GuardedText::ProcessLifetime{});
+GuardedText gClearAuto(10, "0", GuardedText::ProcessLifetime{});
+GuardedText gThreads(10, "1", GuardedText::ProcessLifetime{});
 
 std::atomic<ULONG> gSocket{6711};
 
-GuardedText gVersion(32, "OS/2 1.31");
+GuardedText gVersion(32, "OS/2 1.31", GuardedText::ProcessLifetime{});
 
 namespace {
 

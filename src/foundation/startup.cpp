@@ -6,10 +6,10 @@
 
 #include "foundation/settings.h"
 
-GuardedText gDataPath(4096, "");
-GuardedText gINIFile(255, "Jotpin2.INI");
-GuardedText gAppName(255, "Jotpin/2");
-GuardedText gSocketString(12, "6711");
+GuardedText gDataPath(4096, "", GuardedText::ProcessLifetime{});
+GuardedText gINIFile(255, "Jotpin2.INI", GuardedText::ProcessLifetime{});
+GuardedText gAppName(255, "Jotpin/2", GuardedText::ProcessLifetime{});
+GuardedText gSocketString(12, "6711", GuardedText::ProcessLifetime{});
 
 int gOptInd = 1;
 int gOptErr = 1;
