@@ -61,6 +61,28 @@ void NetworkTest::SetUp() {
   ResetLogState();
 }
 
+void NetworkTest::TearDown() {
+  // Parked threads write nothing: wait (bounded) until the debug log has been still a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::size_t size = debugLog().size();
+  int stillFor = 0;
+  while (stillFor < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t now = debugLog().size();
+    stillFor = now == size ? stillFor + 1 : 0;
+    size = now;
+  }
+}
+
+std::size_t NetworkTest::debugLineCount(const std::string& line) const {
+  const std::string log = debugLog();
+  const std::string needle = " " + line + "\r\n";
+  std::size_t n = 0;
+  for (std::size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
 std::string NetworkTest::debugLog() const {
   return ReadFileBytes(dir_.file("JOTPIN2.DBG"));
 }
@@ -69,10 +91,10 @@ bool NetworkTest::debugLogHas(const std::string& line) const {
   return debugLog().find(" " + line + "\r\n") != std::string::npos;
 }
 
-bool NetworkTest::waitForDebugLine(const std::string& line,
-                                   std::chrono::milliseconds timeout) const {
+bool NetworkTest::waitForDebugLine(const std::string& line, std::chrono::milliseconds timeout,
+                                   std::size_t count) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!debugLogHas(line)) {
+  while (debugLineCount(line) < count) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

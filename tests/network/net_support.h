@@ -46,11 +46,16 @@ class BlockBox {
 class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The engine's threads outlive the test; before the process ends and its settings are torn
+  // down, let them finish what they were writing and park in their blocking calls.
+  void TearDown() override;
   std::string debugLog() const;
+  std::size_t debugLineCount(const std::string& line) const;
   bool debugLogHas(const std::string& line) const;
   // Waits (bounded) until the debug log holds the line.
   bool waitForDebugLine(const std::string& line,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                        std::size_t count = 1) const;
   // Starts the receive service with `main` as main window; waits for RECEIVE Thread READY.
   void startReceive(unsigned short port, Mailbox& main);
   // Starts sender thread ix and waits for its first ST_CLEAR at `main`.

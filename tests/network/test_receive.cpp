@@ -266,6 +266,9 @@ TEST_F(ReceiveTest, ANoteTheMainWindowRefusesGoesBackToThePool) {
   second.send(kLunch);
   EXPECT_EQ(second.read(4), "OK\r\n");
   EXPECT_TRUE(debugLogHas("Error Posting JOTPIN Message to main window! - Msg lost!"));
+  // The second note's posts end the same way; the thread is quiet after that.
+  EXPECT_TRUE(waitForDebugLine("Error Posting JOTPIN Message to main window! - Msg lost!",
+                               std::chrono::seconds(20), 2));
 }
 
 TEST_F(ReceiveTest, APortInUseEndsTheServiceWithTheBindStatus) {

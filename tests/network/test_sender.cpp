@@ -235,6 +235,8 @@ TEST_F(SenderTest, AnAutoReplyTheMainWindowRefusesGoesBackToThePool) {
   void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
   EXPECT_NE(all, nullptr);
   if (all != nullptr) FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+  // The main window's copy of the last status is refused too before the thread is quiet.
+  EXPECT_TRUE(waitForDebugLine("UserStatus: 18 [0]", std::chrono::seconds(20), 2));
 }
 
 TEST_F(SenderTest, WithoutRoomForTheAutoReplyOnlyTheDeliveryIsReported) {
