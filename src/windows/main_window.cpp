@@ -92,8 +92,16 @@ class MainCanvas : public QWidget {
 
   // Height of the window that shows the button strip and nothing of the list above it.
   int compactHeight() const { return full_.height() - (list_->geometry().bottom() + 1); }
+  // The mini icon with a margin around it.
   QSize miniIconSize() const {
-    return {kMiniIconPixels + 2 * kMargin, kMiniIconPixels + 5 + kMargin};
+    return {miniIcon_->x() + miniIcon_->width() + kMargin, full_.height() - miniIcon_->y() + 5};
+  }
+  void setSendButton(QWidget* send) { send_ = send; }
+  // Over the Send button, at its left edge and vertically centred on it.
+  void placeMiniIcon() {
+    if (!miniIcon_ || !send_) return;
+    const QRect send = send_->geometry();
+    miniIcon_->move(send.left(), send.center().y() - miniIcon_->height() / 2 + 1);
   }
 
  protected:
@@ -103,7 +111,7 @@ class MainCanvas : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (miniIcon_) miniIcon_->move(kMargin, height() - kMargin - miniIcon_->height());
+    placeMiniIcon();
   }
 
  private:
@@ -117,6 +125,7 @@ class MainCanvas : public QWidget {
   QSize full_;
   QWidget* miniIcon_ = nullptr;
   QWidget* list_ = nullptr;
+  QWidget* send_ = nullptr;
 };
 
 MainCanvas* CanvasOf(Dialog* dlg) {
@@ -152,7 +161,8 @@ void SetFrameControls(Dialog* dlg, bool present) {
 void ShowMiniIconControls(HWND hwnd) {
   ShowDlgItem(hwnd, kSendButton, false);
   ShowDlgItem(hwnd, kMiniIcon, true);
-  WinSetWindowText(hwnd, "");
+  // A blank, not an empty title: for an empty one the window system shows the program's name.
+  WinSetWindowText(hwnd, " ");
 }
 
 void ShowFullControls(HWND hwnd) {
@@ -290,6 +300,8 @@ void Initialize(Dialog* dlg, MPARAM mp2) {
   }
 }
 
+void MinMaxFrame(Dialog* dlg, SWP* swp);
+
 void Command(Dialog* dlg, ULONG command) {
   const HWND hwnd = dlg->hwnd();
   switch (command) {
@@ -308,12 +320,19 @@ void Command(Dialog* dlg, ULONG command) {
     case kMenuExit:
       PostCommand(hwnd, kExitButton);
       break;
-    case kMenuMaximize:
+    case kMenuMaximize: {
       SetFrameControls(dlg, true);
       WinSetWindowText(hwnd, kTitle);
       dlg->update();
-      dlg->setWindowState(dlg->windowState() | Qt::WindowMaximized);
+      // Maximising is the full layout at the last place, so the window system is not asked to
+      // maximise at all: the maximise handling gives the place and size directly.
+      SWP swp = WinQueryWindowPos(hwnd);
+      swp.fl = SWP_MAXIMIZE;
+      MinMaxFrame(dlg, &swp);
+      dlg->resize(swp.cx, swp.cy);
+      dlg->move(swp.x, swp.y);
       break;
+    }
     case kSendButton:
       if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send);
       break;
@@ -424,6 +443,7 @@ void BuildControls(Dialog* dlg) {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setTextElideMode(Qt::ElideRight);
+  list->setFocusPolicy(Qt::ClickFocus);  // the keyboard starts on Send
   dlg->addControl(kStatusList, list);
   column->addWidget(list, 1);
 
@@ -440,7 +460,13 @@ void BuildControls(Dialog* dlg) {
     auto* button = new QPushButton(QString::fromLatin1(b.text));
     button->setMinimumSize(du(35, 15));
     button->setAutoDefault(false);
-    if (b.id == kSendButton) button->setDefault(true);
+    if (b.id == kSendButton) {
+      button->setDefault(true);
+      // Hidden for the mini icon, the Send button keeps its place: the strip does not move.
+      QSizePolicy policy = button->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      button->setSizePolicy(policy);
+    }
     dlg->addControl(b.id, button);
     strip->addWidget(button);
   }
@@ -484,6 +510,7 @@ void BuildControls(Dialog* dlg) {
   miniIcon->raise();
   dlg->addControl(kMiniIcon, miniIcon);
   canvas->setMiniIcon(miniIcon);
+  canvas->setSendButton(dlg->control(kSendButton));
   canvas->setStatusList(list);
 
   column->activate();
@@ -491,6 +518,7 @@ void BuildControls(Dialog* dlg) {
   canvas->setFullSize(full);
   canvas->resize(full);
   column->setGeometry(QRect(QPoint(0, 0), full));
+  canvas->placeMiniIcon();
   dlg->resize(full);
 }
 
@@ -544,8 +572,9 @@ MRESULT MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       WinStoreWindowPos(kPositionApp, kPositionKey, hwnd);
       MsgLog("Saving Window Location/Position");
-      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                Qt::QueuedConnection);
+      // The quit message ends the message loop only: quit() would first ask every window to close.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
       return 0;
     case WM_DESTROY:
       WinAssociateHelpInstance(0, hwnd);
