@@ -103,7 +103,15 @@ bool NetworkTest::waitForDebugLine(const std::string& line, std::chrono::millise
 
 void NetworkTest::startReceive(unsigned short port, Mailbox& main) {
   ASSERT_EQ(RecvInit(port, main.hwnd()), 0);
-  ASSERT_TRUE(WaitStatus(main, ST_RECV_READY)) << "receive service did not start";
+  ASSERT_TRUE(main.waitFor([](const std::vector<PostedMessage>& all) {
+    for (const auto& m : all)
+      if (m.msg == UM_STATUS &&
+          (m.mp1 == ST_RECV_READY || m.mp1 == ST_TCP_ERROR || m.mp1 == ST_SOCKET_ERROR ||
+           m.mp1 == ST_BIND_ERROR || m.mp1 == ST_LISTEN_ERROR))
+        return true;
+    return false;
+  }));
+  ASSERT_EQ(main.statusCodes().back(), ST_RECV_READY) << "receive service did not start";
 }
 
 void NetworkTest::startSender(ULONG ix, Mailbox& main) {
