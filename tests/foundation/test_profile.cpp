@@ -441,6 +441,51 @@ TEST(ProfileBatch, SameResultsAndBytesAsSingleCalls) {
   }
 }
 
+// Runs of many writes, then many reads, on one section, as loading and saving the address book
+// do; keys that are beginnings of others ("Name1", "Name10") and of other sections' keys.
+TEST(ProfileBatch, RunsOnOneSectionMatchSingleCalls) {
+  RandomProfile random(1499);
+  for (int sequence = 0; sequence < 60; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    TempDir dir;
+    std::string single = dir.file("single.INI");
+    std::string batched = dir.file("batched.INI");
+    if (random.pick(5) != 0) {
+      std::string initial = random.file();
+      WriteFileBytes(single, initial);
+      WriteFileBytes(batched, initial);
+    }
+    ProfileBatch batch(batched);
+    const std::string section = random.pick(2) ? "Jotpin/2_Names" : random.section();
+    auto key = [&] {
+      std::string k = (random.pick(2) ? "Name" : "Host") + std::to_string(random.pick(30));
+      if (random.pick(20) == 0) k = "NAME" + k.substr(4);
+      if (random.pick(15) == 0) k = random.key();
+      return k;
+    };
+    for (int phase = 0; phase < 4; ++phase) {
+      const bool writing = phase % 2 == 0;
+      std::size_t steps = 10 + random.pick(50);
+      for (std::size_t step = 0; step < steps; ++step) {
+        std::string k = key();
+        if (writing && random.pick(8) != 0) {
+          std::string value = random.pick(10) == 0 ? "" : "v" + std::to_string(random.pick(1000));
+          ASSERT_EQ(batch.write(section, k, value), WriteIniString(section, k, value, single))
+              << "write " << k << "=" << value;
+        } else {
+          std::string a, b;
+          ASSERT_EQ(batch.get(section, k, "dflt", b, 255),
+                    GetIniString(section, k, "dflt", a, 255, single))
+              << "get " << k;
+          ASSERT_EQ(b, a) << "get " << k;
+        }
+      }
+    }
+    ASSERT_EQ(batch.commit(), 0);
+    ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
+  }
+}
+
 TEST(ProfileBatch, NothingWrittenWithoutWrites) {
   TempDir dir;
   std::string path = dir.file("Jotpin2.INI");
