@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -360,13 +363,120 @@ struct ProfileBatch::Impl {
   std::size_t cachedPos = kNone;
   bool cacheValid = false;
 
+  // Reads of many keys of one section (loading the address book) look keys up in an index of
+  // the section's entry lines instead of scanning it for each key. Writes forget it.
+  std::vector<std::pair<std::string, std::size_t>> readIndex;  // lowered key part, line
+  bool readIndexValid = false;
+
+  // Writes of many new keys to one section (saving the address book) append in front of the
+  // section's end without scanning the file for each key. What the writer's scan would find is
+  // kept: the header, where the section ends and how, and the section's lines that a key could
+  // match (lowered). Any write that is not such an append falls back to the full pass.
+  std::string writeHeader;
+  std::size_t writeH = kNone;
+  std::size_t writeStop = 0;    // the line that ends the section, or lines.size()
+  bool writeAtFileEnd = false;  // the section runs to the end of the file
+  std::set<std::string> writeKeys;
+  bool writeCacheValid = false;
+
+  // The section of the last read by its name, so a run of reads forms its header once.
+  std::size_t headerOf(std::string_view appName) {
+    if (!cacheValid || appName != cachedAppName) {
+      cachedAppName.assign(appName);
+      return header(WantedHeader(appName));
+    }
+    return cachedPos;
+  }
+  std::string cachedAppName;
+
   std::size_t header(const std::string& wanted) {
     if (!cacheValid || cachedHeader != wanted) {
       cachedHeader = wanted;
       cachedPos = FindHeader(lines, wanted);
       cacheValid = true;
+      readIndexValid = false;
     }
     return cachedPos;
+  }
+
+  void forgetAfterWrite() {
+    cacheValid = false;
+    readIndexValid = false;
+  }
+
+  static std::string Lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+  }
+
+  // The reader's result for a key without "=": the first line of the section whose key part
+  // starts with the key, as ReadEntry's scan finds it.
+  std::int32_t indexedRead(std::size_t h, std::string_view key, std::string& out,
+                           std::size_t outSize) {
+    if (h == kNone) return 2;
+    if (!readIndexValid) {
+      readIndex.clear();
+      for (std::size_t j = h + 1; j < lines.size(); ++j) {
+        std::string_view s = SkipSpaces(lines[j]);
+        if (!s.empty() && s[0] == '[') break;
+        std::size_t eq = s.find('=');
+        if (eq != std::string_view::npos) readIndex.emplace_back(Lowered(s.substr(0, eq)), j);
+      }
+      std::sort(readIndex.begin(), readIndex.end());
+      readIndexValid = true;
+    }
+    const std::string wanted = Lowered(key);
+    std::size_t first = kNone;
+    auto it = std::lower_bound(readIndex.begin(), readIndex.end(),
+                               std::make_pair(wanted, std::size_t{0}));
+    for (; it != readIndex.end() && it->first.compare(0, wanted.size(), wanted) == 0; ++it)
+      first = std::min(first, it->second);
+    if (first == kNone) return 3;
+    return ReadEntry(lines, first - 1, key, out, outSize);
+  }
+
+  void buildWriteCache(const std::string& wanted) {
+    writeCacheValid = false;
+    writeHeader = wanted;
+    writeKeys.clear();
+    writeH = FindHeader(lines, wanted);
+    if (writeH == kNone) return;
+    std::size_t j = writeH + 1;
+    for (; j < lines.size(); ++j) {
+      std::string_view s = SkipSpaces(lines[j]);
+      if (!s.empty() && (s[0] == '[' || s[0] == '\n')) break;
+      if (!s.empty() && s[0] != ';') writeKeys.insert(Lowered(s));
+    }
+    writeStop = j;
+    writeAtFileEnd = j == lines.size();
+    writeCacheValid = true;
+  }
+
+  // Applies the write as ApplyWrite would when it only appends a new entry to the section;
+  // false (nothing changed) when the write is of another kind.
+  bool appendWrite(const std::string& wanted, std::string_view key, std::string_view value,
+                   std::int32_t& result) {
+    if (key.empty() || value.empty()) return false;
+    if (!writeCacheValid || writeHeader != wanted) buildWriteCache(wanted);
+    if (!writeCacheValid) return false;
+    const std::string lowered = Lowered(key);
+    auto it = writeKeys.lower_bound(lowered);
+    if (it != writeKeys.end() && it->compare(0, lowered.size(), lowered) == 0) return false;
+    // The line in front of the new entry must end, so InsertWritten adds no piece of its own.
+    if (!EndsWithLineFeed(lines[writeStop - 1])) return false;
+    const std::string entry = EntryLine(key, value);
+    const std::size_t after = InsertWritten(lines, writeStop, entry);
+    writeKeys.insert(Lowered(SkipSpaces(entry)));
+    if (writeAtFileEnd) {
+      InsertWritten(lines, after, "\n");
+      writeAtFileEnd = false;  // the blank line just written ends the section now
+      result = 3;
+    } else {
+      result = 0;
+    }
+    writeStop = after;
+    return true;
   }
 };
 
@@ -383,8 +493,10 @@ std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyNam
   CopyCut(defaultValue, out, outSize);
   if (impl_->loadError != 0) return 1;
   std::string value;
-  std::int32_t result =
-      ReadEntry(impl_->lines, impl_->header(WantedHeader(appName)), keyName, value, outSize);
+  const std::size_t h = impl_->headerOf(appName);
+  const bool indexed = !keyName.empty() && keyName.find('=') == std::string_view::npos;
+  std::int32_t result = indexed ? impl_->indexedRead(h, keyName, value, outSize)
+                                : ReadEntry(impl_->lines, h, keyName, value, outSize);
   if (result == 0) out.swap(value);
   return result;
 }
@@ -392,15 +504,19 @@ std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyNam
 std::int32_t ProfileBatch::write(std::string_view appName, std::string_view keyName,
                                  std::string_view value) {
   const std::string header = WantedHeader(appName);
-  impl_->cacheValid = false;
+  impl_->forgetAfterWrite();
   if (impl_->loadError == ENOENT) {
     InsertNewSection(impl_->lines, 0, header, EntryLine(keyName, value));
     impl_->loadError = 0;
     impl_->dirty = true;
+    impl_->writeCacheValid = false;
     return 0;
   }
   if (impl_->loadError != 0) return -impl_->loadError;
   impl_->dirty = true;
+  std::int32_t result = 0;
+  if (impl_->appendWrite(header, keyName, value, result)) return result;
+  impl_->writeCacheValid = false;
   return ApplyWrite(impl_->lines, header, keyName, value);
 }
 

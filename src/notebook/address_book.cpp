@@ -38,10 +38,12 @@ char* PoolCopy(std::string_view text) {
   return copy;
 }
 
+// "Name%04d" and its kin.
 std::string NumberedKey(const char* prefix, int n) {
-  char key[32];
-  std::snprintf(key, sizeof key, "%s%04d", prefix, n);
-  return key;
+  const std::string digits = std::to_string(n);
+  std::string key(prefix);
+  if (digits.size() < 4) key.append(4 - digits.size(), '0');
+  return key + digits;
 }
 
 }  // namespace
