@@ -116,15 +116,17 @@ int main(int argc, char** argv) {
   const double save = Best([] {}, [&] { saveCode = SaveNameList(true); });
 
   // Where the load's time goes: the reads alone, and the list building alone.
-  const double readsOnly = Best([] {}, [&] {
-    ProfileBatch batch(ini);
-    std::string name, host, port;
-    for (int n = 1; n <= kMaxNames; ++n) {
-      if (batch.get(gNamesSection, Key("Name", n), "", name, kNameTextSize) != 0) break;
-      batch.get(gNamesSection, Key("Host", n), "", host, kNameTextSize);
-      batch.get(gNamesSection, Key("Port", n), "6711", port, kPortTextSize);
-    }
-  });
+  const double readsOnly =
+      Best([] {},
+           [&] {
+             ProfileBatch batch(ini);
+             std::string name, host, port;
+             for (int n = 1; n <= kMaxNames; ++n) {
+               if (batch.get(gNamesSection, Key("Name", n), "", name, kNameTextSize) != 0) break;
+               batch.get(gNamesSection, Key("Host", n), "", host, kNameTextSize);
+               batch.get(gNamesSection, Key("Port", n), "6711", port, kPortTextSize);
+             }
+           });
   const double listOnly = Best(freshList, [&] {
     for (int n = 1; n <= kMaxNames; ++n) AddName("Person Family", "host.example.org", "6711");
     SortNames();
