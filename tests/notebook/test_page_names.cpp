@@ -1,0 +1,411 @@
+// The names page: Add, Delete and Modify with their message boxes, the double-click target,
+// the reverse lookup of dotted hosts, the four options and what the page writes at closing.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "network/hostnames.h"
+#include "notebook/address_book.h"
+#include "notebook/name_list.h"
+#include "notebook_fixture.h"
+
+using namespace nb;
+
+namespace {
+
+constexpr ULONG kPage = ID_O_NAMES;
+
+const char* const kHostInList =
+    "This host is already in the list.  Modify the name to change Name or Port";
+
+// First names first unless the settings say otherwise.
+std::string ThreeEntries(std::string settings) {
+  if (settings.find("LastNameFirst") == std::string::npos)
+    settings += (settings.empty() ? "" : "\r\n") + std::string("  LastNameFirst=No");
+  return Lines({"[Jotpin/2]", settings, "", "[Jotpin/2_Names]", "  Name0001=Ann Lee",
+                "  Host0001=alpha", "  Port0001=6711", "  Name0002=Bob Ray", "  Host0002=beta",
+                "  Port0002=7000", "  Name0003=Cy Dee", "  Host0003=gamma", "  Port0003=6711",
+                "  NameCount=3"});
+}
+
+struct Page {
+  Notebook& nb;
+  NameList* list() const { return nb.control<NameList>(kPage, 1005); }
+  QLineEdit* field(ULONG id) const { return nb.control<QLineEdit>(kPage, id); }
+  void type(ULONG id, const QString& text) const {
+    field(id)->clear();
+    QTest::keyClicks(field(id), text);
+  }
+  void fill(const QString& name, const QString& host, const QString& port = {}) const {
+    type(1000, name);
+    type(1001, host);
+    if (field(1012)->isEnabled()) type(1012, port);
+  }
+  void press(ULONG id) const { nb.click(kPage, id); }
+  // A double click on the row, as a person gives it.
+  void doubleClick(int row) const {
+    NameList* l = list();
+    QCoreApplication::processEvents();  // the page just turned to is laid out
+    const QRect r = l->visualRect(l->model()->index(row, NameList::kNameColumn));
+    // The first click of the two, then the second that makes it a double click.
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QStringList column(int column) const {
+    QStringList out;
+    for (int row = 0; row < list()->count(); ++row)
+      out << list()->model()->index(row, column).data().toString();
+    return out;
+  }
+  void select(std::initializer_list<int> rows) const {
+    list()->clearSelection();
+    for (int row : rows) list()->setRecordSelected(list()->record(row), true);
+  }
+};
+
+QStringList Titles() {
+  QStringList out;
+  for (const auto& b : MessageBoxSeam::shown()) out << b.title;
+  return out;
+}
+
+std::string Lookup127() {
+  const std::string name = LookupAddress(DottedToAddress("127.0.0.1"));
+  return name.empty() ? std::string("127.0.0.1") : name;
+}
+
+}  // namespace
+
+class TestPageNames : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  void fillsFromTheAddressBookAndSettings() {
+    Environment env(ThreeEntries("  LastNameFirst=Yes"));
+    Notebook nb;
+    Page p{nb};
+    QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+    QCOMPARE(p.column(NameList::kNameColumn),
+             QStringList({"Dee, Cy", "Lee, Ann", "Ray, Bob"}));  // sorted by last name
+    QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "6711", "6711"}));
+    QVERIFY(nb.control<QCheckBox>(kPage, 1006)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, 1007)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, 1010)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, 1013)->isChecked());
+    QVERIFY(!p.field(1012)->isEnabled());
+    QVERIFY(!nb.page(kPage)->control(1003)->isEnabled());
+    QCOMPARE(p.field(1000)->maxLength(), 64);
+    QCOMPARE(p.field(1001)->maxLength(), 256);
+    QCOMPARE(p.field(1012)->maxLength(), 32);
+    QVERIFY(nb.control<QPushButton>(kPage, 1004)->isDefault());
+    // The split bar at 40 per cent of the list's width.
+    QVERIFY(p.list()->splitBarPosition() > 79);
+  }
+
+  void untouchedPageWritesOnlyTheSplitBar() {
+    const std::string profile = ThreeEntries("  SplitPercentConfig=150");
+    Environment env(profile);
+    {
+      Notebook nb;
+      nb.done();
+    }
+    QCOMPARE(env.profile(), profile);
+    QCOMPARE(gSplitPercentC.get(), std::string("150"));
+  }
+
+  void addWithADottedHostAndLastNameFirst() {
+    Environment env(Lines({"[Jotpin/2]", "  LastNameFirst=Yes", "  ReverseLookup=Yes"}));
+    {
+      Notebook nb;
+      Page p{nb};
+      p.fill("Ann Lee", "127.0.0.1");
+      p.press(1004);
+      QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Lee, Ann"}));
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({QString::fromStdString(Lookup127())}));
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711"}));
+      QVERIFY(p.list()->isRecordSelected(p.list()->record(0)));
+      for (ULONG id : {1000, 1001, 1012}) QVERIFY(p.field(id)->text().isEmpty());
+      nb.done();
+    }
+    QCOMPARE(env.names("Name0001"), std::string("Ann Lee"));
+    QCOMPARE(env.names("Host0001"), Lookup127());
+    QCOMPARE(env.names("Port0001"), std::string("<missing>"));
+    QCOMPARE(env.names("NameCount"), std::string("1"));
+  }
+
+  void reverseLookupBoxTakesEffectAtOnce() {
+    Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=Yes", "  LastNameFirst=No"}));
+    {
+      Notebook nb;
+      Page p{nb};
+      p.press(1013);
+      QCOMPARE(gReverseLookup.get(), std::string("No"));
+      QCOMPARE(env.value("ReverseLookup"), std::string("Yes"));  // the file at closing
+      p.fill("Ann Lee", "127.0.0.1");
+      p.press(1004);
+      QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee"}));
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"127.0.0.1"}));
+      nb.done();
+    }
+    QCOMPARE(env.value("ReverseLookup"), std::string("No"));
+  }
+
+  void addOfAHostAlreadyInTheList() {
+    Environment env(ThreeEntries("  SortNameList=No"));
+    const std::string before = env.profile();
+    {
+      Notebook nb;
+      Page p{nb};
+      p.fill("Dan Fox", "beta");
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(1004);
+      QCOMPARE(MessageBoxSeam::shown().size(), 1);
+      QCOMPARE(MessageBoxSeam::shown()[0].text, QString::fromLatin1(kHostInList));
+      QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Host already in list"));
+      QCOMPARE(p.list()->count(), 3);
+      QCOMPARE(p.field(1000)->text(), QStringLiteral("Dan Fox"));
+      QCOMPARE(p.field(1001)->text(), QStringLiteral("beta"));
+      // The test is case-sensitive.
+      p.type(1001, "Beta");
+      p.press(1004);
+      QCOMPARE(MessageBoxSeam::shown().size(), 1);
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma", "Beta"}));
+      nb.done();
+    }
+    QCOMPARE(env.names("Name0004"), std::string("Dan Fox"));
+    QCOMPARE(env.names("Host0004"), std::string("Beta"));
+  }
+
+  void addAndModifyRefuseAnEmptyName() {
+    Environment env(ThreeEntries("  SortNameList=No"));
+    const std::string before = env.profile();
+    {
+      Notebook nb;
+      Page p{nb};
+      QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+      p.fill("", "delta");
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(1004);
+      p.doubleClick(1);
+      p.type(1000, "");
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(1009);
+      QCOMPARE(Titles(), QStringList({"No name", "No name"}));
+      QCOMPARE(p.list()->count(), 3);
+      QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee", "Bob Ray", "Cy Dee"}));
+      nb.done();
+    }
+    // Nothing changed, so the address book was not rewritten.
+    QCOMPARE(env.names("Name0002"), std::string("Bob Ray"));
+    QCOMPARE(env.names("NameCount"), std::string("3"));
+  }
+
+  void modifyTheDoubleClickedEntry() {
+    Environment env(ThreeEntries("  SortNameList=No\r\n  LastNameFirst=Yes\r\n  Default6711=No"));
+    {
+      Notebook nb;
+      Page p{nb};
+      QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+      p.doubleClick(1);
+      QCOMPARE(p.field(1000)->text(), QStringLiteral("Bob Ray"));
+      QCOMPARE(p.field(1001)->text(), QStringLiteral("beta"));
+      QCOMPARE(p.field(1012)->text(), QStringLiteral("7000"));
+      // Its own host is no duplicate.
+      p.type(1000, "Robert Ray");
+      p.type(1012, "123456789");
+      p.press(1009);
+      QVERIFY(MessageBoxSeam::shown().isEmpty());
+      QCOMPARE(p.column(NameList::kNameColumn),
+               QStringList({"Lee, Ann", "Ray, Robert", "Dee, Cy"}));  // not re-sorted
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "1234567", "6711"}));
+      for (ULONG id : {1000, 1001, 1012}) QVERIFY(p.field(id)->text().isEmpty());
+      // The target is forgotten after a Modify.
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(1009);
+      QCOMPARE(Titles(), QStringList({"No record was selected"}));
+      nb.done();
+    }
+    QCOMPARE(env.names("Name0002"), std::string("Robert Ray"));
+    QCOMPARE(env.names("Host0002"), std::string("beta"));
+    QCOMPARE(env.names("Port0002"), std::string("1234567"));
+    QCOMPARE(env.names("Port0001"), std::string("6711"));
+  }
+
+  void modifyToAHostAnotherEntryHas() {
+    Environment env(ThreeEntries("  SortNameList=No"));
+    Notebook nb;
+    Page p{nb};
+    QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+    p.doubleClick(0);
+    p.type(1001, "gamma");
+    MessageBoxSeam::setNextAnswer(MBID_OK);
+    p.press(1009);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             QStringLiteral("Host name is already in the list, change the host."));
+    QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Duplicate Host"));
+    QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma"}));
+    // The target stays, so a corrected host goes through; a dotted one is looked up.
+    p.type(1001, "127.0.0.1");
+    p.press(1009);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(p.list()->record(0)->pszHost, Lookup127());
+  }
+
+  void modifyWithoutADoubleClick() {
+    Environment env(ThreeEntries(""));
+    Notebook nb;
+    Page p{nb};
+    p.select({0});
+    p.fill("Zed", "zeta");
+    MessageBoxSeam::setNextAnswer(MBID_OK);
+    p.press(1009);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             QStringLiteral("You must 'Double Click' a name before you can modify it."));
+    QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("No record was selected"));
+    QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee", "Bob Ray", "Cy Dee"}));
+  }
+
+  void deleteOfThreeEntries_data() {
+    QTest::addColumn<std::string>("areYouSure");
+    QTest::addColumn<ULONG>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("asked, Yes") << std::string("Yes") << MBID_YES << true << 1;
+    QTest::newRow("asked, No") << std::string("Yes") << MBID_NO << false << 1;
+    QTest::newRow("not asked") << std::string("No") << ULONG(0) << true << 0;
+  }
+  void deleteOfThreeEntries() {
+    QFETCH(std::string, areYouSure);
+    QFETCH(ULONG, answer);
+    QFETCH(bool, deleted);
+    QFETCH(int, boxes);
+    Environment env(
+        ThreeEntries("  DebugLog=Yes\r\n  SortNameList=No\r\n  AreYouSure=" + areYouSure) +
+        Lines({"  Name0004=Dan Fox", "  Host0004=delta"}));
+    {
+      Notebook nb;
+      Page p{nb};
+      QCOMPARE(p.list()->count(), 4);
+      QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+      p.doubleClick(2);  // the target goes with its entry
+      p.select({0, 1, 2});
+      if (answer != 0) MessageBoxSeam::setNextAnswer(answer);
+      p.press(1008);
+      QCOMPARE(MessageBoxSeam::shown().size(), boxes);
+      if (boxes == 1) {
+        QCOMPARE(MessageBoxSeam::shown()[0].text, QStringLiteral("Delete Selected Names?"));
+        QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Delete Names"));
+      }
+      QCOMPARE(p.list()->count(), deleted ? 1 : 4);
+      if (deleted) {
+        MessageBoxSeam::setNextAnswer(MBID_OK);
+        p.press(1009);
+        QCOMPARE(Titles().last(), QStringLiteral("No record was selected"));
+      }
+      nb.done();
+    }
+    const auto lines = env.debugLines();
+    QCOMPARE(std::count(lines.begin(), lines.end(), "Deleting Record"), deleted ? 3 : 0);
+    if (deleted) {
+      QCOMPARE(env.names("Name0001"), std::string("Dan Fox"));
+      QCOMPARE(env.names("Host0001"), std::string("delta"));
+      QCOMPARE(env.names("Name0002"), std::string("<missing>"));
+      QCOMPARE(env.names("NameCount"), std::string("1"));
+    } else {
+      QCOMPARE(env.names("Name0003"), std::string("Cy Dee"));
+      QCOMPARE(env.names("NameCount"), std::string("3"));  // not rewritten
+    }
+  }
+
+  void port6711WithAChangedListWritesNoPorts() {
+    Environment env(ThreeEntries("  Default6711=No\r\n  SortNameList=No"));
+    {
+      Notebook nb;
+      Page p{nb};
+      QVERIFY(p.field(1012)->isEnabled());
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711"}));
+      p.press(1010);
+      QVERIFY(!p.field(1012)->isEnabled());
+      p.fill("Dan Fox", "delta");
+      p.press(1004);
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711", "6711"}));
+      nb.done();
+    }
+    QCOMPARE(env.value("Default6711"), std::string("Yes"));
+    QCOMPARE(env.names("NameCount"), std::string("4"));
+    QVERIFY(env.profile().find("Port000") == std::string::npos);
+  }
+
+  void optionsWithoutListChanges_data() {
+    QTest::addColumn<ULONG>("box");
+    QTest::addColumn<std::string>("key");
+    QTest::newRow("Sort") << ULONG(1006) << std::string("SortNameList");
+    QTest::newRow("Last name first") << ULONG(1007) << std::string("LastNameFirst");
+    QTest::newRow("Port 6711") << ULONG(1010) << std::string("Default6711");
+    QTest::newRow("Reverse Lookup") << ULONG(1013) << std::string("ReverseLookup");
+  }
+  // Each box writes its setting only; the names section stays as it was, and the list on screen
+  // keeps its order.
+  void optionsWithoutListChanges() {
+    QFETCH(ULONG, box);
+    QFETCH(std::string, key);
+    const std::string profile = ThreeEntries(
+        "  SplitPercentConfig=150\r\n  SortNameList=Yes\r\n  LastNameFirst=Yes\r\n"
+        "  Default6711=Yes\r\n  ReverseLookup=Yes");
+    Environment env(profile);
+    {
+      Notebook nb;
+      Page p{nb};
+      const QStringList names = p.column(NameList::kNameColumn);
+      p.press(box);
+      QCOMPARE(p.column(NameList::kNameColumn), names);
+      nb.done();
+    }
+    QCOMPARE(env.value(key), std::string("No"));
+    std::string expected = profile;
+    const std::string line = "  " + key + "=Yes\r\n";
+    expected.replace(expected.find(line), line.size(), "  " + key + "=No\r\n");
+    QCOMPARE(env.profile(), expected);
+  }
+
+  // The list was built last name first; the mode changes at closing, the names are turned back
+  // by the mode they were built in.
+  void lastNameFirstIsNotedBeforeItIsStored() {
+    Environment env(ThreeEntries("  LastNameFirst=Yes\r\n  SortNameList=No"));
+    {
+      Notebook nb;
+      Page p{nb};
+      p.press(1007);
+      p.fill("Dan Fox", "delta");
+      p.press(1004);
+      QCOMPARE(p.column(NameList::kNameColumn).last(), QStringLiteral("Fox, Dan"));
+      nb.done();
+    }
+    QCOMPARE(env.value("LastNameFirst"), std::string("No"));
+    QCOMPARE(env.names("Name0001"), std::string("Ann Lee"));
+    QCOMPARE(env.names("Name0004"), std::string("Dan Fox"));
+    // The next load shows first names first.
+    Notebook nb;
+    QCOMPARE(Page{nb}.column(NameList::kNameColumn).first(), QStringLiteral("Ann Lee"));
+  }
+
+  void splitBarIsStoredWhereItStands() {
+    Environment env(ThreeEntries("  SplitPercentConfig=120"));
+    {
+      Notebook nb;
+      Page p{nb};
+      QCOMPARE(p.list()->splitBarPosition(), 120);
+      p.list()->setSplitBarPosition(140);
+      nb.done();
+    }
+    QCOMPARE(env.value("SplitPercentConfig"), std::string("140"));
+    QCOMPARE(gSplitPercentC.get(), std::string("140"));
+  }
+};
+
+NOTEBOOK_TEST_MAIN(TestPageNames)
+#include "test_page_names.moc"
