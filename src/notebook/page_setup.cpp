@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "network/messages.h"
 #include "notebook/option_page.h"
+#include "windows/main_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -40,11 +41,6 @@ constexpr ULONG ID_CLEAR_AUTO = 1012;
 void EnableBeepControls(HWND hwnd, bool enable) {
   for (ULONG id : {ID_FREQUENCY_LABEL, ID_DURATION_LABEL, ID_FREQUENCY, ID_DURATION})
     EnableDlgItem(hwnd, id, enable);
-}
-
-// The main window's frame.
-HWND MainFrame() {
-  return FindWindowById(ID_MAIN);
 }
 
 void CopyAndStore(HWND hwnd, ULONG id, GuardedText& buffer, int key) {
@@ -106,10 +102,9 @@ MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       MsgLog("Closing O_CONFIG");
       if (c_mini) {
         CopyAndStore(hwnd, ID_MINI_ICON, gJotpinIcon, S_JOTPINICON);
-        const HWND frame = MainFrame();
-        if (frame != 0 && (WinQueryWindowPos(frame).fl & SWP_RESTORE) != 0) {
+        if ((WinQueryWindowPos(gHwndFrame).fl & SWP_RESTORE) != 0) {
           MsgLog("O_CONFIG - RESTORE");
-          WinPostMsg(frame, UM_RESTORE, 0, 0);
+          WinPostMsg(gHwndFrame, UM_RESTORE, 0, 0);
         }
       }
       if (c_cas) CopyAndStore(hwnd, ID_AFTER_SEND, gAfterSend, S_CLOSEAFTERSEND);

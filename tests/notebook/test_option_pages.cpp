@@ -7,6 +7,7 @@
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "notebook_fixture.h"
+#include "windows/main_window.h"
 
 using namespace nb;
 
@@ -266,6 +267,7 @@ class TestOptionPages : public QObject {
     Environment env(Lines({"[Jotpin/2]", "  DebugLog=Yes"}));
     auto* main = new Dialog(ID_MAIN, MainStandIn);
     main->initialize(nullptr, true);
+    gHwndFrame = main->hwnd();
     if (minimised) main->setWindowState(Qt::WindowMinimized);
     gRestores = 0;
     {
@@ -282,6 +284,7 @@ class TestOptionPages : public QObject {
     const bool logged = std::find(lines.begin(), lines.end(), "O_CONFIG - RESTORE") != lines.end();
     QCOMPARE(logged, !minimised);
     WinSendMsg(main->hwnd(), WM_CLOSE, 0, 0);
+    gHwndFrame = 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
