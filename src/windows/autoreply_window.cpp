@@ -1,4 +1,5 @@
 // The auto-reply window: shows what a peer answered automatically to a delivered note.
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +40,14 @@ constexpr long kMaxClearSeconds = INT_MAX / 1000;
 
 // Counts the auto-replies shown in this run; numbers the titles.
 int arnumber = 0;
+
+// Wide enough for the title the window will get, in the desktop's fonts (the title bar's
+// buttons and icon take about another 140 pixels).
+int WidthForTitle(const QString& sample) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
+}
 
 void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   std::string entry = "< >--- AutoReply";
@@ -160,7 +169,7 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 46, metrics.lineSpacing() * 6);
+  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
   auto* nameLayout = new QVBoxLayout(nameGroup);
   nameLayout->addWidget(text);
 
@@ -182,6 +191,8 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   info->setColumnStretch(3, 1);
 
   auto* layout = new QVBoxLayout(dlg);
+  dlg->setMinimumWidth(
+      WidthForTitle(QStringLiteral("AutoReply # 9999 @ Wed Sep 30 23:59:59 2026")));
   layout->addWidget(from);
   layout->addWidget(nameGroup, 1);
   layout->addLayout(info);

@@ -1,4 +1,5 @@
 // The received note window: shows one note, logs it and answers it through a reply window.
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,14 @@ constexpr ULONG kReply = 1005;
 constexpr ULONG kReplyInclude = 1006;
 
 constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
+
+// Wide enough for the title the window will get, in the desktop's fonts (the title bar's
+// buttons and icon take about another 140 pixels).
+int WidthForTitle(const QString& sample) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
+}
 
 void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
@@ -162,7 +171,7 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 46, metrics.lineSpacing() * 6);
+  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
   auto* nameLayout = new QVBoxLayout(nameGroup);
   nameLayout->addWidget(text);
 
@@ -180,6 +189,7 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   buttons->addWidget(close);
 
   auto* layout = new QVBoxLayout(dlg);
+  dlg->setMinimumWidth(WidthForTitle(QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026")));
   layout->addWidget(from);
   layout->addWidget(nameGroup, 1);
   layout->addLayout(buttons);

@@ -1,8 +1,10 @@
 // The reply window: answers a received note on the sender's host.
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstring>
 #include <string>
@@ -35,14 +37,23 @@ constexpr ULONG kDefaultPort = 6711;
 
 const char kSeparator[] = "\r------- Reply ------\r";
 
+// As wide as the note windows it answers: wide enough for their titles, in the desktop's fonts (the
+// title bar's buttons and icon take about another 140 pixels).
+int WidthForTitle(const QString& sample) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
+}
+
 void IncludeText(HWND hwnd, MsgText* block) {
   const std::size_t room = block->len > kMsgTextHeader ? block->len - kMsgTextHeader : 0;
   MLESetText(hwnd, kText, std::string_view(block->msgtext, strnlen(block->msgtext, room)));
-  LONG length = 0;
-  if (Dialog* dlg = DialogFromHwnd(hwnd))
-    if (auto* edit = dlg->control<QPlainTextEdit>(kText))
-      length = edit->document()->characterCount() - 1;
+  Dialog* dlg = DialogFromHwnd(hwnd);
+  auto* edit = dlg ? dlg->control<QPlainTextEdit>(kText) : nullptr;
+  const LONG length = edit ? edit->document()->characterCount() - 1 : 0;
   MLEInsertText(hwnd, kText, length, kSeparator);
+  // The answer is typed below the separator.
+  if (edit) edit->moveCursor(QTextCursor::End);
   FreeSubMem(gSubMemBase.load(), block, block->len);
 }
 
@@ -140,7 +151,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 50, metrics.lineSpacing() * 6);
+  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
 
   auto* send = new QPushButton(QStringLiteral("Send"));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
@@ -158,6 +169,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   buttons->addWidget(status, 1);
 
   auto* layout = new QVBoxLayout(dlg);
+  dlg->setMinimumWidth(WidthForTitle(QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026")));
   layout->addWidget(hostGroup);
   layout->addWidget(text, 1);
   layout->addLayout(buttons);

@@ -155,6 +155,8 @@ class TestReplyWindow : public QObject {
     Dialog* reply = OpenReply();
     Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(TextBlock(text.toStdString())));
     QCOMPARE(TextOf(reply), shown);
+    // What the user types goes below the separator.
+    QCOMPARE(reply->control<QPlainTextEdit>(1000)->textCursor().position(), shown.size());
   }
 
   void includedTextBlockGoesBackToThePool() {

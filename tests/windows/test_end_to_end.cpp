@@ -1,0 +1,294 @@
+// Two programs talking over loopback: this test process runs the real main window, send window,
+// note and auto-reply windows and the network threads; the built jotpin2, copied into a
+// temporary folder, is the peer on another port.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/profile.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/send.h"
+#include "support/program.h"
+#include "windows/dialog.h"
+#include "windows/note_test_support.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr ULONG kMainSendButton = 1000;
+constexpr ULONG kSendText = 1002;
+constexpr ULONG kSendSend = 1000;
+
+const std::string kPeerName = "Peer";
+const std::string kOwnName = "Tester";
+
+std::string ReadFile(const std::string& path) {
+  return ReadFileBytes(path);
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The receive service reports that it listens (status 17 with its port) in the debug log.
+bool WaitForListening(const std::string& debugLog, unsigned short port) {
+  const std::string ready = "UserStatus: 17 [" + std::to_string(port) + "]";
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    if (Contains(ReadFileBytes(debugLog), ready)) return true;
+    QTest::qWait(100);
+  }
+  return false;
+}
+
+// The peer's profile: its section is "Jotpin/2_<port>" because it runs on another port than
+// 6711.
+void WritePeerProfile(Program& peer, unsigned short port,
+                      const std::vector<std::pair<std::string, std::string>>& extra) {
+  const std::string file = peer.file("Jotpin2.INI");
+  const std::string section = "Jotpin/2_" + std::to_string(port);
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {"MyName", kPeerName}, {"DebugLog", "Yes"},    {"LogJotpin", "Yes"}, {"ReverseLookup", "No"},
+      {"Beep", "No"},        {"PopUpJotpin", "Yes"}, {"AutoReply", "No"},  {"Threads", "2"},
+  };
+  settings.insert(settings.end(), extra.begin(), extra.end());
+  for (const auto& [key, value] : settings) WriteIniString(section, key, value, file);
+}
+
+// Runs the main window's Send: the send window opens modally with the address book's first
+// entry selected; the text is typed and sent, then the window is closed.
+void SendFromSendWindow(HWND mainWindow, const std::string& text) {
+  QueueModalCallback([text](HWND send) {
+    MLESetText(send, kSendText, text);
+    WinSendMsg(send, WM_COMMAND, MPFROM2SHORT(kSendSend, CMDSRC_PUSHBUTTON), 0);
+    WinPostMsg(send, WM_CLOSE, 0, 0);
+  });
+  WinSendMsg(mainWindow, WM_COMMAND, MPFROM2SHORT(kMainSendButton, CMDSRC_PUSHBUTTON), 0);
+}
+
+// xdotool against the peer's display; its standard output, trimmed.
+QString XDoTool(const QString& display, const QStringList& args, bool* ok = nullptr) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("xdotool"), args);
+  const bool finished = p.waitForFinished(30000);
+  if (!finished) p.kill();
+  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The first window whose title matches, waited for by xdotool itself (bounded).
+QString FindWindow(const QString& display, const QString& titlePattern) {
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    const QString ids =
+        XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"), titlePattern});
+    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).last();
+    QTest::qWait(250);
+  }
+  return {};
+}
+
+QRect WindowGeometry(const QString& display, const QString& id) {
+  const QString shell =
+      XDoTool(display, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+  QRect r;
+  for (const QString& line : shell.split(QLatin1Char('\n'))) {
+    const QStringList kv = line.split(QLatin1Char('='));
+    if (kv.size() != 2) continue;
+    const int v = kv[1].toInt();
+    if (kv[0] == QLatin1String("X")) r.moveLeft(v);
+    if (kv[0] == QLatin1String("Y")) r.moveTop(v);
+    if (kv[0] == QLatin1String("WIDTH")) r.setWidth(v);
+    if (kv[0] == QLatin1String("HEIGHT")) r.setHeight(v);
+  }
+  return r;
+}
+
+void Activate(const QString& display, const QString& id) {
+  XDoTool(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+  XDoTool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+}
+
+}  // namespace
+
+class TestEndToEnd : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  unsigned short ownPort_ = 0;
+  HWND main_ = 0;
+
+  std::string OwnLog() const { return NoteLog(dir_); }
+
+  std::unique_ptr<Program> StartPeer(unsigned short port,
+                                     const std::vector<std::pair<std::string, std::string>>& extra,
+                                     const std::string& display = {}) {
+    auto peer = std::make_unique<Program>();
+    WritePeerProfile(*peer, port, extra);
+    if (!display.empty()) {
+      peer->unsetEnv("QT_QPA_PLATFORM");
+      peer->setEnv("DISPLAY", display);
+    }
+    if (!peer->start({"-p", std::to_string(port)})) return nullptr;
+    // Its debug log says when it listens; a probing connection would be a note of its own.
+    if (!WaitForListening(peer->file("JOTPIN2.DBG"), port)) return nullptr;
+    return peer;
+  }
+
+  // Points the address book's one entry at the peer.
+  void AddressPeer(unsigned short port) {
+    PutStringN("Name0001", kPeerName);
+    PutStringN("Host0001", "127.0.0.1");
+    PutStringN("Port0001", std::to_string(port));
+  }
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("JOTPIN2_BIN")) QSKIP("JOTPIN2_BIN names no program");
+    QVERIFY(dir_.isValid());
+    ownPort_ = FreeLoopbackPort();
+    UseFolder(dir_, {{S_SOCKET, std::to_string(ownPort_)},
+                     {S_MYNAME, kOwnName},
+                     {S_BEEP, "No"},
+                     {S_THREADS, "2"},
+                     {S_AUTOREPLY, "No"},
+                     {S_CLOSEAFTERSEND, "No"},
+                     {S_DEFAULT6711, "No"}});
+    pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
+    main_ = OpenMain(HWND_DESKTOP, pMainFormInfo);
+    QVERIFY(main_ != 0);
+    QVERIFY(WaitForListening(dir_.filePath(QStringLiteral("JOTPIN2.DBG")).toStdString(), ownPort_));
+  }
+
+  void noteFromTheSendWindowPopsUpInJotpin2() {
+    const unsigned short port = FreeLoopbackPort();
+    auto peer = StartPeer(port, {});
+    QVERIFY(peer != nullptr);
+    AddressPeer(port);
+
+    SendFromSendWindow(main_, "Lunch at 12?\r\nAt the usual place.");
+
+    const std::string expected =
+        "<<<--- Received Jotpin !\r\n" + kOwnName + "\r\n127.0.0.1\r\nNote # ";
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), expected),
+                              ReadFile(peer->file("JOTPIN2.LOG")).c_str(), 30000);
+    const std::string peerLog = ReadFile(peer->file("JOTPIN2.LOG"));
+    QVERIFY2(Contains(peerLog, "\n\r\nLunch at 12?\r\nAt the usual place.\r\n"), peerLog.c_str());
+    QVERIFY(Contains(ReadFile(peer->file("JOTPIN2.DBG")), "RC from DosSubFreeMem = 0"));
+
+    const std::string own = OwnLog();
+    QVERIFY2(Contains(own, ">>>--- Sent Jotpin\r\n"), own.c_str());
+    QVERIFY(Contains(own, kPeerName + "\r\n127.0.0.1\r\nLunch at 12?\r\nAt the usual place.\r\n"));
+    // No auto-reply came back.
+    QCOMPARE(WindowsOf(ID_AUTORPLY).size(), 0);
+    peer->stop();
+  }
+
+  void autoReplyFromJotpin2OpensAndIsLogged() {
+    const unsigned short port = FreeLoopbackPort();
+    auto peer = StartPeer(port, {{"AutoReply", "Yes"},
+                                 {"AutoText", "Out today~^back tomorrow"},
+                                 {"AutoName", "Yes"},
+                                 {"AutoVersion", "Yes"},
+                                 {"AutoTime", "Yes"}});
+    QVERIFY(peer != nullptr);
+    AddressPeer(port);
+    const int before = WindowsOf(ID_AUTORPLY).size();
+
+    SendFromSendWindow(main_, "Are you in?");
+
+    QTRY_COMPARE_WITH_TIMEOUT(WindowsOf(ID_AUTORPLY).size(), before + 1, 30000);
+    Dialog* autoReply = WindowsOf(ID_AUTORPLY).last();
+    QTRY_VERIFY_WITH_TIMEOUT(autoReply->windowTitle().startsWith(QStringLiteral("AutoReply # ")),
+                             30000);
+    QCOMPARE(autoReply->control<QLabel>(1001)->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(autoReply->control<QGroupBox>(1002)->title(), QString::fromStdString(kPeerName));
+    QCOMPARE(autoReply->control<QPlainTextEdit>(1003)->toPlainText(),
+             QStringLiteral("Out today\nback tomorrow"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                .match(autoReply->control<QLabel>(1008)->text())
+                .hasMatch());
+    QVERIFY(autoReply->control<QLabel>(1009)->text() != QStringLiteral("Information not sent"));
+
+    const std::string own = OwnLog();
+    QVERIFY2(Contains(own, "< >--- AutoReply127.0.0.1\r\nAutoReply # "), own.c_str());
+    QVERIFY(Contains(own, "Received by :  = " + kPeerName + "\r\n"));
+    QVERIFY(Contains(own, "At Local Time :  = "));
+    QVERIFY(Contains(own, "Out today\r\nback tomorrow\r\n"));
+    // The peer shows and logs the note as usual.
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), "Are you in?\r\n"),
+                             30000);
+    peer->stop();
+  }
+
+  void replyFromJotpin2sNoteWindowIsDelivered() {
+    XvfbSession x;
+    if (!x.start(/*withWindowManager=*/true)) QSKIP("no Xvfb");
+    bool haveXdotool = false;
+    XDoTool(QString::fromStdString(x.display()), {QStringLiteral("version")}, &haveXdotool);
+    if (!haveXdotool) QSKIP("no xdotool");
+    const QString display = QString::fromStdString(x.display());
+
+    const unsigned short port = FreeLoopbackPort();
+    auto peer = StartPeer(port, {{"CloseAfterReply", "Yes"}}, x.display());
+    QVERIFY(peer != nullptr);
+    AddressPeer(port);
+
+    SendFromSendWindow(main_, "Can you call me?");
+    const QString note = FindWindow(display, QStringLiteral("^Note # "));
+    QVERIFY2(!note.isEmpty(), "the note window did not appear on the peer's display");
+
+    // Reply sits just before the default button Close in the focus chain.
+    Activate(display, note);
+    XDoTool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    const QString reply = FindWindow(display, QStringLiteral("^Reply To:$"));
+    QVERIFY2(!reply.isEmpty(), "no reply window");
+
+    Activate(display, reply);
+    XDoTool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                      QStringLiteral("Yes, in five minutes")});
+    // Send is the first button of the bottom row.
+    const QRect r = WindowGeometry(display, reply);
+    QVERIFY(r.isValid());
+    XDoTool(display,
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), reply,
+             QStringLiteral("--sync"), QStringLiteral("30"), QString::number(r.height() - 18),
+             QStringLiteral("click"), QStringLiteral("1")});
+
+    // A reply goes to the sender's host on the replier's own port, where on one machine the
+    // replier itself listens: it arrives there as a note from the peer's own name.
+    const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), arrived), 30000);
+    QVERIFY(Contains(ReadFile(peer->file("JOTPIN2.LOG")), "\r\nYes, in five minutes\r\n"));
+    // "CloseAfterReply" Yes closed the reply window.
+    QTRY_VERIFY_WITH_TIMEOUT(XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("^Reply To:$")})
+                                 .isEmpty(),
+                             30000);
+    peer->stop();
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  TestEndToEnd test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_end_to_end.moc"
