@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "foundation/log.h"
@@ -256,17 +257,26 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(ID_CONFIG_CAPTION, caption);
 
   auto* list = new QListWidget(dlg);
+  // The icon view: entries in rows, two to a row, each icon above its title.
   list->setViewMode(QListView::IconMode);
-  list->setFlow(QListView::TopToBottom);
-  list->setWrapping(false);
+  list->setFlow(QListView::LeftToRight);
+  list->setWrapping(true);
   list->setMovement(QListView::Static);
   list->setResizeMode(QListView::Adjust);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setIconSize(QSize(32, 32));
   list->setWordWrap(true);
-  list->setSpacing(2);
+  // All six entries show at once (the list's least size holds them), so it never scrolls.
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const QFontMetrics metrics(list->font());
+  const QSize cell(std::max(64, metrics.horizontalAdvance(QStringLiteral("Threads")) + 16),
+                   32 + 2 * metrics.lineSpacing() + 10);
+  list->setGridSize(cell);
+  const int frame = 2 * list->frameWidth() + 4;
+  list->setFixedWidth(2 * cell.width() + frame);
+  list->setMinimumHeight(3 * cell.height() + frame);
   dlg->addControl(ID_CONFIG_LIST, list);
 
   // Done comes before the pages among the frame's children, so Enter in the frame presses it
@@ -294,7 +304,6 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   left->addWidget(caption);
   left->addWidget(list, 1);
   left->addWidget(done, 0, Qt::AlignHCenter);
-  list->setFixedWidth(DialogUnits(dlg, 66, 0).width() + 12);
   auto* layout = new QHBoxLayout(dlg);
   layout->addLayout(left);
   layout->addWidget(book, 1);

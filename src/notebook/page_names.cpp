@@ -354,7 +354,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     fields->addWidget(entry(ID_HOST, kHostLimit), 1, 1, 1, 5);
     fields->addWidget(label(ID_PORT_LABEL, "Port"), 2, 0);
     QLineEdit* port = entry(ID_PORT, kPortLimit);
-    port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    port->setFixedWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     fields->addWidget(port, 2, 1);
     QPushButton* add = button(ID_ADD, "Add");
     add->setDefault(true);
