@@ -160,6 +160,17 @@ void PageToSelection(Dialog* dlg, const PAGESELECTNOTIFY* notify) {
   list->setCurrentRow(row);
 }
 
+// The page on top starts with the keyboard in its first field (the user's name at a first run).
+void FocusFirstField(QWidget* page) {
+  if (page == nullptr) return;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled()) {
+      w->setFocus();
+      return;
+    }
+  }
+}
+
 void CloseNotebook(Dialog* dlg) {
   gConfigTerm = 1;
   NotebookControl* book = notebookOf(dlg);
@@ -211,6 +222,7 @@ MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The page on top at the start is marked in the list.
       PAGESELECTNOTIFY first{hwnd, 0, book->currentPageId()};
       PageToSelection(dlg, &first);
+      FocusFirstField(book->currentWidget());
       dlg->adjustSize();
       return 0;
     }
