@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -377,12 +378,21 @@ void RestoreMessage(Dialog* dlg) {
 
 void MinMaxFrame(Dialog* dlg, SWP* swp) {
   const HWND hwnd = dlg->hwnd();
-  const bool minimizing = (swp->fl & SWP_MINIMIZE) != 0;
-  ShowDlgItem(hwnd, kSendButton, !minimizing);
-  ShowDlgItem(hwnd, kMiniIcon, !minimizing);
   const SWP now = WinQueryWindowPos(hwnd);
+  // A maximised frame has already been given the full layout in its normal state; a restore
+  // that follows is only the window system telling of its way back, not the user's restore.
+  const bool echo = (swp->fl & SWP_RESTORE) && sFrameState == SWP_MAXIMIZE;
+  const bool minimizing = (swp->fl & SWP_MINIMIZE) != 0;
+  if (!echo) {
+    ShowDlgItem(hwnd, kSendButton, !minimizing);
+    ShowDlgItem(hwnd, kMiniIcon, !minimizing);
+  }
   MsgLogf("WM_MINMAXFRAME: mp1(swp) fl=%x, y=%d, x=%d", swp->fl, swp->y, swp->x);
   MsgLogf("oswp.fl=%x y=%d, x=%d", sFrameState, now.y, now.x);
+  if (echo) {
+    sFrameState = SWP_RESTORE;
+    return;
+  }
   MainCanvas* canvas = CanvasOf(dlg);
 
   if (swp->fl & SWP_MAXIMIZE) {
@@ -560,21 +570,25 @@ MRESULT MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MINMAXFRAME:
       MinMaxFrame(dlg, reinterpret_cast<SWP*>(mp1));
       return 0;
-    case WM_MOVE: {
-      // A maximised frame is only on its way back to the full layout at the last place.
-      const SWP now = WinQueryWindowPos(hwnd);
-      if (!(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
-        gSWP.x = now.x;
-        gSWP.y = now.y;
-      }
+    case WM_MOVE:
+      // Read once the move has settled: while a frame is first shown its position is briefly
+      // that of the client area.
+      QTimer::singleShot(0, dlg, [hwnd] {
+        // A maximised frame is only on its way back to the full layout at the last place.
+        const SWP now = WinQueryWindowPos(hwnd);
+        if (now.hwnd != 0 && !(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+          gSWP.x = now.x;
+          gSWP.y = now.y;
+        }
+      });
       return 0;
-    }
     case WM_CLOSE:
       WinStoreWindowPos(kPositionApp, kPositionKey, hwnd);
       MsgLog("Saving Window Location/Position");
-      // The quit message ends the message loop only: quit() would first ask every window to close.
+      // The quit message ends the message loop only (quit() would first ask every window to
+      // close); it goes with the window, so a window destroyed at once posts none.
       QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+          dlg, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
       return 0;
     case WM_DESTROY:
       WinAssociateHelpInstance(0, hwnd);

@@ -1,0 +1,554 @@
+// The main window driven by its messages and commands, offscreen: status lines, the three
+// layouts with their debug lines, Clear, the stored position, the name prompt, the pop-up menu
+// and the threads' notes.
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "network/messages.h"
+#include "network/status.h"
+#include "support/support.h"
+#include "windows/dialog.h"
+#include "windows/main_window.h"
+#include "windows/note_test_support.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr ULONG kSendButton = 1000;
+constexpr ULONG kClearButton = 1002;
+constexpr ULONG kStatusList = 1006;
+constexpr ULONG kVersionText = 1007;
+constexpr ULONG kAboutButton = 1008;
+constexpr ULONG kMiniIcon = 1009;
+
+// The window-position store lives under XDG_CONFIG_HOME, which must be set before Qt starts.
+const bool kConfigHomeSet = [] {
+  static QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  return true;
+}();
+
+QSettings PositionStore() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Jotpin"),
+                   QStringLiteral("2"));
+}
+
+void StorePosition(int x, int y, int width, int height) {
+  QSettings store = PositionStore();
+  store.beginGroup(QStringLiteral("WINDOW_POS"));
+  store.setValue(QStringLiteral("x"), x);
+  store.setValue(QStringLiteral("y"), y);
+  store.setValue(QStringLiteral("width"), width);
+  store.setValue(QStringLiteral("height"), height);
+  store.setValue(QStringLiteral("state"), static_cast<uint>(SWP_RESTORE));
+  store.endGroup();
+  store.sync();
+}
+
+// Shown and not cut off by the window's edges.
+bool InView(Dialog* dlg, QWidget* w) {
+  if (!w->isVisibleTo(dlg)) return false;
+  const QRect r(w->mapTo(dlg, QPoint(0, 0)), w->size());
+  return dlg->rect().contains(r);
+}
+bool OutOfView(Dialog* dlg, QWidget* w) {
+  if (!w->isVisibleTo(dlg)) return true;
+  const QRect r(w->mapTo(dlg, QPoint(0, 0)), w->size());
+  return !dlg->rect().intersects(r);
+}
+
+bool HasFrameButtons(Dialog* dlg) {
+  return dlg->windowFlags().testFlag(Qt::WindowMinimizeButtonHint) &&
+         dlg->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) &&
+         dlg->windowFlags().testFlag(Qt::WindowSystemMenuHint);
+}
+
+std::string StatusText(ULONG code, ULONG value) {
+  std::string text;
+  SetTextError(code, value, text);
+  return text;
+}
+
+MRESULT PlainProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HandleMessage(dlg->hwnd(), dlg->hwnd(), msg, mp1, mp2);
+  return WinDefDlgProc(dlg, msg, mp1, mp2);
+}
+MRESULT StubbornProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CLOSE) return 0;  // never closes
+  return PlainProc(dlg, msg, mp1, mp2);
+}
+
+HWND OpenPlainWindow(ULONG id, DialogProc proc = PlainProc) {
+  auto* dlg = new Dialog(id, proc);
+  dlg->resize(120, 60);
+  dlg->initialize(nullptr, true);
+  return dlg->hwnd();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  HWND main_ = 0;
+  std::size_t logMark_ = 0;
+
+  Dialog* window() const { return DialogFromHwnd(main_); }
+
+  void useProfile(const std::vector<std::pair<int, std::string>>& extra = {}) {
+    dir_ = std::make_unique<QTemporaryDir>();
+    std::vector<std::pair<int, std::string>> settings = {
+        {S_MYNAME, "Tester"},  {S_BEEP, "No"},
+        {S_THREADS, "1"},      {S_SOCKET, std::to_string(port_)},
+        {S_SENDSTATUS, "Yes"}, {S_JOTPINICON, "No"},
+    };
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    UseFolder(*dir_, settings);
+  }
+
+  Dialog* open() {
+    main_ = OpenMain(HWND_DESKTOP, nullptr);
+    Dialog* dlg = window();
+    if (dlg != nullptr) (void)QTest::qWaitForWindowExposed(dlg);
+    return dlg;
+  }
+
+  void destroyMain() {
+    if (main_ != 0) WinDestroyWindow(main_);
+    main_ = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The debug log from the mark on; mark() moves the mark to its end.
+  std::string logSinceMark() const { return DebugLog(*dir_).substr(logMark_); }
+  void mark() { logMark_ = DebugLog(*dir_).size(); }
+
+  unsigned short port_ = FreeLoopbackPort();
+
+ private slots:
+  void init() {
+    PositionStore().clear();
+    PositionStore().sync();
+    MessageBoxSeam::clear();
+    logMark_ = 0;
+    useProfile();
+  }
+
+  void cleanup() {
+    CloseAll();
+    destroyMain();
+  }
+
+  void firstStartIsCompactAndTakesTheVersion() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(gHwndFrame, main_);
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    QCOMPARE(QString::fromStdString(gVersion.get()), QStringLiteral("OS/2 1.31"));
+    QCOMPARE(dlg->control<QLabel>(kVersionText)->text(), QStringLiteral("OS/2 1.31"));
+    QVERIFY(dlg->windowWord() != nullptr);  // a block of its own when none was given
+
+    // Compact: the strip in view, the list above the window's top edge.
+    QCOMPARE(dlg->width(), gSWP.cx);
+    QVERIFY(dlg->height() < gSWP.cy);
+    for (ULONG id : {1000u, 1001u, 1002u, 1003u, kAboutButton, kVersionText})
+      QVERIFY2(InView(dlg, dlg->control(id)), qPrintable(QString::number(id)));
+    QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
+    QVERIFY(!dlg->control(kMiniIcon)->isVisible());
+
+    const std::string log = DebugLog(*dir_);
+    const auto restoring = log.find("Restoring Window Position");
+    const auto defaults = log.find("Restore Window Pos not found - Defaults");
+    const auto after = log.find("After Restore -> tswp.fl = ");
+    QVERIFY(restoring != std::string::npos);
+    QVERIFY(defaults > restoring && defaults != std::string::npos);
+    QVERIFY(after > defaults && after != std::string::npos);
+    QVERIFY(log.find("ICON Mode") == std::string::npos);
+    QVERIFY(MessageBoxSeam::shown().isEmpty());
+  }
+
+  void statusLines() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    auto* list = dlg->control<QListWidget>(kStatusList);
+    list->clear();
+    const auto post = [dlg](ULONG code, ULONG value) { dlg->send(UM_STATUS, code, value); };
+    const auto topRow = [list] { return list->indexAt(QPoint(2, 2)).row(); };
+    // The newest five lines are all in view (the list may show more above them).
+    const auto newestFiveInView = [list] {
+      for (int i = std::max(0, list->count() - 5); i < list->count(); ++i)
+        if (!list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) return false;
+      return true;
+    };
+
+    // "SendLines" 200: the 201st line takes out the oldest; the newest five are in view.
+    gSendLines.set("200");
+    for (ULONG i = 0; i < 201; ++i) post(ST_SEND_STARTING, i);
+    QCOMPARE(list->count(), 200);
+    QCOMPARE(list->item(0)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 1)));
+    QCOMPARE(list->item(199)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 200)));
+    QVERIFY(newestFiveInView());
+    QVERIFY(topRow() > 0);
+
+    // Lowered below the count: one line less per event, not all at once.
+    gSendLines.set("190");
+    post(ST_SEND_STARTING, 201);
+    QCOMPARE(list->count(), 200);
+    post(ST_SEND_STARTING, 202);
+    QCOMPARE(list->count(), 200);
+
+    // An empty text adds nothing but still trims and scrolls.
+    QVERIFY(StatusText(ST_CLEAR, 0).empty());
+    post(ST_CLEAR, 0);
+    QCOMPARE(list->count(), 199);
+    QCOMPARE(list->item(198)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 202)));
+    QVERIFY(newestFiveInView());
+
+    // "SendStatus" No: the event is dropped entirely.
+    gSendStatus.set("No");
+    post(ST_SEND_STARTING, 300);
+    post(ST_CLEAR, 0);
+    QCOMPARE(list->count(), 199);
+    gSendStatus.set("Yes");
+
+    // Fewer lines than five: the first one stays at the top.
+    list->clear();
+    gSendLines.set("200");
+    post(ST_QUEUED, 1);
+    post(ST_QUEUED, 2);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(topRow(), 0);
+    QVERIFY(newestFiveInView());
+  }
+
+  void maximiseMinimiseAndRestore() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    const QPoint place = dlg->pos();
+    const int compact = dlg->height();
+    auto* send = dlg->control(kSendButton);
+    auto* miniIcon = dlg->control(kMiniIcon);
+
+    // Maximise: the full layout at the last place, not the screen.
+    mark();
+    dlg->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    QCOMPARE(dlg->pos(), place);
+    QVERIFY(!(dlg->windowState() & Qt::WindowMaximized));
+    QVERIFY(InView(dlg, dlg->control(kStatusList)));
+    QVERIFY(send->isVisible() && !miniIcon->isVisible());
+    std::string log = logSinceMark();
+    QVERIFY2(log.find("WM_MINMAXFRAME: mp1(swp) fl=800, y=") != std::string::npos, log.c_str());
+    QVERIFY2(log.find("oswp.fl=1000 y=") != std::string::npos, log.c_str());
+    QVERIFY(log.find("--->>> Maximize") != std::string::npos);
+
+    // Minimise: both icons' controls hidden, the place remembered.
+    mark();
+    dlg->setWindowState(Qt::WindowMinimized);
+    log = logSinceMark();
+    QVERIFY2(log.find("WM_MINMAXFRAME: mp1(swp) fl=400") != std::string::npos, log.c_str());
+    QVERIFY(log.find("--->>> Minimize") != std::string::npos);
+    QVERIFY(!send->isVisibleTo(dlg) && !miniIcon->isVisibleTo(dlg));
+    QCOMPARE(QPoint(gSWP.x, gSWP.y), place);
+
+    // Restore: the compact layout at the last place.
+    mark();
+    dlg->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(dlg->height(), compact);
+    QCOMPARE(dlg->width(), gSWP.cx);
+    QCOMPARE(dlg->pos(), place);
+    QVERIFY(send->isVisibleTo(dlg) && !miniIcon->isVisibleTo(dlg));
+    QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
+    log = logSinceMark();
+    QVERIFY2(log.find("WM_MINMAXFRAME: mp1(swp) fl=1000") != std::string::npos, log.c_str());
+    QVERIFY2(log.find("oswp.fl=400") != std::string::npos, log.c_str());
+    QVERIFY(log.find("--->>> Restore") != std::string::npos);
+    QVERIFY(log.find("Restore from MiniIcon") == std::string::npos);
+  }
+
+  void restoreInIconModeGivesTheMiniIconAndMaximizeBringsTheFrameBack() {
+    useProfile({{S_JOTPINICON, "Yes"}});
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QVERIFY(logSinceMark().find("Jotpin/2 ICON Mode") != std::string::npos);
+    const QPoint place = dlg->pos();
+    auto* send = dlg->control(kSendButton);
+    auto* miniIcon = dlg->control(kMiniIcon);
+
+    dlg->setWindowState(Qt::WindowMinimized);
+    mark();
+    dlg->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(dlg->width() < gSWP.cx / 4);
+    QVERIFY(dlg->height() < gSWP.cy / 2);
+    QVERIFY(InView(dlg, miniIcon));
+    QVERIFY(!send->isVisibleTo(dlg));
+    QVERIFY(dlg->windowTitle().trimmed().isEmpty());
+    QVERIFY(!HasFrameButtons(dlg));
+    QCOMPARE(dlg->pos(), place);
+    std::string log = logSinceMark();
+    QVERIFY(log.find("Restore from MiniIcon") != std::string::npos);
+    QVERIFY(log.find("--->>> Restore") != std::string::npos);
+
+    // The menu's Maximize: full layout, title and frame buttons back.
+    mark();
+    dlg->send(WM_COMMAND, MPFROM2SHORT(256, CMDSRC_MENU), 0);
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    QCOMPARE(dlg->pos(), place);
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    QVERIFY(HasFrameButtons(dlg));
+    QVERIFY(dlg->isVisible());
+    QVERIFY(send->isVisibleTo(dlg) && !miniIcon->isVisibleTo(dlg));
+    QVERIFY(InView(dlg, dlg->control(kStatusList)));
+    log = logSinceMark();
+    QVERIFY(log.find("--->>> Maximize") != std::string::npos);
+  }
+
+  void restoreMessage_data() {
+    QTest::addColumn<bool>("iconMode");
+    QTest::newRow("JotpinIcon Yes") << true;
+    QTest::newRow("JotpinIcon No") << false;
+  }
+  void restoreMessage() {
+    QFETCH(bool, iconMode);
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->setWindowState(Qt::WindowMaximized);  // start from the full layout
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    gJotpinIcon.set(iconMode ? "Yes" : "No");
+    mark();
+    WinPostMsg(main_, UM_RESTORE, 0, 0);
+    QTRY_VERIFY(logSinceMark().find("User RESTORE Message") != std::string::npos);
+    const std::string log = logSinceMark();
+    if (iconMode) {
+      QVERIFY(log.find("Restore from MiniIcon") != std::string::npos);
+      QTRY_VERIFY(dlg->width() < gSWP.cx / 4);
+      QVERIFY(InView(dlg, dlg->control(kMiniIcon)));
+      QVERIFY(!dlg->control(kSendButton)->isVisibleTo(dlg));
+      QVERIFY(!HasFrameButtons(dlg));
+      QVERIFY(dlg->windowTitle().trimmed().isEmpty());
+    } else {
+      const QString expected =
+          QStringLiteral("swp1.cy=%1, swp2.cy=").arg(dlg->control(kClearButton)->height());
+      QVERIFY2(log.find(expected.toStdString()) != std::string::npos, log.c_str());
+      QCOMPARE(dlg->width(), gSWP.cx);
+      QVERIFY(dlg->height() < gSWP.cy);
+      QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
+      QVERIFY(InView(dlg, dlg->control(kSendButton)));
+      QVERIFY(HasFrameButtons(dlg));
+      QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    }
+  }
+
+  void clearClosesEveryNoteAndAutoReplyWindow() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QList<HWND> notes, replies;
+    for (int i = 0; i < 3; ++i) notes.append(OpenPlainWindow(ID_JOTPIN));
+    replies.append(OpenPlainWindow(ID_AUTORPLY));
+    const HWND other = OpenPlainWindow(ID_REPLY);
+    mark();
+    dlg->control<QPushButton>(kClearButton)->click();
+    QCOMPARE(FindWindowById(ID_JOTPIN), HWND(0));
+    QCOMPARE(FindWindowById(ID_AUTORPLY), HWND(0));
+    QVERIFY(DialogFromHwnd(other) != nullptr);  // other windows stay
+
+    // One line per window found, in order, then one with 0 for each identifier.
+    const std::string log = logSinceMark();
+    std::size_t at = 0;
+    for (HWND h : notes + QList<HWND>{0} + replies + QList<HWND>{0}) {
+      const std::string line = "hwnd=" + std::to_string(h) + "\r\n";
+      const std::size_t found = log.find(line, at);
+      QVERIFY2(found != std::string::npos, (line + " in\n" + log).c_str());
+      at = found + line.size();
+    }
+    QCOMPARE(CountOf(log, "hwnd="), std::size_t(6));
+  }
+
+  void clearEndsWhenAWindowWillNotClose() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    const HWND stubborn = OpenPlainWindow(ID_JOTPIN, StubbornProc);
+    dlg->send(WM_COMMAND, MPFROM2SHORT(kClearButton, CMDSRC_PUSHBUTTON), 0);
+    QVERIFY(DialogFromHwnd(stubborn) != nullptr);
+    WinDestroyWindow(stubborn);
+  }
+
+  void positionIsSavedOnCloseAndRestoredOnTheNextStart() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->setWindowState(Qt::WindowMaximized);  // the full layout
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    dlg->move(133, 155);
+    QTRY_COMPARE(QPoint(gSWP.x, gSWP.y), QPoint(133, 155));
+    const QSize size = dlg->size();
+    mark();
+    dlg->send(WM_CLOSE, 0, 0);
+    QVERIFY(logSinceMark().find("Saving Window Location/Position") != std::string::npos);
+    QVERIFY(DialogFromHwnd(main_) != nullptr);  // the main window is not destroyed by its close
+    destroyMain();
+
+    mark();
+    dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->pos(), QPoint(133, 155));
+    QCOMPARE(dlg->size(), size);
+    const std::string log = logSinceMark();
+    QVERIFY(log.find("Restoring Window Position") != std::string::npos);
+    QVERIFY(log.find("not found") == std::string::npos);
+  }
+
+  void negativeRestoredPositionIsMovedToItsAbsoluteValues() {
+    StorePosition(-20, 300, 400, 60);
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->pos(), QPoint(20, 300));
+    QCOMPARE(dlg->size(), QSize(400, 60));
+    QTRY_COMPARE(QPoint(gSWP.x, gSWP.y), QPoint(20, 300));
+  }
+
+  void iconModeAtStartKeepsTheRestoredSize() {
+    StorePosition(40, 50, 300, 90);
+    useProfile({{S_JOTPINICON, "Yes"}});
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->size(), QSize(300, 90));
+    QVERIFY(DebugLog(*dir_).find("Jotpin/2 ICON Mode") != std::string::npos);
+    QVERIFY(!dlg->control(kSendButton)->isVisibleTo(dlg));
+    QVERIFY(dlg->control(kMiniIcon)->isVisibleTo(dlg));
+    QVERIFY(!HasFrameButtons(dlg));
+  }
+
+  void emptyNameShowsThePromptThenTheNotebook() {
+    useProfile({{S_MYNAME, ""}});
+    MessageBoxSeam::setNextAnswer(MBID_OK);
+    HWND notebook = 0;
+    QueueModalCallback([&notebook](HWND h) {
+      notebook = h;
+      WinPostMsg(h, WM_CLOSE, 0, 0);
+    });
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    const auto shown = MessageBoxSeam::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text,
+             QStringLiteral("Your name is not set.  Config screen will be displayed, please set "
+                            "your name."));
+    QCOMPARE(shown[0].title, QStringLiteral("Name not Set"));
+    QCOMPARE(shown[0].style & MB_INFORMATION, MB_INFORMATION);
+    QCOMPARE(shown[0].style & 0x000F, MB_OK);
+    // The posted Config command runs the notebook modally.
+    QTRY_VERIFY(notebook != 0);
+    QCOMPARE(DialogFromHwnd(notebook) == nullptr || DialogFromHwnd(notebook)->id() == ID_CONFIG,
+             true);
+    QTRY_COMPARE(gSendConfig, HWND(0));
+  }
+
+  void popUpMenuAndDoubleClick() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
+    auto* menu = dlg->findChild<QMenu*>(QStringLiteral("menu266"));
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+      texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(texts,
+             QStringList({"&Send", "&Config", "C&lear", "&About", "-", "&Maximize", "E&xit"}));
+    menu->hide();
+    dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
+    QCOMPARE(dlg->findChildren<QMenu*>().size(), 1);  // loaded once
+    menu->hide();
+
+    // Each item reaches the window's command: About and Send run their windows modally.
+    const struct {
+      const char* item;
+      ULONG window;
+    } cases[] = {{"&About", ID_ABOUT}, {"&Send", ID_SEND}};
+    for (const auto& c : cases) {
+      ULONG opened = 0;
+      QueueModalCallback([&opened](HWND h) {
+        opened = DialogFromHwnd(h)->id();
+        WinPostMsg(h, WM_CLOSE, 0, 0);
+      });
+      for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String(c.item)) a->trigger();
+      QTRY_COMPARE(opened, c.window);
+    }
+    // Clear through the menu: its debug lines appear.
+    mark();
+    for (QAction* a : menu->actions())
+      if (a->text() == QLatin1String("C&lear")) a->trigger();
+    QTRY_COMPARE(CountOf(logSinceMark(), "hwnd=0"), std::size_t(2));
+
+    // A double-click is Send.
+    ULONG opened = 0;
+    QueueModalCallback([&opened](HWND h) {
+      opened = DialogFromHwnd(h)->id();
+      WinPostMsg(h, WM_CLOSE, 0, 0);
+    });
+    QTest::mouseDClick(dlg->control(kVersionText), Qt::LeftButton);
+    QTRY_COMPARE(opened, ID_SEND);
+  }
+
+  void aboutButtonRunsTheAboutWindow() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    ULONG opened = 0;
+    QueueModalCallback([&opened](HWND h) {
+      opened = DialogFromHwnd(h)->id();
+      WinPostMsg(h, WM_CLOSE, 0, 0);
+    });
+    dlg->control<QPushButton>(kAboutButton)->click();
+    QCOMPARE(opened, ID_ABOUT);
+  }
+
+  void notesAndAutoRepliesGetWindowsOfTheirOwn() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    struct Case {
+      const char* popUp;
+      bool inactive;
+    } cases[] = {{"Yes", false}, {"No", true}};
+    for (const auto& c : cases) {
+      gPUS.set(c.popUp);
+      RecvMsg* block = RecvBlock(Wire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
+      QVERIFY(block != nullptr);
+      const int before = WindowsOf(ID_JOTPIN).size();
+      WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+      QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), before + 1);
+      Dialog* note = WindowsOf(ID_JOTPIN).last();
+      QCOMPARE(note->testAttribute(Qt::WA_ShowWithoutActivating), c.inactive);
+      QVERIFY(!TakeNextWindowInactive());  // nothing left over for the next window
+    }
+
+    RecvMsg* block = RecvBlock("Away until noon", Address("127.0.0.1"), 1);
+    QVERIFY(block != nullptr);
+    WinPostMsg(main_, UM_AUTOREPLY, reinterpret_cast<MPARAM>(block), block->len);
+    QTRY_COMPARE(WindowsOf(ID_AUTORPLY).size(), 1);
+  }
+
+  // Last: the quit it posts would end later modal runs of this process.
+  void exitFromTheMenuSavesThePosition() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    mark();
+    dlg->send(WM_COMMAND, MPFROM2SHORT(999, CMDSRC_MENU), 0);
+    QTRY_VERIFY(logSinceMark().find("Saving Window Location/Position") != std::string::npos);
+    destroyMain();
+    QVERIFY(PositionStore().contains(QStringLiteral("WINDOW_POS/x")));
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
