@@ -55,8 +55,10 @@ Dialog::Dialog(ULONG id, DialogProc proc, QWidget* parent) : QDialog(parent), id
   setObjectName(QStringLiteral("window%1").arg(id));
   setProperty("pmId", static_cast<uint>(id));
   if (parent == nullptr) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Title bar, system menu, minimise and close: no maximise unless a window asks for it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
   } else {
     setWindowFlags(Qt::Widget);
   }
