@@ -44,11 +44,11 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
     }
   }
   int c = static_cast<unsigned char>(*sPi++);
-  const char* spec = std::isalnum(c) ? std::strchr(optstring, c) : nullptr;
-  if (spec == nullptr) {
+  const char* entry = std::isalnum(c) ? std::strchr(optstring, c) : nullptr;
+  if (entry == nullptr) {
     if (gOptErr != 0 && c != '?') std::fprintf(stderr, "%s: illegal option -- %c\n", argv[0], c);
     c = '?';
-  } else if (spec[1] == ':') {
+  } else if (entry[1] == ':') {
     sMulti = 0;
     if (*sPi != '\0') {
       gOptArg = const_cast<char*>(sPi);
