@@ -466,8 +466,13 @@ struct ProfileBatch::Impl {
     // The line in front of the new entry must end, so InsertWritten adds no piece of its own.
     if (!EndsWithLineFeed(lines[writeStop - 1])) return false;
     const std::string entry = EntryLine(key, value);
+    // A line end inside the key or value makes more than one line, and an entry that begins
+    // like a header or a comment is not an entry to the scan; the full pass handles those.
+    if (entry.find('\n') != entry.size() - 1) return false;
+    const std::string_view text = SkipSpaces(entry);
+    if (text[0] == '[' || text[0] == ';') return false;
     const std::size_t after = InsertWritten(lines, writeStop, entry);
-    writeKeys.insert(Lowered(SkipSpaces(entry)));
+    writeKeys.insert(Lowered(text));
     if (writeAtFileEnd) {
       InsertWritten(lines, after, "\n");
       writeAtFileEnd = false;  // the blank line just written ends the section now

@@ -486,6 +486,125 @@ TEST(ProfileBatch, RunsOnOneSectionMatchSingleCalls) {
   }
 }
 
+// Runs the same writes and reads through a batch and through single calls and compares every
+// result and, at the end, the bytes of the two files.
+class BatchAgainstSingle {
+ public:
+  explicit BatchAgainstSingle(const std::optional<std::string>& initial)
+      : single_(dir_.file("single.INI")), batched_(dir_.file("batched.INI")) {
+    if (initial) {
+      WriteFileBytes(single_, *initial);
+      WriteFileBytes(batched_, *initial);
+    }
+    batch_.emplace(batched_);
+  }
+  void write(const std::string& section, const std::string& key, const std::string& value) {
+    ASSERT_EQ(batch_->write(section, key, value), WriteIniString(section, key, value, single_))
+        << "write [" << section << "] " << key << "=" << value;
+  }
+  void get(const std::string& section, const std::string& key) {
+    std::string a, b;
+    ASSERT_EQ(batch_->get(section, key, "dflt", b, 255),
+              GetIniString(section, key, "dflt", a, 255, single_))
+        << "get [" << section << "] " << key;
+    ASSERT_EQ(b, a) << "get [" << section << "] " << key;
+  }
+  void sameFile() {
+    ASSERT_EQ(batch_->commit(), 0);
+    ASSERT_EQ(ReadFileBytes(batched_), ReadFileBytes(single_));
+  }
+
+ private:
+  TempDir dir_;
+  std::string single_;
+  std::string batched_;
+  std::optional<ProfileBatch> batch_;
+};
+
+// Written keys and values that hold a line end or begin like a header or a comment make lines
+// that the next write's scan of the section must see.
+TEST(ProfileBatch, WrittenLinesThatChangeTheSection) {
+  struct Step {
+    const char* key;
+    const char* value;
+  };
+  const std::vector<std::vector<Step>> kRuns = {
+      {{"A", "1\nB=hidden"}, {"B", "2"}},
+      {{"A", "1\n"}, {"B", "2"}, {"C", "3"}},
+      {{"A", "1\n[Other]"}, {"B", "2"}},
+      {{"A\nB", "1"}, {"B", "2"}},
+      {{"[X", "1"}, {"B", "2"}},
+      {{"  [X", "1"}, {"B", "2"}},
+      {{";A", "1"}, {";", "2"}, {"B", "3"}},
+      {{"A", "1\r\n"}, {"B", "2"}},
+  };
+  for (const auto& initial : {std::optional<std::string>("[S]\r\n  Z=0\r\n\r\n[T]\r\n"),
+                              std::optional<std::string>("[S]\r\n  Z=0\r\n")}) {
+    for (const auto& run : kRuns) {
+      SCOPED_TRACE(std::string("first key ") + run.front().key + ", file " + *initial);
+      BatchAgainstSingle both(initial);
+      for (const Step& step : run) {
+        both.write("S", step.key, step.value);
+        both.get("S", step.key);
+      }
+      both.get("S", "B");
+      both.sameFile();
+    }
+  }
+}
+
+// Saving the address book: the section is removed with the empty key, then written anew entry
+// by entry. The old section has a blank line inside and other sections after it, so its lines
+// after the blank line stay behind; new keys may match them or not.
+TEST(ProfileBatch, AddressBookSaveMatchesSingleCalls) {
+  RandomProfile random(4711);
+  for (int sequence = 0; sequence < 120; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    std::string initial;
+    if (random.pick(3) == 0) initial += "[Jotpin/2]\r\n  MyName=Pat\r\n\r\n";
+    for (int copy = 0; copy < (random.pick(4) == 0 ? 2 : 1); ++copy) {
+      initial += "[Jotpin/2_Names]\r\n";
+      std::size_t before = random.pick(4);
+      for (std::size_t i = 1; i <= before; ++i)
+        initial += "  Name000" + std::to_string(i) + "=Old " + std::to_string(i) + "\r\n";
+      initial += random.pick(4) == 0 ? "   \r\n" : "\r\n";
+      std::size_t after = random.pick(4);
+      for (std::size_t i = 1; i <= after; ++i)
+        initial += "  " + std::string(random.pick(2) ? "Host" : "Port") + "000" +
+                   std::to_string(i) + "=orphan\r\n";
+      if (random.pick(2)) initial += "\r\n";
+    }
+    if (random.pick(4) != 0) initial += "[Later]\r\n  Name0001=other\r\n\r\n";
+    if (random.pick(3) == 0) initial += "[Jotpin/2_6712]\r\n  Beep=No\r\n";
+
+    BatchAgainstSingle both(initial);
+    for (int save = 0; save < 3; ++save) {
+      both.write("Jotpin/2_Names", "", "");
+      std::size_t entries = random.pick(8);
+      const bool ports = random.pick(2) == 0;
+      for (std::size_t n = 1; n <= entries; ++n) {
+        const std::string number = "000" + std::to_string(n);
+        std::string name = "Person " + std::to_string(n);
+        if (random.pick(12) == 0) name = "";
+        std::string host = random.pick(6) == 0 ? "" : "10.0.0." + std::to_string(n);
+        both.write("Jotpin/2_Names", "Name" + number, name);
+        both.write("Jotpin/2_Names", "Host" + number, host);
+        if (ports) both.write("Jotpin/2_Names", "Port" + number, "6711");
+      }
+      both.write("Jotpin/2_Names", "NameCount", std::to_string(entries));
+      for (std::size_t n = 1; n <= entries + 1; ++n) {
+        const std::string number = "000" + std::to_string(n);
+        both.get("Jotpin/2_Names", "Name" + number);
+        both.get("Jotpin/2_Names", "Host" + number);
+        both.get("Jotpin/2_Names", "Port" + number);
+      }
+      both.get("Jotpin/2_Names", "NameCount");
+      both.get("Later", "Name0001");
+      both.sameFile();
+    }
+  }
+}
+
 TEST(ProfileBatch, NothingWrittenWithoutWrites) {
   TempDir dir;
   std::string path = dir.file("Jotpin2.INI");
