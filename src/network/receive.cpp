@@ -16,7 +16,7 @@
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
-#include "network/records.h"
+#include "network/recv_block.h"
 #include "network/sender.h"
 #include "network/socket_io.h"
 #include "network/status.h"
@@ -31,8 +31,6 @@ namespace {
 constexpr std::size_t kRecvBufferSize = 3072;
 constexpr std::size_t kAckBufferSize = 3072;
 constexpr int kListenBacklog = 5;
-constexpr int kNotePostAttempts = 50;
-constexpr ULONG kNotePostPauseMs = 100;
 constexpr ULONG kStartPauseMs = 2000;
 
 struct ThreadGlobalR : StatusTargets {
@@ -129,15 +127,6 @@ std::string ComposeAcknowledgement() {
   return ack;
 }
 
-void HandOnNote(ThreadGlobalR& tg, RecvMsg* block, ULONG blockSize) {
-  for (int attempt = 1; attempt <= kNotePostAttempts; ++attempt) {
-    if (WinPostMsg(tg.hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), blockSize)) return;
-    if (attempt < kNotePostAttempts) DosSleep(kNotePostPauseMs);
-  }
-  MsgLog("Error Posting JOTPIN Message to main window! - Msg lost!");
-  FreeSubMem(gSubMemBase.load(), block, blockSize);
-}
-
 void ServeConnection(ThreadGlobalR& tg) {
   MsgLogf("Address = %x", static_cast<unsigned>(tg.rsa.sin_addr.s_addr));
 
@@ -153,25 +142,19 @@ void ServeConnection(ThreadGlobalR& tg) {
   DumpLog(buf, static_cast<std::size_t>(length));
 
   // The block is had before the answer, so that "OK" always means the note was handed on.
-  const ULONG blockSize = static_cast<ULONG>(length) + kRecvMsgExtra;
-  auto* block = static_cast<RecvMsg*>(GetSubMem(gSubMemBase.load(), blockSize));
+  RecvMsg* block =
+      NewRecvMsg(buf, static_cast<std::size_t>(length), tg.rsa.sin_addr.s_addr, tg.JotpinNum);
   if (block == nullptr) {
     MsgLog("No pool block for JOTPIN Message! - connection closed without answer");
     return;
   }
+  ++tg.JotpinNum;
 
   const std::string ack = ComposeAcknowledgement();
   ::send(tg.rs, ack.data(), ack.size(), MSG_NOSIGNAL);
 
-  block->ptr = block;
-  block->len = blockSize;
-  block->addr = tg.rsa.sin_addr.s_addr;
-  block->jotpinnum = tg.JotpinNum++;
-  // msg runs on to the end of the block, past its declared size.
-  char* msg = reinterpret_cast<char*>(block) + offsetof(RecvMsg, msg);
-  std::memcpy(msg, buf, static_cast<std::size_t>(length));
-  msg[length] = '\0';
-  HandOnNote(tg, block, blockSize);
+  HandOnRecvMsg(tg.hwnd, UM_NOTE, block,
+                "Error Posting JOTPIN Message to main window! - Msg lost!");
 }
 
 bool IsPassingAcceptError(int err) {

@@ -23,11 +23,6 @@ constexpr ULONG kAfterWritePauseMs = 100;
 // The record's len field is 16 bits wide.
 constexpr std::size_t kMaxRequestText = 0xFFFF - kMsgTextHeader - 1;
 
-template <class T>
-std::atomic_ref<T> Shared(T& field) {
-  return std::atomic_ref<T>(field);
-}
-
 // Cuts text to at most `capacity` bytes; a UTF-8 sequence that would be split goes as a whole.
 void CutToCapacity(std::string& text, std::size_t capacity) {
   if (text.size() <= capacity) return;
@@ -142,8 +137,7 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
 }
 
 APIRET OpenQue(ULONG ix) {
-  char name[64];
-  std::snprintf(name, sizeof name, "\\QUEUES\\JOTPIN2\\JOTPIN%ld.QUE", static_cast<long>(ix));
+  const std::string name = QueueName(ix);
   MsgLog(name);
   PID pid = 0;
   HQUEUE que = 0;

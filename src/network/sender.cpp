@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/recv_block.h"
 #include "network/socket_io.h"
 #include "network/status.h"
 
@@ -35,15 +36,7 @@ namespace {
 
 constexpr ULONG kQueuePriority = 7;
 constexpr std::size_t kMessageBufferSize = 4096;
-constexpr int kAutoReplyPostAttempts = 50;
-constexpr ULONG kAutoReplyPostPauseMs = 100;
 constexpr ULONG kMutexWaitMs = 100;
-
-// The fields of a table entry that the writer and the sender thread both touch.
-template <class T>
-std::atomic_ref<T> Shared(T& field) {
-  return std::atomic_ref<T>(field);
-}
 
 struct ThreadGlobal : StatusTargets {
   HQUEUE RQueue = 0;
@@ -58,12 +51,6 @@ struct ThreadGlobal : StatusTargets {
   ULONG AutoReply = 1;
   BYTE Priority = 0;
 };
-
-std::string QueueName(ULONG ix) {
-  char name[64];
-  std::snprintf(name, sizeof name, JOTPIN_QUEUE_FORMAT, static_cast<long>(ix));
-  return name;
-}
 
 struct NoteRequest {
   std::string port;
@@ -110,26 +97,6 @@ long ReadAnswer(int ss, char* buf, std::size_t capacity) {
     got += static_cast<std::size_t>(n);
   }
   return got == 0 && lastResult < 0 ? lastResult : static_cast<long>(got);
-}
-
-void HandOnAutoReply(ThreadGlobal* tg, const char* payload, std::size_t length, ULONG addr) {
-  const ULONG blockSize = static_cast<ULONG>(length + kRecvMsgExtra);
-  auto* block = static_cast<RecvMsg*>(GetSubMem(gSubMemBase.load(), blockSize));
-  if (block == nullptr) return;
-  block->ptr = block;
-  block->len = blockSize;
-  block->addr = addr;
-  block->jotpinnum = tg->AutoReply++;
-  char* msg = reinterpret_cast<char*>(block) + offsetof(RecvMsg, msg);
-  std::memcpy(msg, payload, length);
-  msg[length] = '\0';
-  for (int attempt = 1; attempt <= kAutoReplyPostAttempts; ++attempt) {
-    if (WinPostMsg(tg->hwndMainFrame, UM_AUTOREPLY, reinterpret_cast<MPARAM>(block), blockSize))
-      return;
-    if (attempt < kAutoReplyPostAttempts) DosSleep(kAutoReplyPostPauseMs);
-  }
-  MsgLog("Error Posting AUTOREPLY Message to main window! - Msg lost!");
-  FreeSubMem(gSubMemBase.load(), block, blockSize);
 }
 
 void SendNote(ThreadGlobal* tg, const std::string& request) {
@@ -200,7 +167,16 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);
   if (nchars >= 2 && buf[0] == 'O' && buf[1] == 'K') {
     UserStatus(tg, ST_SENT, static_cast<ULONG>(messageLength));
-    if (nchars > 4) HandOnAutoReply(tg, buf + 4, static_cast<std::size_t>(nchars - 4), addr);
+    if (nchars > 4) {
+      // Without a block the auto-reply is dropped; the delivery has been reported.
+      RecvMsg* block =
+          NewRecvMsg(buf + 4, static_cast<std::size_t>(nchars - 4), addr, tg->AutoReply);
+      if (block != nullptr) {
+        ++tg->AutoReply;
+        HandOnRecvMsg(tg->hwndMainFrame, UM_AUTOREPLY, block,
+                      "Error Posting AUTOREPLY Message to main window! - Msg lost!");
+      }
+    }
   } else {
     UserStatus(tg, ST_NOT_SENT, addr);
   }
@@ -267,6 +243,12 @@ bool ProcessQue(ThreadGlobal* tg) {
 }
 
 }  // namespace
+
+std::string QueueName(ULONG ix) {
+  char name[64];
+  std::snprintf(name, sizeof name, JOTPIN_QUEUE_FORMAT, static_cast<long>(ix));
+  return name;
+}
 
 void InitThreadTable() {
   static std::once_flag once;

@@ -2,6 +2,7 @@
 // The sender thread pool: each thread owns a named request queue and delivers one note per
 // request; idle threads wait in a first-in first-out list.
 #include <atomic>
+#include <string>
 
 #include "network/records.h"
 #include "platform/control.h"
@@ -11,6 +12,16 @@ extern MutexSem* gThreadTbl;
 extern PIDQUE* gTblTop;
 extern PIDQUE* gTblBot;
 extern const char* const gJotpinQueue;  // "\\QUEUES\\JOTPIN2\\JOTPIN%ld.QUE"
+
+// The name of sender thread ix's request queue, from gJotpinQueue.
+std::string QueueName(ULONG ix);
+
+// The table entry fields that the writer and the sender thread both touch (stid, sready, que,
+// pid) are read and written through this.
+template <class T>
+std::atomic_ref<T> Shared(T& field) {
+  return std::atomic_ref<T>(field);
+}
 
 // Clamps a "Threads" value to 1..64.
 int SenderThreadCount(long configured);

@@ -9,21 +9,26 @@
 
 namespace {
 
-constexpr int kPostAttempts = 50;
-constexpr ULONG kPostPauseMs = 50;
+constexpr int kStatusPostAttempts = 50;
+constexpr ULONG kStatusPostPauseMs = 50;
 
-void PostWithRetry(HWND hwnd, ULONG mp1, ULONG mp2) {
-  for (int attempt = 1; attempt <= kPostAttempts; ++attempt) {
-    if (WinPostMsg(hwnd, UM_STATUS, mp1, mp2)) return;
-    if (attempt < kPostAttempts) DosSleep(kPostPauseMs);
-  }
+void PostStatus(HWND hwnd, ULONG mp1, ULONG mp2) {
+  PostWithRetry(hwnd, UM_STATUS, mp1, mp2, kStatusPostAttempts, kStatusPostPauseMs);
 }
 
 }  // namespace
 
+bool PostWithRetry(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, int attempts, ULONG pauseMs) {
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (WinPostMsg(hwnd, msg, mp1, mp2)) return true;
+    if (attempt < attempts) DosSleep(pauseMs);
+  }
+  return false;
+}
+
 void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2) {
-  PostWithRetry(tg->hwnd, mp1, mp2);
-  if (tg->hwndMainFrame != tg->hwnd) PostWithRetry(tg->hwndMainFrame, mp1, mp2);
+  PostStatus(tg->hwnd, mp1, mp2);
+  if (tg->hwndMainFrame != tg->hwnd) PostStatus(tg->hwndMainFrame, mp1, mp2);
   MsgLogf("UserStatus: %d [%d]", static_cast<int>(mp1), static_cast<int>(mp2));
 }
 

@@ -10,6 +10,10 @@ struct StatusTargets {
   HWND hwnd;
 };
 
+// Posts msg to hwnd until the window takes it, at most `attempts` times, `pauseMs` apart. True
+// when it was taken.
+bool PostWithRetry(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, int attempts, ULONG pauseMs);
+
 // Posts UM_STATUS to hwnd (50 tries, 50 ms apart), then likewise to hwndMainFrame when it is
 // another window, then writes "UserStatus: %d [%d]" to the debug log.
 void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2);
