@@ -130,10 +130,9 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   if (rc != 0) {
     FreeSubMem(gSubMemBase.load(), block, blockSize);
     GiveBack(ix);
-    return static_cast<USHORT>(rc);
   }
   DosSleep(kAfterWritePauseMs);
-  return 0;
+  return static_cast<USHORT>(rc);
 }
 
 APIRET OpenQue(ULONG ix) {
