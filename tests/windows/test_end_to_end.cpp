@@ -2,6 +2,7 @@
 // note and auto-reply windows and the network threads; the built jotpin2, copied into a
 // temporary folder, is the peer on another port.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -88,15 +89,23 @@ QString XDoTool(const QString& display, const QStringList& args, bool* ok = null
   return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-// The first window whose title matches, waited for by xdotool itself (bounded).
-QString FindWindow(const QString& display, const QString& titlePattern) {
-  for (int attempt = 0; attempt < 60; ++attempt) {
-    const QString ids =
-        XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"), titlePattern});
+// Bounds for the peer's windows: generous, since the peer, its X server and this test share
+// a loaded machine; each wait ends as soon as its event is seen.
+constexpr int kWindowBoundMs = 90000;
+constexpr int kPollMs = 100;
+
+// The last window whose title matches and that is mapped (viewable), or "" after the bound. A
+// window is titled before it is mapped, and keys or clicks meant for it would otherwise go to
+// whichever window still has the focus.
+QString WaitForVisibleWindow(const QString& display, const QString& titlePattern) {
+  QDeadlineTimer deadline(kWindowBoundMs);
+  for (;;) {
+    const QString ids = XDoTool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), titlePattern});
     if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).last();
-    QTest::qWait(250);
+    if (deadline.hasExpired()) return {};
+    QTest::qWait(kPollMs);
   }
-  return {};
 }
 
 QRect WindowGeometry(const QString& display, const QString& id) {
@@ -115,9 +124,19 @@ QRect WindowGeometry(const QString& display, const QString& id) {
   return r;
 }
 
-void Activate(const QString& display, const QString& id) {
-  XDoTool(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-  XDoTool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+// Asks for the window to be activated and focused until the window manager reports it active
+// and the X server has given it the keyboard focus; false after the bound.
+bool ActivateAndWait(const QString& display, const QString& id) {
+  QDeadlineTimer deadline(kWindowBoundMs);
+  for (;;) {
+    XDoTool(display, {QStringLiteral("windowactivate"), id});
+    XDoTool(display, {QStringLiteral("windowfocus"), id});
+    const QString active = XDoTool(display, {QStringLiteral("getactivewindow")});
+    const QString focus = XDoTool(display, {QStringLiteral("getwindowfocus")});
+    if (active == id && focus == id) return true;
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(kPollMs);
+  }
 }
 
 }  // namespace
@@ -246,17 +265,17 @@ class TestEndToEnd : public QObject {
     AddressPeer(port);
 
     SendFromSendWindow(main_, "Can you call me?");
-    const QString note = FindWindow(display, QStringLiteral("^Note # "));
+    const QString note = WaitForVisibleWindow(display, QStringLiteral("^Note # "));
     QVERIFY2(!note.isEmpty(), "the note window did not appear on the peer's display");
 
     // Reply sits just before the default button Close in the focus chain.
-    Activate(display, note);
+    QVERIFY2(ActivateAndWait(display, note), "the note window did not get the focus");
     XDoTool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                       QStringLiteral("shift+Tab"), QStringLiteral("space")});
-    const QString reply = FindWindow(display, QStringLiteral("^Reply To:$"));
+    const QString reply = WaitForVisibleWindow(display, QStringLiteral("^Reply To:$"));
     QVERIFY2(!reply.isEmpty(), "no reply window");
 
-    Activate(display, reply);
+    QVERIFY2(ActivateAndWait(display, reply), "the reply window did not get the focus");
     XDoTool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                       QStringLiteral("Yes, in five minutes")});
     // Send is the first button of the bottom row.
@@ -270,13 +289,15 @@ class TestEndToEnd : public QObject {
     // A reply goes to the sender's host on the replier's own port, where on one machine the
     // replier itself listens: it arrives there as a note from the peer's own name.
     const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), arrived), 30000);
-    QVERIFY(Contains(ReadFile(peer->file("JOTPIN2.LOG")), "\r\nYes, in five minutes\r\n"));
+    const auto peerLog = [&peer] { return ReadFile(peer->file("JOTPIN2.LOG")); };
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), arrived), peerLog().c_str(), kWindowBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), "\r\nYes, in five minutes\r\n"),
+                              peerLog().c_str(), kWindowBoundMs);
     // "CloseAfterReply" Yes closed the reply window.
     QTRY_VERIFY_WITH_TIMEOUT(XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"),
                                                QStringLiteral("^Reply To:$")})
                                  .isEmpty(),
-                             30000);
+                             kWindowBoundMs);
     peer->stop();
   }
 };
