@@ -149,26 +149,25 @@ long TextToNumber(std::string_view text) {
   return value == LONG_MIN ? LONG_MAX : -value;
 }
 
-std::string DecodeAutoText(std::string_view stored) {
-  std::string text(stored);
-  for (char& c : text) {
-    if (c == '~')
-      c = '\r';
-    else if (c == '^')
-      c = '\n';
+namespace {
+std::string SwapMarks(std::string_view text, char a, char toA, char b, char toB) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == a)
+      c = toA;
+    else if (c == b)
+      c = toB;
   }
-  return text;
+  return out;
+}
+}  // namespace
+
+std::string DecodeAutoText(std::string_view stored) {
+  return SwapMarks(stored, '~', '\r', '^', '\n');
 }
 
 std::string EncodeAutoText(std::string_view text) {
-  std::string stored(text);
-  for (char& c : stored) {
-    if (c == '\r')
-      c = '~';
-    else if (c == '\n')
-      c = '^';
-  }
-  return stored;
+  return SwapMarks(text, '\r', '~', '\n', '^');
 }
 
 void LoadSettings() {

@@ -401,91 +401,6 @@ class RandomProfile {
   std::mt19937 rng_;
 };
 
-TEST(ProfileBatch, SameResultsAndBytesAsSingleCalls) {
-  RandomProfile random(20260601);
-  for (int sequence = 0; sequence < 300; ++sequence) {
-    SCOPED_TRACE("sequence " + std::to_string(sequence));
-    TempDir dir;
-    std::string single = dir.file("single.INI");
-    std::string batched = dir.file("batched.INI");
-    if (random.pick(8) != 0) {
-      std::string initial = random.file();
-      WriteFileBytes(single, initial);
-      WriteFileBytes(batched, initial);
-    }
-    ProfileBatch batch(batched);
-    std::size_t steps = 1 + random.pick(25);
-    for (std::size_t step = 0; step < steps; ++step) {
-      std::string section = random.section();
-      std::string key = random.key();
-      if (random.pick(3) == 0) {
-        std::size_t size = 1 + random.pick(12);
-        std::string a, b;
-        ASSERT_EQ(batch.get(section, key, "dflt", b, size),
-                  GetIniString(section, key, "dflt", a, size, single))
-            << "get [" << section << "] " << key;
-        ASSERT_EQ(b, a);
-      } else {
-        std::string value = random.value();
-        ASSERT_EQ(batch.write(section, key, value), WriteIniString(section, key, value, single))
-            << "write [" << section << "] " << key << "=" << value;
-      }
-      if (random.pick(10) == 0) {
-        ASSERT_EQ(batch.commit(), 0);
-        ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
-      }
-    }
-    ASSERT_EQ(batch.commit(), 0);
-    ASSERT_EQ(std::filesystem::exists(batched), std::filesystem::exists(single));
-    ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
-  }
-}
-
-// Runs of many writes, then many reads, on one section, as loading and saving the address book
-// do; keys that are beginnings of others ("Name1", "Name10") and of other sections' keys.
-TEST(ProfileBatch, RunsOnOneSectionMatchSingleCalls) {
-  RandomProfile random(1499);
-  for (int sequence = 0; sequence < 60; ++sequence) {
-    SCOPED_TRACE("sequence " + std::to_string(sequence));
-    TempDir dir;
-    std::string single = dir.file("single.INI");
-    std::string batched = dir.file("batched.INI");
-    if (random.pick(5) != 0) {
-      std::string initial = random.file();
-      WriteFileBytes(single, initial);
-      WriteFileBytes(batched, initial);
-    }
-    ProfileBatch batch(batched);
-    const std::string section = random.pick(2) ? "Jotpin/2_Names" : random.section();
-    auto key = [&] {
-      std::string k = (random.pick(2) ? "Name" : "Host") + std::to_string(random.pick(30));
-      if (random.pick(20) == 0) k = "NAME" + k.substr(4);
-      if (random.pick(15) == 0) k = random.key();
-      return k;
-    };
-    for (int phase = 0; phase < 4; ++phase) {
-      const bool writing = phase % 2 == 0;
-      std::size_t steps = 10 + random.pick(50);
-      for (std::size_t step = 0; step < steps; ++step) {
-        std::string k = key();
-        if (writing && random.pick(8) != 0) {
-          std::string value = random.pick(10) == 0 ? "" : "v" + std::to_string(random.pick(1000));
-          ASSERT_EQ(batch.write(section, k, value), WriteIniString(section, k, value, single))
-              << "write " << k << "=" << value;
-        } else {
-          std::string a, b;
-          ASSERT_EQ(batch.get(section, k, "dflt", b, 255),
-                    GetIniString(section, k, "dflt", a, 255, single))
-              << "get " << k;
-          ASSERT_EQ(b, a) << "get " << k;
-        }
-      }
-    }
-    ASSERT_EQ(batch.commit(), 0);
-    ASSERT_EQ(ReadFileBytes(batched), ReadFileBytes(single));
-  }
-}
-
 // Runs the same writes and reads through a batch and through single calls and compares every
 // result and, at the end, the bytes of the two files.
 class BatchAgainstSingle {
@@ -502,15 +417,16 @@ class BatchAgainstSingle {
     ASSERT_EQ(batch_->write(section, key, value), WriteIniString(section, key, value, single_))
         << "write [" << section << "] " << key << "=" << value;
   }
-  void get(const std::string& section, const std::string& key) {
+  void get(const std::string& section, const std::string& key, std::size_t size = 255) {
     std::string a, b;
-    ASSERT_EQ(batch_->get(section, key, "dflt", b, 255),
-              GetIniString(section, key, "dflt", a, 255, single_))
+    ASSERT_EQ(batch_->get(section, key, "dflt", b, size),
+              GetIniString(section, key, "dflt", a, size, single_))
         << "get [" << section << "] " << key;
     ASSERT_EQ(b, a) << "get [" << section << "] " << key;
   }
   void sameFile() {
     ASSERT_EQ(batch_->commit(), 0);
+    ASSERT_EQ(std::filesystem::exists(batched_), std::filesystem::exists(single_));
     ASSERT_EQ(ReadFileBytes(batched_), ReadFileBytes(single_));
   }
 
@@ -520,6 +436,63 @@ class BatchAgainstSingle {
   std::string batched_;
   std::optional<ProfileBatch> batch_;
 };
+
+TEST(ProfileBatch, SameResultsAndBytesAsSingleCalls) {
+  RandomProfile random(20260601);
+  for (int sequence = 0; sequence < 300; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    std::optional<std::string> initial;
+    if (random.pick(8) != 0) initial = random.file();
+    BatchAgainstSingle both(initial);
+    std::size_t steps = 1 + random.pick(25);
+    for (std::size_t step = 0; step < steps; ++step) {
+      std::string section = random.section();
+      std::string key = random.key();
+      if (random.pick(3) == 0) {
+        ASSERT_NO_FATAL_FAILURE(both.get(section, key, 1 + random.pick(12)));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(both.write(section, key, random.value()));
+      }
+      if (random.pick(10) == 0) {
+        ASSERT_NO_FATAL_FAILURE(both.sameFile());
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(both.sameFile());
+  }
+}
+
+// Runs of many writes, then many reads, on one section, as loading and saving the address book
+// do; keys that are beginnings of others ("Name1", "Name10") and of other sections' keys.
+TEST(ProfileBatch, RunsOnOneSectionMatchSingleCalls) {
+  RandomProfile random(1499);
+  for (int sequence = 0; sequence < 60; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    std::optional<std::string> initial;
+    if (random.pick(5) != 0) initial = random.file();
+    BatchAgainstSingle both(initial);
+    const std::string section = random.pick(2) ? "Jotpin/2_Names" : random.section();
+    auto key = [&] {
+      std::string k = (random.pick(2) ? "Name" : "Host") + std::to_string(random.pick(30));
+      if (random.pick(20) == 0) k = "NAME" + k.substr(4);
+      if (random.pick(15) == 0) k = random.key();
+      return k;
+    };
+    for (int phase = 0; phase < 4; ++phase) {
+      const bool writing = phase % 2 == 0;
+      std::size_t steps = 10 + random.pick(50);
+      for (std::size_t step = 0; step < steps; ++step) {
+        std::string k = key();
+        if (writing && random.pick(8) != 0) {
+          std::string value = random.pick(10) == 0 ? "" : "v" + std::to_string(random.pick(1000));
+          ASSERT_NO_FATAL_FAILURE(both.write(section, k, value));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(both.get(section, k));
+        }
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(both.sameFile());
+  }
+}
 
 // Written keys and values that hold a line end or begin like a header or a comment make lines
 // that the next write's scan of the section must see.
