@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
+#include "windows/title_width.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -40,14 +41,6 @@ constexpr long kMaxClearSeconds = INT_MAX / 1000;
 
 // Counts the auto-replies shown in this run; numbers the titles.
 int arnumber = 0;
-
-// Wide enough for the title the window will get, in the desktop's fonts (the title bar's
-// buttons and icon take about another 140 pixels).
-int WidthForTitle(const QString& sample) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
-}
 
 void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   std::string entry = "< >--- AutoReply";

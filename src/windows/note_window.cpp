@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
+#include "windows/title_width.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -31,14 +32,6 @@ constexpr ULONG kReply = 1005;
 constexpr ULONG kReplyInclude = 1006;
 
 constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
-
-// Wide enough for the title the window will get, in the desktop's fonts (the title bar's
-// buttons and icon take about another 140 pixels).
-int WidthForTitle(const QString& sample) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
-}
 
 void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));

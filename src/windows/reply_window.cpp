@@ -18,6 +18,7 @@
 #include "network/status.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
+#include "windows/title_width.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -36,14 +37,6 @@ constexpr std::size_t kStatusCapacity = 255;
 constexpr ULONG kDefaultPort = 6711;
 
 const char kSeparator[] = "\r------- Reply ------\r";
-
-// As wide as the note windows it answers: wide enough for their titles, in the desktop's fonts (the
-// title bar's buttons and icon take about another 140 pixels).
-int WidthForTitle(const QString& sample) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  return QFontMetrics(bold).horizontalAdvance(sample) + 140;
-}
 
 void IncludeText(HWND hwnd, MsgText* block) {
   const std::size_t room = block->len > kMsgTextHeader ? block->len - kMsgTextHeader : 0;
@@ -169,6 +162,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   buttons->addWidget(status, 1);
 
   auto* layout = new QVBoxLayout(dlg);
+  // As wide as the note windows it answers.
   dlg->setMinimumWidth(WidthForTitle(QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026")));
   layout->addWidget(hostGroup);
   layout->addWidget(text, 1);
