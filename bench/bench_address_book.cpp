@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   LONG saveCode = 0;
   const double save = Best([] {}, [&] { saveCode = SaveNameList(true); });
 
-  // Where the load's time goes: the reads alone, and the list building alone.
+  // Where the load's time goes: the reads alone, and the list built by AddName one entry at a
+  // time (LoadNameList inserts its records in one go, so its share is smaller).
   const double readsOnly =
       Best([] {},
            [&] {
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
               load * 1e3, load / copyPlain, load / copySynced);
   std::printf("  SaveNameList (rc %ld)         %9.3f ms   %6.2f x copy   %6.2f x copy+fsync\n",
               static_cast<long>(saveCode), save * 1e3, save / copyPlain, save / copySynced);
-  std::printf("    of which profile reads     %9.3f ms\n", readsOnly * 1e3);
-  std::printf("    of which list building     %9.3f ms\n", listOnly * 1e3);
+  std::printf("    of which profile reads    %9.3f ms\n", readsOnly * 1e3);
+  std::printf("  AddName x%d, then sort     %9.3f ms\n", kMaxNames, listOnly * 1e3);
   if (reference)
     std::printf("  load one key at a time      %9.3f ms   %6.2f x copy\n", oneByOneLoad * 1e3,
                 oneByOneLoad / copyPlain);

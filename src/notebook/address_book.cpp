@@ -1,9 +1,12 @@
 #include "notebook/address_book.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/pool.h"
@@ -38,12 +41,57 @@ char* PoolCopy(std::string_view text) {
   return copy;
 }
 
-// "Name%04d" and its kin.
-std::string NumberedKey(const char* prefix, int n) {
-  const std::string digits = std::to_string(n);
-  std::string key(prefix);
-  if (digits.size() < 4) key.append(4 - digits.size(), '0');
-  return key + digits;
+// "Name%04d" and its kin, formatted in place (a load or save makes thousands of them).
+class NumberedKey {
+ public:
+  NumberedKey(std::string_view prefix, int n) {
+    const std::size_t p = std::min(prefix.size(), sizeof text_ - 12);
+    std::memcpy(text_, prefix.data(), p);
+    char digits[12];
+    int count = 0;
+    unsigned value = n < 0 ? 0u : static_cast<unsigned>(n);
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::size_t len = p;
+    for (int pad = count; pad < 4; ++pad) text_[len++] = '0';
+    while (count > 0) text_[len++] = digits[--count];
+    size_ = len;
+  }
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[24];
+  std::size_t size_ = 0;
+};
+
+// Whether `text` lies inside `buffer`'s characters (the conversions then work on a copy).
+bool Overlaps(std::string_view text, const std::string& buffer) {
+  const std::less<const char*> before;
+  return !before(text.data(), buffer.data()) &&
+         before(text.data(), buffer.data() + buffer.size() + 1);
+}
+
+// A record holding copies of the display name, host and port, not yet in any list.
+// `scratch` is the caller's buffer for the display name, kept across calls.
+PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_view port,
+                     bool lastNameFirst, std::string& scratch) {
+  std::string_view display = name;
+  if (lastNameFirst) {
+    CvtLastFirst(name, scratch);
+    display = scratch;
+  }
+  std::string cut;
+  if (display.size() > kDisplayNameSize - 1) {
+    cut = CutUtf8(display, kDisplayNameSize - 1);
+    display = cut;
+  }
+  PNAMEENTRY record = NameList::allocRecord();
+  record->Record.pszIcon = PoolCopy(display);
+  record->pszHost = PoolCopy(host);
+  record->pszPort = PoolCopy(port);
+  return record;
 }
 
 }  // namespace
@@ -56,17 +104,8 @@ void SetHwndID(HWND hwnd, ULONG id) {
 PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_view port) {
   NameList* list = CurrentList();
   if (list == nullptr) return nullptr;
-  std::string display;
-  if (CheckYes(gLastNameFirst.get()))
-    CvtLastFirst(name, display);
-  else
-    display.assign(name);
-  display = CutUtf8(display, kDisplayNameSize - 1);
-
-  PNAMEENTRY record = NameList::allocRecord();
-  record->Record.pszIcon = PoolCopy(display);
-  record->pszHost = PoolCopy(host);
-  record->pszPort = PoolCopy(port);
+  std::string scratch;
+  PNAMEENTRY record = NewRecord(name, host, port, CheckYes(gLastNameFirst.get()), scratch);
   list->appendRecord(record);
   return record;
 }
@@ -103,26 +142,36 @@ PNAMEENTRY CheckHost(std::string_view host, std::string_view) {
 }
 
 void CvtLastFirst(std::string_view name, std::string& cvtName) {
-  const std::string copy(name);
-  const std::size_t blank = copy.rfind(' ');
-  if (blank == std::string::npos) {
-    cvtName = copy;
+  if (Overlaps(name, cvtName)) {
+    const std::string copy(name);
+    CvtLastFirst(copy, cvtName);
     return;
   }
-  cvtName = copy.substr(blank + 1) + ", " + copy.substr(0, blank);
+  const std::size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos) {
+    cvtName.assign(name);
+    return;
+  }
+  cvtName.clear();
+  cvtName.append(name.substr(blank + 1)).append(", ").append(name.substr(0, blank));
 }
 
 void CvtFirstLast(std::string_view name, std::string& cvtName) {
-  const std::string copy(name);
-  const std::size_t comma = copy.rfind(',');
-  if (comma == std::string::npos) {
-    cvtName = copy;
+  if (Overlaps(name, cvtName)) {
+    const std::string copy(name);
+    CvtFirstLast(copy, cvtName);
     return;
   }
-  const std::string last = copy.substr(0, comma);
+  const std::size_t comma = name.rfind(',');
+  if (comma == std::string_view::npos) {
+    cvtName.assign(name);
+    return;
+  }
   // The comma and the blank that CvtLastFirst puts after it.
-  const std::string first = comma + 2 <= copy.size() ? copy.substr(comma + 2) : std::string();
-  cvtName = first + " " + last;
+  const std::string_view first =
+      comma + 2 <= name.size() ? name.substr(comma + 2) : std::string_view();
+  cvtName.clear();
+  cvtName.append(first).append(" ").append(name.substr(0, comma));
 }
 
 const char* TextChanged(HWND hwnd, ULONG id) {
@@ -137,21 +186,27 @@ const char* TextChanged(HWND hwnd, ULONG id) {
 }
 
 int LoadNameList() {
+  NameList* list = CurrentList();
+  if (list == nullptr) return 0;
   // One read of the file; every get gives what GetStringN would give.
   ProfileBatch batch(gINIFile.get());
   const bool readPorts = CheckNo(gP6711.get());
+  const bool lastNameFirst = CheckYes(gLastNameFirst.get());
   std::string name;
   std::string host;
   std::string port = "6711";
-  int loaded = 0;
+  std::string scratch;
+  std::vector<PNAMEENTRY> records;
   for (int n = 1; n <= kMaxNames; ++n) {
     if (batch.get(gNamesSection, NumberedKey("Name", n), "", name, kNameTextSize) != 0) break;
     batch.get(gNamesSection, NumberedKey("Host", n), "", host, kNameTextSize);
     if (readPorts) batch.get(gNamesSection, NumberedKey("Port", n), "6711", port, kPortTextSize);
-    if (AddName(name, host, port) != nullptr) ++loaded;
+    records.push_back(NewRecord(name, host, port, lastNameFirst, scratch));
   }
+  // Appended as AddName would, one after the other, in one insertion.
+  list->appendRecords(records);
   SortNames();
-  return loaded;
+  return static_cast<int>(records.size());
 }
 
 LONG SaveNameList(bool lastNameFirstWhenBuilt) {
@@ -162,21 +217,21 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
   // is then replaced once.
   ProfileBatch batch(gINIFile.get());
   LONG failure = 0;
-  auto put = [&](const std::string& key, std::string_view value) {
+  auto put = [&](std::string_view key, std::string_view value) {
     const std::int32_t code = batch.write(gNamesSection, key, value);
     if (code < 0 && failure == 0) failure = code;
   };
   put("", "");
   const bool writePorts = CheckNo(gP6711.get());
   int n = 0;
-  std::string stored;
+  std::string converted;
   for (PNAMEENTRY r : list->records()) {
     ++n;
-    const char* display = r->Record.pszIcon ? r->Record.pszIcon : "";
-    if (lastNameFirstWhenBuilt)
-      CvtFirstLast(display, stored);
-    else
-      stored = display;
+    std::string_view stored = r->Record.pszIcon ? r->Record.pszIcon : "";
+    if (lastNameFirstWhenBuilt) {
+      CvtFirstLast(stored, converted);
+      stored = converted;
+    }
     // An empty value would drop the key and end the list at the next load.
     if (stored.empty()) stored = kEmptyNameStored;
     put(NumberedKey("Name", n), stored);

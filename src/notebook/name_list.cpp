@@ -60,12 +60,15 @@ class NameListModel : public QAbstractTableModel {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   }
 
-  void append(PNAMEENTRY r) {
+  void append(const std::vector<PNAMEENTRY>& records) {
+    if (records.empty()) return;
     const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    if (!rows_.empty()) rows_.back()->Record.preccNextRecord = &r->Record;
-    r->Record.preccNextRecord = nullptr;
-    rows_.push_back(r);
+    beginInsertRows(QModelIndex(), row, row + static_cast<int>(records.size()) - 1);
+    for (PNAMEENTRY r : records) {
+      if (!rows_.empty()) rows_.back()->Record.preccNextRecord = &r->Record;
+      r->Record.preccNextRecord = nullptr;
+      rows_.push_back(r);
+    }
     endInsertRows();
   }
 
@@ -190,7 +193,15 @@ void NameList::freeRecord(PNAMEENTRY record) {
 
 void NameList::appendRecord(PNAMEENTRY record) {
   if (record == nullptr) return;
-  model_->append(record);
+  model_->append({record});
+}
+
+void NameList::appendRecords(const std::vector<PNAMEENTRY>& records) {
+  std::vector<PNAMEENTRY> present;
+  present.reserve(records.size());
+  for (PNAMEENTRY r : records)
+    if (r != nullptr) present.push_back(r);
+  model_->append(present);
 }
 
 void NameList::removeRecord(PNAMEENTRY record) {
@@ -224,7 +235,7 @@ int NameList::rowOf(PNAMEENTRY record) const {
   return model_->rowOf(record);
 }
 
-std::vector<PNAMEENTRY> NameList::records() const {
+const std::vector<PNAMEENTRY>& NameList::records() const {
   return model_->rows();
 }
 
@@ -280,12 +291,13 @@ void NameList::notify(USHORT code, PNAMEENTRY record) {
 }
 
 void NameList::syncSelectionFlags() {
-  const QItemSelectionModel* sel = selectionModel();
+  // From the selection's row ranges: asking each row would cost a search of the selection.
   const auto& rows = model_->rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (sel->isRowSelected(static_cast<int>(i), QModelIndex()))
-      rows[i]->Record.flRecordAttr |= CRA_SELECTED;
-    else
-      rows[i]->Record.flRecordAttr &= ~CRA_SELECTED;
+  for (PNAMEENTRY r : rows) r->Record.flRecordAttr &= ~CRA_SELECTED;
+  const int last = static_cast<int>(rows.size()) - 1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (range.parent().isValid()) continue;
+    for (int row = std::max(0, range.top()); row <= std::min(last, range.bottom()); ++row)
+      rows[static_cast<std::size_t>(row)]->Record.flRecordAttr |= CRA_SELECTED;
   }
 }

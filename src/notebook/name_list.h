@@ -40,6 +40,8 @@ class NameList : public QTreeView {
 
   // Takes ownership of the record and appends it after the last one.
   void appendRecord(PNAMEENTRY record);
+  // The same for several records, in their order, with one insertion into the view.
+  void appendRecords(const std::vector<PNAMEENTRY>& records);
   // Removes the record and frees it (its texts are the caller's: they live in g1Meg).
   void removeRecord(PNAMEENTRY record);
   // Removes and frees every record.
@@ -52,7 +54,7 @@ class NameList : public QTreeView {
   PNAMEENTRY firstRecord() const;
   int rowOf(PNAMEENTRY record) const;  // -1 when not in the list
   // The records in list order, all or only the selected ones.
-  std::vector<PNAMEENTRY> records() const;
+  const std::vector<PNAMEENTRY>& records() const;
   std::vector<PNAMEENTRY> selectedRecords() const;
 
   void setRecordSelected(PNAMEENTRY record, bool selected);

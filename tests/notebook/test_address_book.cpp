@@ -177,6 +177,22 @@ class TestAddressBook : public QObject {
     QCOMPARE(ListEntries(w.list()), (std::vector<Entry>{{"Ann", "a", "6711"}}));
   }
 
+  void loadedRecordsAreLinkedInFileOrder() {
+    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Name0002=Bo", "  Name0003=Cy",
+                            "  NameCount=3", ""}));
+    ListWindow w;
+    QCOMPARE(LoadNameList(), 3);
+    PNAMEENTRY added = AddName("Dee", "d", "1");
+    const auto& recs = w.list()->records();
+    QCOMPARE(recs.size(), std::size_t{4});
+    QCOMPARE(w.list()->model()->rowCount(), 4);
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+      QCOMPARE(recs[i]->Record.preccNextRecord, &recs[i + 1]->Record);
+    QCOMPARE(recs[3], added);
+    QCOMPARE(added->Record.preccNextRecord, nullptr);
+    QCOMPARE(w.list()->model()->index(2, NameList::kNameColumn).data().toString(), QString("Cy"));
+  }
+
   void loadTakesAtMost1499Entries() {
     std::string text = "[Jotpin/2_Names]\r\n";
     for (int n = 1; n <= 1600; ++n)
@@ -294,6 +310,13 @@ class TestAddressBook : public QObject {
     else
       CvtFirstLast(in.toStdString(), result);
     QCOMPARE(QString::fromStdString(result), out);
+    // Converting a text in place gives the same.
+    std::string inPlace = in.toStdString();
+    if (fn == "LastFirst")
+      CvtLastFirst(inPlace, inPlace);
+    else
+      CvtFirstLast(inPlace, inPlace);
+    QCOMPARE(QString::fromStdString(inPlace), out);
   }
 
   void sortByteOrderSelectsFirst() {
@@ -516,6 +539,28 @@ class TestAddressBook : public QObject {
     QVERIFY(!gControls.isEmpty());
     QCOMPARE(gControls.last().code, CN_ENTER);
     QCOMPARE(gControls.last().record, b);
+  }
+
+  void selectedFlagFollowsTheSelection() {
+    ListWindow w;
+    std::vector<PNAMEENTRY> recs;
+    for (const char* name : {"A", "B", "C", "D", "E"}) recs.push_back(AddName(name, name, "1"));
+    auto flagged = [&] {
+      std::vector<int> out;
+      for (std::size_t i = 0; i < recs.size(); ++i)
+        if (recs[i]->Record.flRecordAttr & CRA_SELECTED) out.push_back(static_cast<int>(i));
+      return out;
+    };
+    for (int row : {0, 2, 3})
+      w.list()->setRecordSelected(recs[static_cast<std::size_t>(row)], true);
+    QCOMPARE(flagged(), (std::vector<int>{0, 2, 3}));
+    w.list()->setRecordSelected(recs[2], false);
+    QCOMPARE(flagged(), (std::vector<int>{0, 3}));
+    w.list()->removeRecord(recs[0]);
+    recs.erase(recs.begin());
+    QCOMPARE(flagged(), (std::vector<int>{2}));  // D, one row up now
+    w.list()->clearSelection();
+    QVERIFY(flagged().empty());
   }
 
   void splitBarIsTheNameColumnEdge() {
