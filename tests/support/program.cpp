@@ -341,3 +341,44 @@ void XvfbSession::stop() {
   server_ = -1;
   display_.clear();
 }
+
+bool XvfbSession::haveXdotool() {
+  return !FindOnPath("xdotool").empty();
+}
+
+std::string XvfbSession::search(const std::vector<std::string>& options,
+                                const std::string& titlePattern) {
+  const std::string xdotool = FindOnPath("xdotool");
+  if (xdotool.empty() || display_.empty()) return {};
+  std::vector<std::string> args{xdotool, "search"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"--name", titlePattern});
+  auto env = CurrentEnvironment();
+  env["DISPLAY"] = display_;
+  TempDir out;
+  SpawnOptions spawn;
+  spawn.standardOutput = out.file("ids");
+  const pid_t p = Spawn(xdotool, args, env, spawn);
+  if (p <= 0) return {};
+  if (!WaitBounded(p, std::chrono::seconds(30))) {
+    StopProcess(p, std::chrono::seconds(1));
+    return {};
+  }
+  return ReadFileBytes(out.file("ids"));
+}
+
+std::string XvfbSession::waitForVisibleWindow(const std::string& titlePattern,
+                                              std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::string ids = search({"--onlyvisible"}, titlePattern);
+    while (!ids.empty() && ids.back() == '\n') ids.pop_back();
+    if (!ids.empty()) return ids.substr(ids.rfind('\n') + 1);
+    if (Clock::now() >= deadline) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool XvfbSession::hasWindow(const std::string& titlePattern) {
+  return !search({}, titlePattern).empty();
+}

@@ -94,8 +94,20 @@ class XvfbSession {
   // ":N" once started.
   const std::string& display() const { return display_; }
 
+  // True when xdotool is installed (the window queries below need it).
+  static bool haveXdotool();
+  // The id of the last window on this display whose title matches the pattern and that is
+  // mapped, polled until the bound; "" after it.
+  std::string waitForVisibleWindow(const std::string& titlePattern,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  // True when a window with a matching title exists right now, mapped or not.
+  bool hasWindow(const std::string& titlePattern);
+
  private:
   pid_t server_ = -1;
   pid_t windowManager_ = -1;
   std::string display_;
+
+  // xdotool's search on this display; the ids it printed, one a line.
+  std::string search(const std::vector<std::string>& options, const std::string& titlePattern);
 };

@@ -92,6 +92,39 @@ TEST(Startup, WritesItsDebugLogBesideItselfWhenAskedTo) {
   }
 }
 
+// Two copies beside one profile, each started with a port of its own: each reads the section
+// of its port, so a name set only in the plain "Jotpin/2" section does not reach them. The copy
+// whose section has the name opens its main window without asking; the other asks for a name.
+TEST(Startup, TwoCopiesBesideOneProfileTakeTheNameFromTheirPortsSection) {
+  if (!XvfbSession::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  XvfbSession x;
+  if (!x.start(/*withWindowManager=*/true)) GTEST_SKIP() << "no Xvfb";
+  Program named;
+  Program unnamed;
+  const unsigned short namedPort = FreeLoopbackPort();
+  const unsigned short unnamedPort = FreeLoopbackPort();
+  ASSERT_NE(namedPort, unnamedPort);
+  WriteFileBytes(named.file("Jotpin2.INI"),
+                 Section("Jotpin/2", Entry("MyName", "Plain Section")) +
+                     Section("Jotpin/2_" + std::to_string(namedPort), Settings()));
+  for (Program* p : {&named, &unnamed}) {
+    p->unsetEnv("QT_QPA_PLATFORM");
+    p->setEnv("DISPLAY", x.display());
+  }
+
+  ASSERT_TRUE(named.start({"-p", std::to_string(namedPort)}));
+  ASSERT_TRUE(named.waitForListening(namedPort)) << named.standardError();
+  // The prompt would come before the main window is shown, which waits for its answer.
+  ASSERT_FALSE(x.waitForVisibleWindow("^Jotpin/2$").empty()) << named.standardError();
+  EXPECT_FALSE(x.hasWindow("^Name not Set$"));
+
+  // Started as the program beside the same profile (argv[0] names the first copy).
+  ASSERT_TRUE(unnamed.start({"-p", std::to_string(unnamedPort)}, named.binary()));
+  ASSERT_TRUE(unnamed.waitForListening(unnamedPort)) << unnamed.standardError();
+  EXPECT_FALSE(x.waitForVisibleWindow("^Name not Set$").empty());
+  EXPECT_TRUE(named.running());
+}
+
 int LineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
