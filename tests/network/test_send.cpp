@@ -1,7 +1,10 @@
 // Send requests as they reach a sender thread's queue (the queue is read by the test itself).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "foundation/settings.h"
 #include "net_support.h"
@@ -36,9 +39,7 @@ class SendTest : public NetworkTest {
     gPorts[ix].stid = 100 + ix;
     if (withQueue) {
       HQUEUE q = 0;
-      char name[64];
-      std::snprintf(name, sizeof name, "\\QUEUES\\JOTPIN2\\JOTPIN%ld.QUE", static_cast<long>(ix));
-      ASSERT_EQ(DosCreateQueue(&q, QUE_PRIORITY, name), 0u);
+      ASSERT_EQ(DosCreateQueue(&q, QUE_PRIORITY, QueueName(ix)), 0u);
       queues_.resize(ix + 1, 0);
       queues_[ix] = q;
     }
@@ -87,6 +88,101 @@ TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
       std::string::npos);
   EXPECT_TRUE(debugLogHas("DosWriteQueue RC=0"));
   EXPECT_TRUE(debugLogHas(text));
+  EXPECT_EQ(firstLineOutOfOrder(
+                {"\\QUEUES\\JOTPIN2\\JOTPIN0.QUE",
+                 "Open Queue RC=0, Queue Handle=" + std::to_string(gPorts[0].que),
+                 "COMMS:Sending Msg:Port=6711, Len=" + std::to_string(e.length) + ", Data=*", text,
+                 "DosWriteQueue RC=0"}),
+            "");
+}
+
+TEST_F(SendTest, TheQueueIsOpenedOnceAndKept) {
+  idleThread(0);
+  ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "x"), 0u);
+  take(0);
+  const HQUEUE first = gPorts[0].que;
+  ReleaseThread(0);
+  ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "y"), 0u);
+  EXPECT_EQ(take(0).text,
+            "6711\xFFhostA\xFF"
+            "Ann\xFFy");
+  EXPECT_EQ(gPorts[0].que, first);
+  EXPECT_EQ(debugLineCount("\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"), 1u);
+}
+
+TEST_F(SendTest, TheIdleListIsFirstInFirstOut) {
+  // Entries join in the order 2, 0, 1 and are given work in that order; an emptied list takes
+  // the next entry as head and tail.
+  for (ULONG ix : {2u, 0u, 1u}) idleThread(ix, false);
+  EXPECT_EQ(GetThread(), 2);
+  EXPECT_EQ(GetThread(), 0);
+  ReleaseThread(2);
+  EXPECT_EQ(GetThread(), 1);
+  EXPECT_EQ(GetThread(), 2);
+  EXPECT_EQ(GetThread(), -2);
+  EXPECT_EQ(GetThread(), -2);
+  ReleaseThread(1);
+  EXPECT_EQ(gTblTop, &gPorts[1]);
+  EXPECT_EQ(gTblBot, &gPorts[1]);
+  EXPECT_EQ(GetThread(), 1);
+  EXPECT_EQ(GetThread(), -2);
+}
+
+// Holds the idle-list mutex on another thread until released.
+class TableHolder {
+ public:
+  TableHolder() {
+    thread_ = std::thread([this] {
+      gThreadTbl->request(SEM_INDEFINITE_WAIT);
+      held_.set_value();
+      release_.get_future().wait();
+      gThreadTbl->release();
+    });
+    held_.get_future().wait();
+  }
+  ~TableHolder() {
+    release();
+    thread_.join();
+  }
+  void release() {
+    if (!released_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> held_, release_;
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
+
+TEST_F(SendTest, AMutexNotGrantedGivesMinusOne) {
+  idleThread(0);
+  {
+    TableHolder holder;
+    EXPECT_EQ(GetThread(), -1);
+  }
+  EXPECT_EQ(GetThread(), 0) << "the list is untouched";
+}
+
+TEST_F(SendTest, WaitsForTheMutexAreNotCountedAgainstTheIdleWait) {
+  idleThread(0);
+  std::atomic<ULONG> result{1};
+  std::atomic<bool> done{false};
+  {
+    TableHolder holder;
+    std::thread writer([&] {
+      result = SendTo(asking_.hwnd(), 6711, "hostA", "x");
+      done = true;
+    });
+    // Well past the 21 counted waits of an empty list, the writer is still trying.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    EXPECT_FALSE(done.load());
+    holder.release();
+    writer.join();
+  }
+  EXPECT_EQ(result.load(), 0u);
+  EXPECT_EQ(take(0).text,
+            "6711\xFFhostA\xFF"
+            "Ann\xFFx");
 }
 
 TEST_F(SendTest, EachHostOfTheListGetsItsOwnRequestAndThreadInTurn) {
