@@ -68,20 +68,20 @@ TEST_F(StatusTest, OneWindowGetsOneCopy) {
   EXPECT_TRUE(debugLogHas("UserStatus: 17 [6711]"));
 }
 
-TEST_F(StatusTest, AskingWindowFirstThenTheMainWindow) {
+TEST_F(StatusTest, AskingWindowFirstThenTheMainWindowThenTheDebugLine) {
   std::vector<std::string> order;
   std::mutex m;
-  Mailbox main([&](const PostedMessage&) {
+  const auto note = [&](const char* who) {
     std::lock_guard lock(m);
-    order.push_back("main");
-  });
-  Mailbox asking([&](const PostedMessage&) {
-    std::lock_guard lock(m);
-    order.push_back("asking");
-  });
+    order.push_back(who);
+    if (debugLogHas("UserStatus: 12 [1]")) order.push_back("logged");
+  };
+  Mailbox main([&](const PostedMessage&) { note("main"); });
+  Mailbox asking([&](const PostedMessage&) { note("asking"); });
   StatusTargets tg{main.hwnd(), asking.hwnd()};
   UserStatus(&tg, ST_QUEUED, 1);
   EXPECT_EQ(order, (std::vector<std::string>{"asking", "main"}));
+  EXPECT_TRUE(debugLogHas("UserStatus: 12 [1]"));
   EXPECT_EQ(main.statusCodes(), std::vector<ULONG>{ST_QUEUED});
   EXPECT_EQ(asking.statusCodes(), std::vector<ULONG>{ST_QUEUED});
 }
