@@ -91,6 +91,21 @@ bool NetworkTest::debugLogHas(const std::string& line) const {
   return debugLog().find(" " + line + "\r\n") != std::string::npos;
 }
 
+std::string NetworkTest::firstLineOutOfOrder(const std::vector<std::string>& lines,
+                                             std::size_t from) const {
+  const std::string log = debugLog();
+  std::size_t pos = from;
+  for (const std::string& line : lines) {
+    const bool prefix = !line.empty() && line.back() == '*';
+    const std::string needle =
+        " " + (prefix ? line.substr(0, line.size() - 1) : line) + (prefix ? "" : "\r\n");
+    const std::size_t at = log.find(needle, pos);
+    if (at == std::string::npos) return line;
+    pos = at + needle.size();
+  }
+  return {};
+}
+
 bool NetworkTest::waitForDebugLine(const std::string& line, std::chrono::milliseconds timeout,
                                    std::size_t count) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -52,6 +52,11 @@ class NetworkTest : public ::testing::Test {
   std::string debugLog() const;
   std::size_t debugLineCount(const std::string& line) const;
   bool debugLogHas(const std::string& line) const;
+  // The first of `lines` that the debug log, from byte `from` on, does not hold after the one
+  // before it; "" when all come in this order. An entry ending in "*" stands for any line that
+  // begins with the rest.
+  std::string firstLineOutOfOrder(const std::vector<std::string>& lines,
+                                  std::size_t from = 0) const;
   // Waits (bounded) until the debug log holds the line.
   bool waitForDebugLine(const std::string& line,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20),

@@ -13,10 +13,27 @@
 #include "network/receive.h"
 #include "network/records.h"
 #include "network/sender.h"
+#include "platform/clock.h"
 
 namespace {
 
 const std::string kLunch = "0003Ann0012Lunch at 12?";
+
+// A socket listening on port of every interface, as another program would; -1 on failure.
+int ListenOnAnyAddress(unsigned short port, bool reuseAddress) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  if (reuseAddress) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 class ReceiveTest : public NetworkTest {
  protected:
@@ -46,6 +63,13 @@ TEST_F(ReceiveTest, StartsWithItsStatusesAndDebugLines) {
   char bind[64];
   std::snprintf(bind, sizeof bind, "Socket %d [%x] to addr [", port_, htons(port_));
   EXPECT_NE(debugLog().find(bind), std::string::npos);
+  ASSERT_TRUE(waitForDebugLine("UserStatus: 17 [" + p + "]"));
+  EXPECT_EQ(firstLineOutOfOrder({"RECVINIT: Port[" + p + "]",
+                                 "Starting Recv Thread! Socket [" + p + "] ix = 65",
+                                 "UserStatus: 16 [" + p + "]", "Receive Socket handle = *",
+                                 "Binding handle <*", "UserStatus: 17 [" + p + "]"}),
+            "");
+  EXPECT_EQ(firstLineOutOfOrder({"RECVINIT: Port[" + p + "]", "RECVINIT: rtid[*"}), "");
   EXPECT_EQ(gPorts[kRecvSlot].socket, port_);
   EXPECT_EQ(gPorts[kRecvSlot].hwnd, main_.hwnd());
   EXPECT_NE(gThreadTbl, nullptr);
@@ -74,6 +98,7 @@ TEST_F(ReceiveTest, ANoteIsAcknowledgedAndHandedOnInAPoolBlock) {
   EXPECT_NE(debugLog().find("30 30 30 33 41 6E 6E 30 30 31 32 4C 75 6E 63 68   [0003Ann0012Lunch]"),
             std::string::npos)
       << "hex dump of the note";
+  EXPECT_EQ(firstLineOutOfOrder({"Address = *", "Receive Len=23", "30 30 30 33*"}), "");
 }
 
 TEST_F(ReceiveTest, NotesAreNumberedInOrder) {
@@ -121,22 +146,33 @@ TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
        "OK\r\nOut today\xE1\n[Received by : ][Bob]\n[Jotpin Version : ][OS/2 1.31]\n"
        "[At Local Time : ][<time>]"},
   };
+  const auto secondOfDay = [](const DATETIME& t) {
+    return t.hours * 3600 + t.minutes * 60 + t.seconds;
+  };
   for (const auto& c : cases) {
     gAutoReply.set(c.autoReply);
     gAutoText.set(c.text);
     gAutoName.set(c.name);
     gAutoVer.set(c.version);
     gAutoTime.set(c.time);
+    const DATETIME before = DosGetDateTime();
     const std::string answer = SendRawNote(port_, kLunch);
+    const DATETIME after = DosGetDateTime();
     const std::size_t at = c.expected.find("<time>");
     if (at == std::string::npos) {
       EXPECT_EQ(answer, c.expected);
     } else {
       ASSERT_EQ(answer.size(), c.expected.size() - 6 + 8) << answer;
       EXPECT_EQ(answer.substr(0, at), c.expected.substr(0, at));
-      EXPECT_TRUE(
-          std::regex_match(answer.substr(at, 9), std::regex("[0-2]\\d:[0-5]\\d:[0-6]\\d\\]")))
-          << answer.substr(at);
+      std::smatch hms;
+      const std::string time = answer.substr(at, 9);
+      ASSERT_TRUE(std::regex_match(time, hms, std::regex("(\\d\\d):(\\d\\d):(\\d\\d)\\]"))) << time;
+      // Hours, minutes and seconds of the moment of answering.
+      const int answered = std::stoi(hms[1]) * 3600 + std::stoi(hms[2]) * 60 + std::stoi(hms[3]);
+      if (secondOfDay(after) >= secondOfDay(before)) {  // not across midnight
+        EXPECT_GE(answered, secondOfDay(before)) << time;
+        EXPECT_LE(answered, secondOfDay(after)) << time;
+      }
     }
   }
   EXPECT_EQ(main_.waitBlocks(UM_NOTE, std::size(cases)).size(), std::size(cases));
@@ -272,34 +308,26 @@ TEST_F(ReceiveTest, ANoteTheMainWindowRefusesGoesBackToThePool) {
 }
 
 TEST_F(ReceiveTest, APortInUseEndsTheServiceWithTheBindStatus) {
-  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port_);
-  a.sin_addr.s_addr = 0;
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
+  const int other = ListenOnAnyAddress(port_, false);
+  ASSERT_GE(other, 0);
   MakePool(kSubMemSize);
   ASSERT_EQ(RecvInit(port_, main_.hwnd()), 0);
   ASSERT_TRUE(WaitStatus(main_.box(), ST_BIND_ERROR));
   EXPECT_EQ(main_.box().statusCodes(), (std::vector<ULONG>{ST_RECV_STARTING, ST_BIND_ERROR}));
   EXPECT_EQ(StatusValues(main_.box(), ST_BIND_ERROR), std::vector<ULONG>{ULONG(-1)});
-  EXPECT_TRUE(waitForDebugLine("Bind RC=-1 LastError=" + std::to_string(EADDRINUSE)));
+  ASSERT_TRUE(waitForDebugLine("UserStatus: 13 [-1]"));
+  EXPECT_EQ(firstLineOutOfOrder({"Binding handle <*",
+                                 "Bind RC=-1 LastError=" + std::to_string(EADDRINUSE),
+                                 "UserStatus: 13 [-1]"}),
+            "");
   ::close(other);
 }
 
 TEST_F(ReceiveTest, BindsAgainAtOnceWhileConnectionsOfTheLastRunLinger) {
   // A served connection that the server closed first leaves the port in TIME_WAIT.
   {
-    const int last = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(last, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port_);
-    a.sin_addr.s_addr = 0;
-    ASSERT_EQ(::bind(last, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(last, 1), 0);
+    const int last = ListenOnAnyAddress(port_, true);
+    ASSERT_GE(last, 0);
     Client peer(port_);
     const int served = ::accept(last, nullptr, nullptr);
     ASSERT_GE(served, 0);

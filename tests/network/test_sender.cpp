@@ -52,6 +52,13 @@ TEST_F(SenderTest, AThreadStartsCreatesThePoolAndReportsReady) {
   EXPECT_TRUE(debugLogHas("SOCKINIT: stid[" + std::to_string(gPorts[0].stid) + "] RC=0"));
   EXPECT_TRUE(debugLogHas("Starting Sending Thread! ix=0"));
   EXPECT_TRUE(debugLogHas("SendTHREAD:Created Queue for READ [0] QUEUE RC=0"));
+  ASSERT_TRUE(waitForDebugLine("UserStatus: 18 [0]"));
+  EXPECT_EQ(
+      firstLineOutOfOrder({"SOCKINIT: Port[0]", "Starting Sending Thread! ix=0",
+                           "UserStatus: 15 [0]", "SendTHREAD:Created Queue for READ [0] QUEUE RC=0",
+                           "UserStatus: 3 [0]", "UserStatus: 18 [0]"}),
+      "");
+  EXPECT_EQ(firstLineOutOfOrder({"SOCKINIT: Port[0]", "SOCKINIT: stid[*"}), "");
   EXPECT_EQ(SockInit(0, main_.hwnd()), 65535);
   EXPECT_TRUE(debugLogHas("Already have a Thread running! stid=" + std::to_string(gPorts[0].stid) +
                           ", que=0, pid=0"));
@@ -119,7 +126,26 @@ TEST_F(SenderTest, TheRequestIsLoggedAsItIsWorkedOn) {
   startPool();
   FakePeer peer({{{"OK\r\n"}}});
   Mailbox asking;
+  const std::size_t from = debugLog().size();
   sendAndWait(asking, peer.port());
+  ASSERT_TRUE(waitForDebugLine("UserStatus: 18 [0]", std::chrono::seconds(20), 2));
+  const std::string p = std::to_string(peer.port());
+  char address[64];
+  std::snprintf(address, sizeof address, "Port 0x%04X IP Address 0x%04X", htons(peer.port()),
+                static_cast<unsigned>(Loopback()));
+  EXPECT_EQ(firstLineOutOfOrder(
+                {"ProcessQUE:Req=1, Set=0, hwnd=" + std::to_string(asking.hwnd()) + ", Len=*",
+                 "CP_SEND_MSG from queue...", "UserStatus: 12 [0]",
+                 p + "\xFF"
+                     "127.0.0.1\xFF"
+                     "Ann\xFF"
+                     "Lunch at 12?",
+                 p, "127.0.0.1", "Ann", "Lunch at 12?", "Obtained socket 0x*", address,
+                 "CONNECTED: Sending ->->->", kWire,
+                 "UserStatus: 10 [" + std::to_string(int(Loopback())) + "]", "nchars=4, [OK\r\n]",
+                 "UserStatus: 1 [23]", "UserStatus: 18 [0]"},
+                from),
+            "");
   EXPECT_TRUE(debugLogHas("CP_SEND_MSG from queue..."));
   EXPECT_TRUE(debugLogHas("CONNECTED: Sending ->->->"));
   EXPECT_TRUE(debugLogHas(kWire));
@@ -134,14 +160,16 @@ TEST_F(SenderTest, TheRequestIsLoggedAsItIsWorkedOn) {
 }
 
 TEST_F(SenderTest, AnAnswerIsReadUntilThePeerClosesOrTheWaitIsOver) {
-  gAnswerTimeoutMs = 300;
   startPool();
   {
+    gAnswerTimeoutMs = 300;
     FakePeer silent({{{}, false}});  // reads, never answers, keeps the connection
     Mailbox asking;
     EXPECT_EQ(sendAndWait(asking, silent.port()), kNotDelivered);
   }
   {
+    // Far longer than the peer's pause between its parts, even on a busy machine.
+    gAnswerTimeoutMs = 4000;
     FakePeer slow({{{"OK\r\n", "Gone"}, false}});  // answers in two parts, never closes
     Mailbox asking;
     EXPECT_EQ(sendAndWait(asking, slow.port()), kDelivered);
@@ -202,12 +230,25 @@ TEST_F(SenderTest, AConnectThatHangsGivesUpAfterItsBound) {
 
 TEST_F(SenderTest, AHostTextIsCutAtItsFirstSpace) {
   startPool();
-  for (const char* host : {"127.0.0.1 the office printer", "  127.0.0.1", "localhost x"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"127.0.0.1 the office printer", "127.0.0.1"},
+      {"  127.0.0.1", "127.0.0.1"},  // spaces after the port's delimiter are skipped
+      {"localhost x", "localhost"},
+      {"  localhost  x y", "localhost"},
+  };
+  for (auto [host, contacted] : cases) {
     FakePeer peer({{{"OK\r\n"}}});
     Mailbox asking;
+    const std::size_t from = debugLog().size();
     EXPECT_EQ(sendAndWait(asking, peer.port(), host), kDelivered) << host;
     ASSERT_EQ(peer.notes().size(), 1u);
     EXPECT_EQ(peer.notes()[0], kWire);
+    // The debug lines of the split: port, then the host as it was contacted, name, text.
+    EXPECT_EQ(firstLineOutOfOrder({"CP_SEND_MSG from queue...", std::to_string(peer.port()),
+                                   contacted, "Ann", kText, "Obtained socket 0x*"},
+                                  from),
+              "")
+        << host;
   }
 }
 
@@ -229,14 +270,16 @@ TEST_F(SenderTest, AnAutoReplyTheMainWindowRefusesGoesBackToThePool) {
   FakePeer peer({{{"OK\r\nOut today"}}});
   Mailbox asking;
   main_.box().close();
-  sendAndWait(asking, peer.port());
-  EXPECT_TRUE(waitForDebugLine("Error Posting AUTOREPLY Message to main window! - Msg lost!"));
+  // Every refused copy for the main window costs seconds: 2.5 for each status, 5 for the reply.
+  ASSERT_EQ(SendTo(asking.hwnd(), peer.port(), "127.0.0.1", kText.c_str()), 0u);
+  ASSERT_TRUE(WaitStatus(asking, ST_CLEAR, 1, std::chrono::seconds(60)));
+  EXPECT_TRUE(debugLogHas("Error Posting AUTOREPLY Message to main window! - Msg lost!"));
   // Every block is back once the request is done: the pool can hand out all of itself.
   void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
   EXPECT_NE(all, nullptr);
   if (all != nullptr) FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
   // The main window's copy of the last status is refused too before the thread is quiet.
-  EXPECT_TRUE(waitForDebugLine("UserStatus: 18 [0]", std::chrono::seconds(20), 2));
+  EXPECT_TRUE(waitForDebugLine("UserStatus: 18 [0]", std::chrono::seconds(30), 2));
 }
 
 TEST_F(SenderTest, WithoutRoomForTheAutoReplyOnlyTheDeliveryIsReported) {
@@ -265,8 +308,13 @@ TEST_F(SenderTest, CloseThreadEndsTheThreadAndFreesItsEntry) {
   ASSERT_TRUE(WaitStatus(main_.box(), ST_SEND_EXIT));
   EXPECT_EQ(StatusValues(main_.box(), ST_SEND_EXIT), std::vector<ULONG>{0});
   EXPECT_TRUE(waitForDebugLine("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
-  EXPECT_TRUE(debugLogHas("DosCloseQue [que] RC=0"));
-  EXPECT_TRUE(debugLogHas("DosCloseQue [RQueue] RC=0"));
+  ASSERT_TRUE(waitForDebugLine("UserStatus: 4 [0]"));
+  EXPECT_EQ(firstLineOutOfOrder({"DosCloseQue [que] RC=0", "DosCloseQue [RQueue] RC=0",
+                                 "Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
+                                 "UserStatus: 4 [0]"}),
+            "");
+  EXPECT_EQ(gPorts[0].stid, 0u);
+  EXPECT_EQ(gPorts[0].que, 0u);
   // The entry is free for a new start, which makes the queue afresh.
   startSender(0, main_.box());
   FakePeer peer({{{"OK\r\n"}}});
