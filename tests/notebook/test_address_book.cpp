@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -257,6 +259,34 @@ class TestAddressBook : public QObject {
     QVERIFY(log.find("Checking Host for duplicate [alpha ") != std::string::npos);
     QVERIFY(log.find("pRecord [") != std::string::npos);
     QVERIFY(log.find("Alpha] Next->") != std::string::npos);
+
+    // The exact lines of one search that finds nothing: the wanted host left-aligned in 100
+    // characters, each record's host right-aligned in 100 and cut there, and the next record.
+    const std::string longHost(120, 'z');
+    PNAMEENTRY last = AddName("Four", longHost, "6711");
+    const std::size_t from = ReadAll(gDataPath.get() + "JOTPIN2.DBG").size();
+    QCOMPARE(CheckHost("beta", "6711"), nullptr);
+    const std::string lines = ReadAll(gDataPath.get() + "JOTPIN2.DBG").substr(from);
+    auto next = [](PNAMEENTRY r) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%x",
+                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(r)));
+      return std::string(hex);
+    };
+    const std::string expected[] = {
+        "Checking Host for duplicate [beta" + std::string(96, ' ') + "]\r\n",
+        "pRecord [" + std::string(95, ' ') + "Alpha] Next->" + next(both) + "\r\n",
+        "pRecord [" + std::string(90, ' ') + "alpha;beta] Next->" + next(lower) + "\r\n",
+        "pRecord [" + std::string(95, ' ') + "alpha] Next->" + next(last) + "\r\n",
+        "pRecord [" + std::string(100, 'z') + "] Next->0\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : expected) {
+      const std::size_t found = lines.find(line, at);
+      QVERIFY2(found != std::string::npos, line.c_str());
+      at = found + line.size();
+    }
+    QCOMPARE(static_cast<int>(std::count(lines.begin(), lines.end(), '\n')), 5);
   }
 
   void nameConversions_data() {

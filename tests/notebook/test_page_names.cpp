@@ -17,6 +17,9 @@ constexpr ULONG kPage = ID_O_NAMES;
 const char* const kHostInList =
     "This host is already in the list.  Modify the name to change Name or Port";
 
+// The page's boxes: OK, the information icon, movable.
+constexpr ULONG kOkBox = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+
 // First names first unless the settings say otherwise.
 std::string ThreeEntries(std::string settings) {
   if (settings.find("LastNameFirst") == std::string::npos)
@@ -164,6 +167,7 @@ class TestPageNames : public QObject {
       QCOMPARE(MessageBoxSeam::shown().size(), 1);
       QCOMPARE(MessageBoxSeam::shown()[0].text, QString::fromLatin1(kHostInList));
       QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Host already in list"));
+      QCOMPARE(MessageBoxSeam::shown()[0].style, kOkBox);
       QCOMPARE(p.list()->count(), 3);
       QCOMPARE(p.field(1000)->text(), QStringLiteral("Dan Fox"));
       QCOMPARE(p.field(1001)->text(), QStringLiteral("beta"));
@@ -176,6 +180,31 @@ class TestPageNames : public QObject {
     }
     QCOMPARE(env.names("Name0004"), std::string("Dan Fox"));
     QCOMPARE(env.names("Host0004"), std::string("Beta"));
+  }
+
+  // The duplicate test looks at the host as typed; the reverse lookup comes after it.
+  void duplicateTestUsesTheHostAsTyped() {
+    const std::string looked = Lookup127();
+    if (looked == "127.0.0.1") QSKIP("the resolver gives no name for 127.0.0.1");
+    Environment env(
+        Lines({"[Jotpin/2]", "  ReverseLookup=Yes", "  SortNameList=No", "  LastNameFirst=No", "",
+               "[Jotpin/2_Names]", "  Name0001=Ann Lee", "  Host0001=" + looked,
+               "  Name0002=Bob Ray", "  Host0002=127.0.0.1", "  NameCount=2"}));
+    Notebook nb;
+    Page p{nb};
+    // Typed "127.0.0.1" matches Bob's host as stored, though it would look up as Ann's.
+    p.fill("Cy Dee", "127.0.0.1");
+    MessageBoxSeam::setNextAnswer(MBID_OK);
+    p.press(1004);
+    QCOMPARE(Titles(), QStringList({"Host already in list"}));
+    QCOMPARE(p.list()->count(), 2);
+    // With Bob's entry gone, the typed address matches no host and is added, looked up.
+    p.list()->removeRecord(p.list()->record(1));
+    p.fill("Cy Dee", "127.0.0.1");
+    p.press(1004);
+    QCOMPARE(Titles(), QStringList({"Host already in list"}));
+    QCOMPARE(p.column(NameList::kHostColumn),
+             QStringList({QString::fromStdString(looked), QString::fromStdString(looked)}));
   }
 
   void addAndModifyRefuseAnEmptyName() {
@@ -246,6 +275,7 @@ class TestPageNames : public QObject {
     QCOMPARE(MessageBoxSeam::shown()[0].text,
              QStringLiteral("Host name is already in the list, change the host."));
     QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Duplicate Host"));
+    QCOMPARE(MessageBoxSeam::shown()[0].style, kOkBox);
     QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma"}));
     // The target stays, so a corrected host goes through; a dotted one is looked up.
     p.type(1001, "127.0.0.1");
@@ -266,6 +296,7 @@ class TestPageNames : public QObject {
     QCOMPARE(MessageBoxSeam::shown()[0].text,
              QStringLiteral("You must 'Double Click' a name before you can modify it."));
     QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("No record was selected"));
+    QCOMPARE(MessageBoxSeam::shown()[0].style, kOkBox);
     QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee", "Bob Ray", "Cy Dee"}));
   }
 
@@ -299,6 +330,8 @@ class TestPageNames : public QObject {
       if (boxes == 1) {
         QCOMPARE(MessageBoxSeam::shown()[0].text, QStringLiteral("Delete Selected Names?"));
         QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Delete Names"));
+        QCOMPARE(MessageBoxSeam::shown()[0].style,
+                 static_cast<ULONG>(MB_YESNO | MB_INFORMATION | MB_MOVEABLE));
       }
       QCOMPARE(p.list()->count(), deleted ? 1 : 4);
       if (deleted) {
