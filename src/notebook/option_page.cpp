@@ -44,6 +44,18 @@ bool QueryCheck(HWND hwndDlg, ULONG id) {
   return box != nullptr && box->isChecked();
 }
 
+void CopyAndStoreCheck(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
+  const char* value = YesNo(QueryCheck(hwndDlg, id));
+  buffer.set(value);
+  PutString(key, value);
+}
+
+void StoreAndCopyCheck(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
+  const char* value = YesNo(QueryCheck(hwndDlg, id));
+  PutString(key, value);
+  buffer.set(value);
+}
+
 void SetSpin(HWND hwndDlg, ULONG id, int low, int high, long value) {
   QSpinBox* spin = spinOf(hwndDlg, id);
   if (spin == nullptr) return;
@@ -61,11 +73,14 @@ long QuerySpin(HWND hwndDlg, ULONG id) {
   return spin->value();
 }
 
-void StoreSpinIfChanged(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
-  const long value = QuerySpin(hwndDlg, id);
-  if (value == TextToNumber(buffer.get())) return;
+void StoreNumber(long value, GuardedText& buffer, int key) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
   buffer.set(text);
   PutString(key, text);
+}
+
+void StoreSpinIfChanged(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
+  const long value = QuerySpin(hwndDlg, id);
+  if (value != TextToNumber(buffer.get())) StoreNumber(value, buffer, key);
 }

@@ -32,12 +32,6 @@ void EnableOptions(HWND hwnd, bool enable) {
     EnableDlgItem(hwnd, id, enable);
 }
 
-void CopyAndStore(HWND hwnd, ULONG id, GuardedText& buffer, int key) {
-  const char* value = YesNo(QueryCheck(hwnd, id));
-  buffer.set(value);
-  PutString(key, value);
-}
-
 bool TextChangedByUser(Dialog* dlg) {
   auto* edit = dlg->control<MultiLineEdit>(ID_TEXT);
   return edit != nullptr && edit->document()->isModified();
@@ -85,10 +79,10 @@ MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CLOSE:
       MsgLog("Closing O_AUTO");
-      if (c_e) CopyAndStore(hwnd, ID_ENABLE, gAutoReply, S_AUTOREPLY);
-      if (c_v) CopyAndStore(hwnd, ID_VERSION, gAutoVer, S_AUTOVERSION);
-      if (c_t) CopyAndStore(hwnd, ID_TIME, gAutoTime, S_AUTOTIME);
-      if (c_n) CopyAndStore(hwnd, ID_NAME, gAutoName, S_AUTONAME);
+      if (c_e) CopyAndStoreCheck(hwnd, ID_ENABLE, gAutoReply, S_AUTOREPLY);
+      if (c_v) CopyAndStoreCheck(hwnd, ID_VERSION, gAutoVer, S_AUTOVERSION);
+      if (c_t) CopyAndStoreCheck(hwnd, ID_TIME, gAutoTime, S_AUTOTIME);
+      if (c_n) CopyAndStoreCheck(hwnd, ID_NAME, gAutoName, S_AUTONAME);
       if (TextChangedByUser(dlg)) {
         std::string work;
         MLEGetItemText(hwnd, ID_TEXT, 0, -1, work);

@@ -29,12 +29,6 @@ void EnableLines(HWND hwnd, bool enable) {
   EnableDlgItem(hwnd, ID_LINES, enable);
 }
 
-void StoreBox(HWND hwnd, ULONG id, int key, GuardedText& buffer) {
-  const char* value = YesNo(QueryCheck(hwnd, id));
-  PutString(key, value);
-  buffer.set(value);
-}
-
 }  // namespace
 
 MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -72,9 +66,9 @@ MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CLOSE:
       MsgLog("Closing O_DEBUG");
-      if (c_dl) StoreBox(hwnd, ID_LOG_DEBUG, S_DEBUGLOG, gDebugLog);
-      if (c_ls) StoreBox(hwnd, ID_LOG_NOTES, S_LOGJOTPIN, gLogJotpin);
-      if (c_ss) StoreBox(hwnd, ID_STATUS, S_SENDSTATUS, gSendStatus);
+      if (c_dl) StoreAndCopyCheck(hwnd, ID_LOG_DEBUG, gDebugLog, S_DEBUGLOG);
+      if (c_ls) StoreAndCopyCheck(hwnd, ID_LOG_NOTES, gLogJotpin, S_LOGJOTPIN);
+      if (c_ss) StoreAndCopyCheck(hwnd, ID_STATUS, gSendStatus, S_SENDSTATUS);
       StoreSpinIfChanged(hwnd, ID_LINES, gSendLines, S_SENDLINES);
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
       return 0;

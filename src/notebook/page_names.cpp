@@ -186,12 +186,6 @@ void ModifyEntry(HWND hwnd) {
   sNamesChange = 1;
 }
 
-void StoreBox(HWND hwnd, ULONG id, GuardedText& buffer, int key) {
-  const char* value = YesNo(QueryCheck(hwnd, id));
-  buffer.set(value);
-  PutString(key, value);
-}
-
 // The page at its template size, so the list's width is known before it is first shown.
 void LayOutAtTemplateSize(Dialog* dlg) {
   const QFontMetrics fm(dlg->font());
@@ -226,10 +220,10 @@ void ClosePage(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   MsgLog("Closing O_NAMES");
   const bool lastNameFirstWhenBuilt = CheckYes(gLastNameFirst.get());
-  if (c_s) StoreBox(hwnd, ID_SORT, gSortNameList, S_SORTNAMELIST);
-  if (c_lnf) StoreBox(hwnd, ID_LAST_FIRST, gLastNameFirst, S_LASTNAMEFIRST);
-  if (c_rev) StoreBox(hwnd, ID_REVERSE, gReverseLookup, S_REVERSELOOKUP);
-  if (c_p) StoreBox(hwnd, ID_PORT_6711, gP6711, S_DEFAULT6711);
+  if (c_s) CopyAndStoreCheck(hwnd, ID_SORT, gSortNameList, S_SORTNAMELIST);
+  if (c_lnf) CopyAndStoreCheck(hwnd, ID_LAST_FIRST, gLastNameFirst, S_LASTNAMEFIRST);
+  if (c_rev) CopyAndStoreCheck(hwnd, ID_REVERSE, gReverseLookup, S_REVERSELOOKUP);
+  if (c_p) CopyAndStoreCheck(hwnd, ID_PORT_6711, gP6711, S_DEFAULT6711);
   if (sNamesChange) SaveNameList(lastNameFirstWhenBuilt);
   NameList* list = ListOf(hwnd);
   char split[16];

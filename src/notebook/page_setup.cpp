@@ -43,12 +43,6 @@ void EnableBeepControls(HWND hwnd, bool enable) {
     EnableDlgItem(hwnd, id, enable);
 }
 
-void CopyAndStore(HWND hwnd, ULONG id, GuardedText& buffer, int key) {
-  const char* value = YesNo(QueryCheck(hwnd, id));
-  buffer.set(value);
-  PutString(key, value);
-}
-
 }  // namespace
 
 MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -101,21 +95,17 @@ MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       MsgLog("Closing O_CONFIG");
       if (c_mini) {
-        CopyAndStore(hwnd, ID_MINI_ICON, gJotpinIcon, S_JOTPINICON);
+        CopyAndStoreCheck(hwnd, ID_MINI_ICON, gJotpinIcon, S_JOTPINICON);
         if ((WinQueryWindowPos(gHwndFrame).fl & SWP_RESTORE) != 0) {
           MsgLog("O_CONFIG - RESTORE");
           WinPostMsg(gHwndFrame, UM_RESTORE, 0, 0);
         }
       }
-      if (c_cas) CopyAndStore(hwnd, ID_AFTER_SEND, gAfterSend, S_CLOSEAFTERSEND);
-      if (c_car) CopyAndStore(hwnd, ID_AFTER_REPLY, gAfterReply, S_CLOSEAFTERREPLY);
-      if (c_pop) CopyAndStore(hwnd, ID_POPUP, gPUS, S_POPUPJOTPIN);
-      if (c_aus) CopyAndStore(hwnd, ID_SURE, gSure, S_AREYOUSURE);
-      if (c_beep) {
-        const char* value = YesNo(QueryCheck(hwnd, ID_BEEP));
-        PutString(S_BEEP, value);
-        gBeep.set(value);
-      }
+      if (c_cas) CopyAndStoreCheck(hwnd, ID_AFTER_SEND, gAfterSend, S_CLOSEAFTERSEND);
+      if (c_car) CopyAndStoreCheck(hwnd, ID_AFTER_REPLY, gAfterReply, S_CLOSEAFTERREPLY);
+      if (c_pop) CopyAndStoreCheck(hwnd, ID_POPUP, gPUS, S_POPUPJOTPIN);
+      if (c_aus) CopyAndStoreCheck(hwnd, ID_SURE, gSure, S_AREYOUSURE);
+      if (c_beep) StoreAndCopyCheck(hwnd, ID_BEEP, gBeep, S_BEEP);
       StoreSpinIfChanged(hwnd, ID_FREQUENCY, gFreq, S_FREQUENCY);
       StoreSpinIfChanged(hwnd, ID_DURATION, gDur, S_DURATION);
       StoreSpinIfChanged(hwnd, ID_CLEAR_AUTO, gClearAuto, S_CLEARAUTO);

@@ -44,12 +44,8 @@ MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CLOSE:
       MsgLog("Closing O_THREADS");
-      if (c_tn) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(QuerySpin(hwnd, ID_THREADS)));
-        gThreads.set(text);
-        PutString(S_THREADS, text);
-      }
+      // Stored even when it equals the old count.
+      if (c_tn) StoreNumber(QuerySpin(hwnd, ID_THREADS), gThreads, S_THREADS);
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
       return 0;
     case WM_DESTROY:
