@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -268,24 +269,39 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// A new file beside `target` that no one else has; created with `mode` less the umask.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
+  static std::atomic<unsigned> sCounter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(sCounter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Writes the bytes to a temporary file beside the profile and renames it over the profile, so
 // the profile holds either its old or its new contents. 0, or a negative code.
 std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) {
   std::string target = fileName;
-  mode_t mode = 0644;
+  // A new profile gets the usual mode for new files (the umask applies); a rewritten one keeps
+  // its own.
+  bool exists = false;
+  mode_t mode = 0666;
   struct stat st {};
   if (::lstat(fileName.c_str(), &st) == 0) {
+    exists = true;
     if (S_ISLNK(st.st_mode)) {  // replace the file the link names, not the link
       char resolved[PATH_MAX];
       if (::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
-      if (::stat(target.c_str(), &st) != 0) st.st_mode = 0644;
+      if (::stat(target.c_str(), &st) != 0) exists = false;
     }
-    mode = st.st_mode & 07777;
+    if (exists) mode = st.st_mode & 07777;
   }
 
-  std::string temp = target + ".XXXXXX";
+  std::string temp;
   if (StepFails("create")) return Failure();
-  int fd = ::mkstemp(temp.data());
+  int fd = CreateTemporary(target, exists ? (mode & 0600) : mode, temp);
   if (fd < 0) return Failure();
   auto abandon = [&] {
     std::int32_t code = Failure();
@@ -293,7 +309,7 @@ std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) 
     ::unlink(temp.c_str());
     return code;
   };
-  ::fchmod(fd, mode);
+  if (exists) ::fchmod(fd, mode);
   if (StepFails("write") || !WriteAll(fd, bytes)) return abandon();
   if (StepFails("sync") || ::fsync(fd) != 0) return abandon();
   if (::close(fd) != 0) {

@@ -219,6 +219,21 @@ TEST(ProfileWrite, KeepsFileMode) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(ProfileWrite, NewFileModeFollowsTheUmask) {
+  for (mode_t mask : {mode_t{077}, mode_t{022}}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    std::string path = dir.file("Jotpin2.INI");
+    mode_t old = ::umask(mask);
+    std::int32_t code = WriteIniString("Jotpin/2", "Beep", "No", path);
+    ::umask(old);
+    ASSERT_EQ(code, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+  }
+}
+
 TEST(ProfileWrite, ThroughSymbolicLinkWritesTarget) {
   TempDir dir;
   std::string target = dir.file("real.INI");
