@@ -158,4 +158,20 @@ TEST_F(EngineTest, TwoEnginesExchangeNotes) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(EngineTest, ANoteLongerThanTheReceiveBufferIsStillReportedAsSent) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  // 2000 two-byte characters: within the editors' limit, beyond the receiver's 3072 bytes.
+  std::string text;
+  while (text.size() < 4000) text += "\xD0\x96";
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1", text.c_str()), 0u);
+    ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, round + 1));
+  }
+  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 5));
+  auto notes = main_.waitBlocks(UM_NOTE, 5);
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[0].data, NoteBytes("Ann", text).substr(0, 3072));
+}
+
 }  // namespace
