@@ -98,6 +98,54 @@ TEST(Getopt, TableOfCases) {
   }
 }
 
+// Options without a value, digits, and a "?" in the option string (never an option: it is no
+// letter or digit, and it is not reported).
+TEST(Getopt, OtherOptionStrings) {
+  struct Case {
+    const char* name;
+    std::initializer_list<std::string> args;
+    std::vector<Got> results;
+    int optInd;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"cluster of plain options",
+       {"prog", "-ab1p9"},
+       {{'a', ""}, {'b', ""}, {'1', ""}, {'p', "9"}},
+       2,
+       ""},
+      {"plain options then value",
+       {"prog", "/a", "-bp", "7", "x"},
+       {{'a', ""}, {'b', ""}, {'p', "7"}},
+       4,
+       ""},
+      {"question mark in option string",
+       {"prog", "-a?b"},
+       {{'a', ""}, {'?', ""}, {'b', ""}},
+       2,
+       ""},
+      {"unknown letter inside a cluster",
+       {"prog", "-azb"},
+       {{'a', ""}, {'?', ""}, {'b', ""}},
+       2,
+       "prog: illegal option -- z\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args args(c.args);
+    ResetGetopt();
+    testing::internal::CaptureStderr();
+    std::vector<Got> got;
+    int option;
+    int guard = 0;
+    while ((option = getopt(args.argc(), args.argv(), "?ab1p:")) != -1 && ++guard < 20)
+      got.push_back({option, option == 'p' ? std::string(gOptArg) : ""});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+    EXPECT_EQ(got, c.results);
+    EXPECT_EQ(gOptInd, c.optInd);
+  }
+}
+
 TEST(Getopt, ValuePointsIntoArguments) {
   Args args{"prog", "-p6712"};
   ResetGetopt();
