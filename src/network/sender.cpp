@@ -289,8 +289,13 @@ USHORT SockInit(ULONG index, HWND hwnd) {
   }
   TID tid = 0;
   if (gSubMemBase.load() != nullptr) {
+    // The entry is marked as starting before the thread runs: a thread that ends at once clears
+    // the mark, and its id must then not be written over that.
+    constexpr TID kStarting = 0xFFFFFFFFu;
+    Shared(entry.stid).store(kStarting);
     rc = DosCreateThread(&tid, SendThread, index);
-    if (rc == 0) Shared(entry.stid).store(tid);
+    TID expected = kStarting;
+    Shared(entry.stid).compare_exchange_strong(expected, rc == 0 ? tid : 0);
   }
   MsgLogf("SOCKINIT: stid[%ld] RC=%ld", static_cast<long>(tid), static_cast<long>(rc));
   return static_cast<USHORT>(rc);

@@ -322,4 +322,20 @@ TEST_F(SenderTest, CloseThreadEndsTheThreadAndFreesItsEntry) {
   EXPECT_EQ(sendAndWait(asking, peer.port()), kDelivered);
 }
 
+TEST_F(SenderTest, AThreadWithoutItsQueueEndsAndLeavesItsEntryFree) {
+  // Another owner holds the queue's name, so the thread cannot make its queue and ends at once.
+  HQUEUE taken = 0;
+  ASSERT_EQ(DosCreateQueue(&taken, QUE_FIFO, "\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"), 0u);
+  ASSERT_EQ(SockInit(0, main_.hwnd()), 0);
+  ASSERT_TRUE(waitForDebugLine("SendTHREAD: no queue - Exiting thread!"));
+  EXPECT_EQ(gPorts[0].stid, 0u) << "an ended thread's entry must not keep its id";
+  EXPECT_EQ(GetThread(), -2) << "it never joined the idle list";
+  // With the name free again the entry starts a working thread.
+  ASSERT_EQ(DosCloseQueue(taken), 0u);
+  startSender(0, main_.box());
+  FakePeer peer({{{"OK\r\n"}}});
+  Mailbox asking;
+  EXPECT_EQ(sendAndWait(asking, peer.port()), kDelivered);
+}
+
 }  // namespace
