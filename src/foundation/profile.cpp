@@ -386,14 +386,31 @@ struct ProfileBatch::Impl {
 
   // Writes of many new keys to one section (saving the address book) append in front of the
   // section's end without scanning the file for each key. What the writer's scan would find is
-  // kept: the header, where the section ends and how, and the section's lines that a key could
-  // match (lowered). Any write that is not such an append falls back to the full pass.
+  // kept: the header, where the section ends and how, and the key parts (up to the first "=",
+  // lowered) of the section's lines that a key could match. A key without "=" starts a line
+  // just when it starts the line's key part. Any write that is not such an append falls back
+  // to the full pass.
   std::string writeHeader;
   std::size_t writeH = kNone;
   std::size_t writeStop = 0;    // the line that ends the section, or lines.size()
   bool writeAtFileEnd = false;  // the section runs to the end of the file
-  std::set<std::string> writeKeys;
+  std::set<std::string, std::less<>> writeKeys;
   bool writeCacheValid = false;
+  std::string loweredKey;  // scratch of appendWrite, kept to save its allocation
+  std::string entryLine;   // likewise
+
+  // The header of the last write's section by its name, so a run of writes forms it once.
+  std::string writeAppName;
+  std::string writeAppHeader;
+  bool writeAppValid = false;
+  const std::string& wantedForWrite(std::string_view appName) {
+    if (!writeAppValid || appName != writeAppName) {
+      writeAppName.assign(appName);
+      writeAppHeader = WantedHeader(appName);
+      writeAppValid = true;
+    }
+    return writeAppHeader;
+  }
 
   // The section of the last read by its name, so a run of reads forms its header once.
   std::size_t headerOf(std::string_view appName) {
@@ -424,6 +441,14 @@ struct ProfileBatch::Impl {
     std::string out(text);
     for (char& c : out) c = LowerAscii(c);
     return out;
+  }
+
+  static std::string_view KeyPart(std::string_view text) { return text.substr(0, text.find('=')); }
+
+  void addWriteKey(std::string_view text) {
+    loweredKey.assign(KeyPart(text));
+    for (char& c : loweredKey) c = LowerAscii(c);
+    writeKeys.insert(loweredKey);
   }
 
   // The reader's result for a key without "=": the first line of the section whose key part
@@ -462,7 +487,7 @@ struct ProfileBatch::Impl {
     for (; j < lines.size(); ++j) {
       std::string_view s = SkipSpaces(lines[j]);
       if (!s.empty() && (s[0] == '[' || s[0] == '\n')) break;
-      if (!s.empty() && s[0] != ';') writeKeys.insert(Lowered(s));
+      if (!s.empty() && s[0] != ';') addWriteKey(s);
     }
     writeStop = j;
     writeAtFileEnd = j == lines.size();
@@ -474,23 +499,36 @@ struct ProfileBatch::Impl {
   bool appendWrite(const std::string& wanted, std::string_view key, std::string_view value,
                    std::int32_t& result) {
     if (key.empty() || value.empty()) return false;
+    if (key.find('=') != std::string_view::npos) return false;
     if (!writeCacheValid || writeHeader != wanted) buildWriteCache(wanted);
     if (!writeCacheValid) return false;
-    const std::string lowered = Lowered(key);
-    auto it = writeKeys.lower_bound(lowered);
-    if (it != writeKeys.end() && it->compare(0, lowered.size(), lowered) == 0) return false;
-    // The line in front of the new entry must end, so InsertWritten adds no piece of its own.
+    loweredKey.assign(key);
+    for (char& c : loweredKey) c = LowerAscii(c);
+    auto it = writeKeys.lower_bound(std::string_view(loweredKey));
+    if (it != writeKeys.end() && it->compare(0, loweredKey.size(), loweredKey) == 0) return false;
+    // The line in front of the new entry must end, so InsertWritten would add no piece of its
+    // own.
     if (!EndsWithLineFeed(lines[writeStop - 1])) return false;
-    const std::string entry = EntryLine(key, value);
     // A line end inside the key or value makes more than one line, and an entry that begins
     // like a header or a comment is not an entry to the scan; the full pass handles those.
-    if (entry.find('\n') != entry.size() - 1) return false;
-    const std::string_view text = SkipSpaces(entry);
+    const std::string_view cutKey = key.substr(0, kEntryTextMax);
+    const std::string_view cutValue = value.substr(0, kEntryTextMax - cutKey.size());
+    if (cutKey.find('\n') != std::string_view::npos ||
+        cutValue.find('\n') != std::string_view::npos)
+      return false;
+    entryLine.assign("  ");
+    entryLine += cutKey;
+    entryLine += '=';
+    entryLine += cutValue;
+    entryLine += '\n';
+    const std::string_view text = SkipSpaces(entryLine);
     if (text[0] == '[' || text[0] == ';') return false;
-    const std::size_t after = InsertWritten(lines, writeStop, entry);
-    writeKeys.insert(Lowered(text));
+    // One piece: an entry line is far shorter than a piece.
+    lines.emplace(lines.begin() + static_cast<std::ptrdiff_t>(writeStop), entryLine);
+    const std::size_t after = writeStop + 1;
+    addWriteKey(SkipSpaces(lines[writeStop]));
     if (writeAtFileEnd) {
-      InsertWritten(lines, after, "\n");
+      lines.emplace(lines.begin() + static_cast<std::ptrdiff_t>(after), "\n");
       writeAtFileEnd = false;  // the blank line just written ends the section now
       result = 3;
     } else {
@@ -524,7 +562,7 @@ std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyNam
 
 std::int32_t ProfileBatch::write(std::string_view appName, std::string_view keyName,
                                  std::string_view value) {
-  const std::string header = WantedHeader(appName);
+  const std::string& header = impl_->wantedForWrite(appName);
   impl_->forgetAfterWrite();
   if (impl_->loadError == ENOENT) {
     InsertNewSection(impl_->lines, 0, header, EntryLine(keyName, value));
