@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <utility>
@@ -26,8 +27,63 @@ constexpr std::size_t kEntryTextMax = kEntryBuffer - 5;
 
 // The file as the reader sees it: line ends are a bare line feed, each element one piece of at
 // most kPieceMax characters, ending with its line feed unless the line goes on in the next piece
-// or the file ends without one.
-using Lines = std::vector<std::string>;
+// or the file ends without one. The pieces are views of text the lines own: the file as read,
+// and the lines formed later, kept in chunks that never move, so a piece costs no allocation of
+// its own and inserting one moves only views.
+class Lines {
+ public:
+  Lines() = default;
+  Lines(const Lines&) = delete;
+  Lines& operator=(const Lines&) = delete;
+
+  std::size_t size() const { return pieces_.size(); }
+  std::string_view operator[](std::size_t i) const { return pieces_[i]; }
+  auto begin() const { return pieces_.begin(); }
+  auto end() const { return pieces_.end(); }
+
+  // The buffer that holds the file as read; pieces of it are added with add().
+  std::string& fileText() { return fileText_; }
+
+  // A copy of `a` followed by `b` that lives as long as the lines.
+  std::string_view keep(std::string_view a, std::string_view b = {}) {
+    const std::size_t n = a.size() + b.size();
+    if (n > left_) {
+      const std::size_t size = std::max(n, kChunk);
+      chunks_.push_back(std::make_unique<char[]>(size));
+      next_ = chunks_.back().get();
+      left_ = size;
+    }
+    char* text = next_;
+    if (!a.empty()) std::memcpy(text, a.data(), a.size());
+    if (!b.empty()) std::memcpy(text + a.size(), b.data(), b.size());
+    next_ += n;
+    left_ -= n;
+    return {text, n};
+  }
+
+  // The pieces given are views of text the lines own (or of literals).
+  void add(std::string_view piece) { pieces_.push_back(piece); }
+  void insert(std::size_t pos, std::string_view piece) {
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(pos), piece);
+  }
+  void insert(std::size_t pos, const std::vector<std::string_view>& pieces) {
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(),
+                   pieces.end());
+  }
+  void replace(std::size_t i, std::string_view piece) { pieces_[i] = piece; }
+  void erase(std::size_t first, std::size_t last) {
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 16384;
+  std::string fileText_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<std::string_view> pieces_;
+};
 
 std::function<bool(std::string_view)> sFaultHook;
 
@@ -39,44 +95,67 @@ bool StepFails(std::string_view step) {
   return false;
 }
 
-bool EndsWithLineFeed(const std::string& piece) {
+bool EndsWithLineFeed(std::string_view piece) {
   return !piece.empty() && piece.back() == '\n';
 }
 
 // Splits text into pieces exactly as reading it line by line into the line buffer would.
-void AppendPieces(std::string_view text, Lines& out) {
+template <typename Add>
+void SplitPieces(std::string_view text, Add&& add) {
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::size_t len = end == std::string_view::npos ? text.size() : end + 1;
     if (len > kPieceMax) len = kPieceMax;
-    out.emplace_back(text.substr(0, len));
+    add(text.substr(0, len));
     text.remove_prefix(len);
   }
 }
 
-// Disk bytes to reader text: a carriage return before a line feed is dropped, any other kept.
-std::string DecodeLineEnds(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text.push_back(bytes[i]);
+// Disk bytes to reader text, in place: a carriage return before a line feed is dropped, any
+// other kept.
+void DecodeLineEnds(std::string& bytes) {
+  char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t out = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    const void* found = std::memchr(p + i, '\r', n - i);
+    const std::size_t cr =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - p) : n;
+    if (out != i) std::memmove(p + out, p + i, cr - i);
+    out += cr - i;
+    i = cr;
+    if (i == n) break;
+    if (i + 1 < n && p[i + 1] == '\n') {
+      ++i;  // the line feed is copied with the next run
+    } else {
+      p[out++] = '\r';
+      ++i;
+    }
   }
-  return text;
+  bytes.resize(out);
 }
 
 // Every line the program writes ends with a carriage return and a line feed.
 std::string EncodeLineEnds(const Lines& lines) {
   std::size_t size = 0;
-  for (const auto& piece : lines) size += piece.size() + 1;
+  for (std::string_view piece : lines) size += piece.size() + 1;
   std::string bytes;
-  bytes.reserve(size);
-  for (const auto& piece : lines) {
-    for (char c : piece) {
-      if (c == '\n') bytes.push_back('\r');
-      bytes.push_back(c);
+  bytes.resize(size);
+  char* out = bytes.data();
+  for (std::string_view piece : lines) {
+    for (;;) {
+      const std::size_t lf = piece.find('\n');
+      const std::size_t run = lf == std::string_view::npos ? piece.size() : lf;
+      std::memcpy(out, piece.data(), run);
+      out += run;
+      if (lf == std::string_view::npos) break;
+      *out++ = '\r';
+      *out++ = '\n';
+      piece.remove_prefix(lf + 1);
     }
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
 
@@ -84,21 +163,30 @@ std::string EncodeLineEnds(const Lines& lines) {
 int LoadLines(const std::string& fileName, Lines& lines) {
   int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  std::string bytes;
-  char chunk[65536];
+  std::string& bytes = lines.fileText();
+  struct stat st {};
+  // Room for the whole file and one byte more, so the end is seen without growing.
+  std::size_t room = 65536;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) room = static_cast<std::size_t>(st.st_size) + 1;
+  bytes.resize(room);
+  std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
       ::close(fd);
+      bytes.clear();
       return err;
     }
     if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  AppendPieces(DecodeLineEnds(bytes), lines);
+  bytes.resize(got);
+  DecodeLineEnds(bytes);
+  SplitPieces(bytes, [&](std::string_view piece) { lines.add(piece); });
   return 0;
 }
 
@@ -177,16 +265,15 @@ std::int32_t ReadEntry(const Lines& lines, std::size_t h, std::string_view key, 
 // Inserts lines the writer forms. Should the line before not have ended (a file without a final
 // line end, or a piece of an over-long line), it is ended first, so the new line stays a line.
 std::size_t InsertWritten(Lines& lines, std::size_t pos, std::string_view text) {
-  Lines pieces;
+  std::vector<std::string_view> pieces;
   if (pos > 0 && !EndsWithLineFeed(lines[pos - 1])) {
     if (lines[pos - 1].size() < kPieceMax)
-      lines[pos - 1] += '\n';
+      lines.replace(pos - 1, lines.keep(lines[pos - 1], "\n"));
     else
       pieces.emplace_back("\n");
   }
-  AppendPieces(text, pieces);
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos),
-               std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  SplitPieces(lines.keep(text), [&](std::string_view piece) { pieces.push_back(piece); });
+  lines.insert(pos, pieces);
   return pos + pieces.size();
 }
 
@@ -226,20 +313,19 @@ std::int32_t ApplyWrite(Lines& lines, const std::string& header, std::string_vie
 
   std::size_t pos = j;
   if (keyEmpty) {  // the header and every line before the section's end are dropped
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(h),
-                lines.begin() + static_cast<std::ptrdiff_t>(j));
+    lines.erase(h, j);
     pos = h;
   }
 
   switch (stop) {
     case Stop::SectionEnd: {
       const bool blank = SkipSpaces(lines[pos])[0] == '\n';
-      if (blank && valueEmpty) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pos));
+      if (blank && valueEmpty) lines.erase(pos, pos + 1);
       if (!valueEmpty) InsertWritten(lines, pos, entry);
       return 0;
     }
     case Stop::Entry:
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pos));
+      lines.erase(pos, pos + 1);
       if (!valueEmpty) InsertWritten(lines, pos, entry);
       return 0;
     case Stop::FileEnd:
@@ -524,11 +610,11 @@ struct ProfileBatch::Impl {
     const std::string_view text = SkipSpaces(entryLine);
     if (text[0] == '[' || text[0] == ';') return false;
     // One piece: an entry line is far shorter than a piece.
-    lines.emplace(lines.begin() + static_cast<std::ptrdiff_t>(writeStop), entryLine);
+    lines.insert(writeStop, lines.keep(entryLine));
     const std::size_t after = writeStop + 1;
     addWriteKey(SkipSpaces(lines[writeStop]));
     if (writeAtFileEnd) {
-      lines.emplace(lines.begin() + static_cast<std::ptrdiff_t>(after), "\n");
+      lines.insert(after, std::string_view("\n"));
       writeAtFileEnd = false;  // the blank line just written ends the section now
       result = 3;
     } else {
