@@ -612,7 +612,12 @@ struct ProfileBatch::Impl {
     // One piece: an entry line is far shorter than a piece.
     lines.insert(writeStop, lines.keep(entryLine));
     const std::size_t after = writeStop + 1;
-    addWriteKey(SkipSpaces(lines[writeStop]));
+    // The new line's key part is the key itself unless the key was cut or began with blanks;
+    // then it goes in just in front of where the search for the key ended.
+    if (KeyPart(text).size() == key.size())
+      writeKeys.emplace_hint(it, loweredKey);
+    else
+      addWriteKey(text);
     if (writeAtFileEnd) {
       lines.insert(after, std::string_view("\n"));
       writeAtFileEnd = false;  // the blank line just written ends the section now
