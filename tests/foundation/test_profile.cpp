@@ -525,6 +525,10 @@ TEST(ProfileBatch, WrittenLinesThatChangeTheSection) {
       {{"  [X", "1"}, {"B", "2"}},
       {{";A", "1"}, {";", "2"}, {"B", "3"}},
       {{"A", "1\r\n"}, {"B", "2"}},
+      // Keys holding "=": the line's key part ends earlier than the key.
+      {{"A=1", "x"}, {"A", "2"}, {"A=1", "y"}},
+      {{"B", "2"}, {"B=", "3"}, {"B", "4"}},
+      {{"=", "1"}, {"=", "2"}, {"C", "3"}},
   };
   for (const auto& initial : {std::optional<std::string>("[S]\r\n  Z=0\r\n\r\n[T]\r\n"),
                               std::optional<std::string>("[S]\r\n  Z=0\r\n")}) {
