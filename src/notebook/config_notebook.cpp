@@ -204,7 +204,7 @@ MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       gConfigTerm = 0;
       QListWidget* list = pageListOf(dlg);
       NotebookControl* book = notebookOf(dlg);

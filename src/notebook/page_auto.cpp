@@ -44,7 +44,7 @@ MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_n = c_t = c_v = c_e = 0;
       SetCheck(hwnd, ID_ENABLE, CheckYes(gAutoReply.get()));
       SetCheck(hwnd, ID_VERSION, CheckYes(gAutoVer.get()));

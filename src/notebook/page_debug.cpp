@@ -36,7 +36,7 @@ MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_ss = c_ls = c_dl = 0;
       SetCheck(hwnd, ID_LOG_NOTES, CheckYes(gLogJotpin.get()));
       SetCheck(hwnd, ID_LOG_DEBUG, CheckYes(gDebugLog.get()));

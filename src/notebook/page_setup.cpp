@@ -50,7 +50,7 @@ MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_cas = c_car = c_pop = c_aus = c_mini = c_beep = 0;
       SetCheck(hwnd, ID_AFTER_SEND, CheckYes(gAfterSend.get()));
       SetCheck(hwnd, ID_AFTER_REPLY, CheckYes(gAfterReply.get()));

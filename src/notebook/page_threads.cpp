@@ -33,7 +33,7 @@ MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_tn = 0;
       SetSpin(hwnd, ID_THREADS, 1, 64, TextToNumber(gThreads.get()));
       return 0;

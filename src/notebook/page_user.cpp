@@ -29,7 +29,7 @@ MRESULT O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
       HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       WinSetDlgItemText(hwnd, ID_NAME, gMyName.get());
       const std::string host = LocalHostName();
       WinSetDlgItemText(hwnd, ID_HOST, host.empty() ? kUnknownHost : host);

@@ -50,7 +50,7 @@ MRESULT ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       WinSetDlgItemText(hwnd, kVersionText, gVersion.get());
       if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(1));
       if (auto* icon = dlg->control<QLabel>(kIcon)) {

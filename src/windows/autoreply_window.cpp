@@ -109,7 +109,7 @@ MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       StartClearTimer(dlg);
       return 0;
     case WM_TIMER:

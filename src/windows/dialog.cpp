@@ -301,6 +301,10 @@ bool WinAssociateHelpInstance(HWND, HWND) {
   return true;
 }
 
+HWND ProgramHelpInstance() {
+  return pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0;
+}
+
 MRESULT WinDefDlgProc(Dialog*, ULONG, MPARAM, MPARAM) {
   return 0;
 }

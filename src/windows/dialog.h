@@ -118,6 +118,8 @@ MRESULT WinDefDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Help is optional here: with no help library every window associates the null instance.
 bool WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwnd);
+// The program's one help instance, kept in the main window's block (0: no help).
+HWND ProgramHelpInstance();
 
 // The information block of a window.
 struct WINDOWPOSRECORD;

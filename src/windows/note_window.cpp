@@ -104,7 +104,7 @@ MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       return 0;
     case UM_NOTE: {
       auto* block = reinterpret_cast<RecvMsg*>(mp1);

@@ -80,7 +80,7 @@ MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kTextLimit);
       return 0;
     case UM_REPLYADDR: {

@@ -117,7 +117,7 @@ MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0, hwnd);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       InitSendWindow(dlg);
       return 0;
 
