@@ -26,8 +26,8 @@ class PostedMessageEvent : public QEvent {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
   }
-  PostedMessageEvent(ULONG msg, MPARAM mp1, MPARAM mp2)
-      : QEvent(eventType()), msg(msg), mp1(mp1), mp2(mp2) {}
+  PostedMessageEvent(ULONG message, MPARAM param1, MPARAM param2)
+      : QEvent(eventType()), msg(message), mp1(param1), mp2(param2) {}
   const ULONG msg;
   const MPARAM mp1;
   const MPARAM mp2;
