@@ -152,7 +152,8 @@ int main() {
   std::printf("  bare accept-read-answer-close loop: %10.0f notes/s\n", reference);
   std::printf("  receive service:                    %10.0f notes/s (%ld handed on)\n", service,
               handedOn.load());
-  std::printf("  ratio service/reference:            %10.2f (goal >= 0.80)\n",
+  std::printf("  ratio service/reference:            %10.2f (goal >= 0.80: the engine alone, with a"
+              " mailbox that frees each block; the program's own figure is bench_program's)\n",
               reference > 0 ? service / reference : 0.0);
   return 0;
 }

@@ -70,8 +70,12 @@ std::string DumpLine(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
+bool DebugLogOn() {
+  return !CheckNo(gDebugLog.get());
+}
+
 void MsgLog(std::string_view message) {
-  if (CheckNo(gDebugLog.get())) return;
+  if (!DebugLogOn()) return;
   if (sLinecount.fetch_add(1) + 1 > kMaxLinesPerRun) return;
   const std::string path = DebugLogPath();
   DeleteOldLogOnce(path);
@@ -81,6 +85,7 @@ void MsgLog(std::string_view message) {
 }
 
 void MsgLogf(const char* format, ...) {
+  if (!DebugLogOn()) return;  // formatting costs more than the check
   char text[1024];
   va_list args;
   va_start(args, format);
@@ -106,6 +111,7 @@ void JotpinLog(std::string_view text) {
 }
 
 void DumpLog(const void* bytes, std::size_t length) {
+  if (!DebugLogOn()) return;
   const auto* p = static_cast<const unsigned char*>(bytes);
   for (std::size_t done = 0; done < length; done += kBytesPerDumpLine)
     MsgLog(DumpLine(p + done, std::min(kBytesPerDumpLine, length - done)));

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+// "DebugLog" is not No: callers with costly text to build check this first.
+bool DebugLogOn();
 // One time-stamped line (message cut to 200 characters) to the debug log, when it is on.
 void MsgLog(std::string_view message);
 // The same with a constant format; never pass outside text as the format.

@@ -85,12 +85,14 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   LONG thread = -1;
   int secondtry = 0;
   for (;;) {
+    const std::uint64_t seen = IdleGeneration();
     thread = GetThread();
     if (thread >= 0) break;
-    if (thread == -2) {
-      DosSleep(kEmptyListPauseMs);
-      if (++secondtry > kEmptyListWaits) return kSendFailed;
-    }
+    // A thread joining the idle list ends a wait early; only waits that saw none count, so
+    // the bound stays 21 pauses without any thread coming free.
+    if (thread == -2 && !WaitForIdleThread(seen, kEmptyListPauseMs) &&
+        ++secondtry > kEmptyListWaits)
+      return kSendFailed;
   }
   const ULONG ix = static_cast<ULONG>(thread);
   PIDQUE& entry = gPorts[ix];
@@ -130,8 +132,9 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   if (rc != 0) {
     FreeSubMem(gSubMemBase.load(), block, blockSize);
     GiveBack(ix);
+    // A request that was taken needs no pause: the queue wakes its thread.
+    DosSleep(kAfterWritePauseMs);
   }
-  DosSleep(kAfterWritePauseMs);
   return static_cast<USHORT>(rc);
 }
 

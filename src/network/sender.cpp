@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,11 @@ namespace {
 constexpr ULONG kQueuePriority = 7;
 constexpr std::size_t kMessageBufferSize = 4096;
 constexpr ULONG kMutexWaitMs = 100;
+
+// Wakes requests waiting for an idle sender thread as soon as one joins the list.
+std::mutex gIdleMutex;
+std::condition_variable gIdleJoined;
+std::uint64_t gIdleGeneration = 0;
 
 struct ThreadGlobal : StatusTargets {
   HQUEUE RQueue = 0;
@@ -370,4 +377,20 @@ void ReleaseThread(ULONG threadIndex) {
   entry->next = nullptr;
   if (gTblTop == nullptr) gTblTop = entry;
   gThreadTbl->release();
+  {
+    std::lock_guard lock(gIdleMutex);
+    ++gIdleGeneration;
+  }
+  gIdleJoined.notify_all();
+}
+
+std::uint64_t IdleGeneration() {
+  std::lock_guard lock(gIdleMutex);
+  return gIdleGeneration;
+}
+
+bool WaitForIdleThread(std::uint64_t seen, ULONG ms) {
+  std::unique_lock lock(gIdleMutex);
+  return gIdleJoined.wait_for(lock, std::chrono::milliseconds(ms),
+                              [seen] { return gIdleGeneration != seen; });
 }

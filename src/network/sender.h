@@ -2,6 +2,7 @@
 // The sender thread pool: each thread owns a named request queue and delivers one note per
 // request; idle threads wait in a first-in first-out list.
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "network/records.h"
@@ -32,6 +33,10 @@ void SendThread(ULONG ix);
 // empty; -1 when the mutex was not granted within 100 ms.
 LONG GetThread();
 void ReleaseThread(ULONG threadIndex);
+// A count of ReleaseThread calls, read before GetThread so that a release in between is seen.
+std::uint64_t IdleGeneration();
+// True as soon as a thread has been released since `seen`; false after `ms` without one.
+bool WaitForIdleThread(std::uint64_t seen, ULONG ms);
 
 // Creates gThreadTbl and points the idle list's tail at entry 0, once per process. RecvInit and
 // SockInit call it, so senders also work in a process without a receive service.

@@ -8,6 +8,7 @@
 
 #include "foundation/settings.h"
 #include "net_support.h"
+#include "network/handoff.h"
 #include "network/records.h"
 #include "network/send.h"
 #include "network/sender.h"
@@ -298,6 +299,77 @@ TEST_F(SendTest, TextInASingleByteCodePageIsCutAtTheBufferOnly) {
   const std::string text(5000, '\xE9');  // Latin-1 e acute, not UTF-8
   ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "h", text.c_str()), 0u);
   EXPECT_EQ(take(0).text.size(), 4095u);
+}
+
+// ---- Hand-offs off the calling thread ----
+
+std::vector<PostedMessage> Only(const std::vector<PostedMessage>& all, ULONG msg) {
+  std::vector<PostedMessage> picked;
+  for (const PostedMessage& m : all)
+    if (m.msg == msg) picked.push_back(m);
+  return picked;
+}
+
+TEST_F(SendTest, AHandOffReturnsAtOnceAndReportsEachEntryInOrder) {
+  idleThread(0);
+  idleThread(1);
+  std::vector<std::string> logged;
+  std::mutex loggedMutex;
+  std::vector<HandOffEntry> entries;
+  for (const char* host : {"hostA", "hostB", "hostC"})
+    entries.push_back({{7000}, host, [&, host](ULONG rc) {
+                         std::lock_guard lock(loggedMutex);
+                         logged.push_back(std::string(host) + "=" + std::to_string(rc));
+                       }});
+  HandOff(asking_.hwnd(), "x", std::move(entries));
+  // Two threads for three entries: the third waits for a thread, and the caller does not.
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF, 2));
+  EXPECT_TRUE(Only(asking_.messages(), UM_HANDOFF_DONE).empty());
+  EXPECT_EQ(take(0).text,
+            "7000\xFFhostA\xFF"
+            "Ann\xFFx");
+  ReleaseThread(0);  // the waiting entry takes it at once
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
+  EXPECT_EQ(take(1).text,
+            "7000\xFFhostB\xFF"
+            "Ann\xFFx");
+  EXPECT_EQ(take(0).text,
+            "7000\xFFhostC\xFF"
+            "Ann\xFFx");
+
+  const auto each = Only(asking_.messages(), UM_HANDOFF);
+  ASSERT_EQ(each.size(), 3u);
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    EXPECT_EQ(each[i].mp1, i);
+    EXPECT_EQ(each[i].mp2, 0u);
+  }
+  const auto done = Only(asking_.messages(), UM_HANDOFF_DONE);
+  EXPECT_EQ(done[0].mp1, 3u);
+  EXPECT_EQ(done[0].mp2, 0u);
+  EXPECT_EQ(logged, (std::vector<std::string>{"hostA=0", "hostB=0", "hostC=0"}));
+}
+
+TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndReportsTheLastResult) {
+  idleThread(0, /*withQueue=*/false);  // its hand-off fails, and it goes back to the list
+  idleThread(1);
+  HandOff(asking_.hwnd(), "t", {{{6712, 6711}, "h", {}}, {{6712}, "h", {}}});
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
+  EXPECT_EQ(take(1).text,
+            "6711\xFFh\xFF"
+            "Ann\xFFt");
+  const auto each = Only(asking_.messages(), UM_HANDOFF);
+  ASSERT_EQ(each.size(), 2u);
+  EXPECT_EQ(each[0].mp2, 0u) << "the second port went through";
+  EXPECT_EQ(each[1].mp2, kSendFailed) << "thread 0 has no queue and thread 1 is still busy";
+  EXPECT_EQ(Only(asking_.messages(), UM_HANDOFF_DONE)[0].mp2, kSendFailed);
+}
+
+TEST_F(SendTest, AnEmptyHandOffIsDoneWithoutAFailure) {
+  HandOff(asking_.hwnd(), "t", {});
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
+  const auto done = Only(asking_.messages(), UM_HANDOFF_DONE);
+  EXPECT_EQ(done[0].mp1, 0u);
+  EXPECT_EQ(done[0].mp2, 0u);
 }
 
 }  // namespace
