@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
@@ -43,7 +44,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 
 int main(int argc, char* argv[]) {
   // Program directory, profile, the early port reading, -i and -p.
-  StartupFromCommandLine(argc, argv);
+  StartupFromCommandLine(argc, argv, sININames[S_SOCKET]);
 
   if (const char* why = MissingDisplay()) {
     std::fprintf(stderr, "jotpin2: cannot start the window system: %s\n", why);

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/control.h"
 #include "platform/exclusive_file.h"
+#include "platform/tone.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ std::string DumpLine(const unsigned char* bytes, std::size_t count) {
   line += ']';
   return line;
 }
+
+// The tone player, below the logs, reports into the debug log.
+const bool sToneReportsHere = (SetToneReport(&MsgLog), true);
 
 }  // namespace
 

@@ -4,47 +4,20 @@
 #include <climits>
 
 #include "foundation/profile.h"
-#include "foundation/startup.h"
+#include "foundation/profile_place.h"
 
-const char* const sININames[S_KEY_COUNT] = {
-    "Socket",        "MyName",        "DebugLog",         "LogJotpin",
-    "SendStatus",    "SendLines",     "CloseAfterSend",   "CloseAfterReply",
-    "PopUpJotpin",   "Beep",          "Frequency",        "Duration",
-    "SortNameList",  "LastNameFirst", "SplitPercentSend", "SplitPercentConfig",
-    "JotpinIcon",    "Default6711",   "AreYouSure",       "AutoReply",
-    "AutoVersion",   "AutoTime",      "AutoName",         "AutoText",
-    "ReverseLookup", "ClearAuto",     "Threads"};
+#define JOTPIN_SETTING_KEY(index, key, buffer, capacity, defaultValue) key,
+const char* const sININames[S_KEY_COUNT] = {"Socket", JOTPIN_SETTINGS(JOTPIN_SETTING_KEY)};
+#undef JOTPIN_SETTING_KEY
 
 const char* const gYes = "Yes";
 const char* const gNo = "No";
 const char* const gNamesSection = "Jotpin/2_Names";
 
-GuardedText gMyName(255, "", GuardedText::ProcessLifetime{});
-GuardedText gDebugLog(8, "No", GuardedText::ProcessLifetime{});
-GuardedText gLogJotpin(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gSendStatus(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gSendLines(10, "200", GuardedText::ProcessLifetime{});
-GuardedText gAfterSend(8, "No", GuardedText::ProcessLifetime{});
-GuardedText gAfterReply(8, "No", GuardedText::ProcessLifetime{});
-GuardedText gPUS(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gBeep(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gFreq(8, "2000", GuardedText::ProcessLifetime{});
-GuardedText gDur(8, "500", GuardedText::ProcessLifetime{});
-GuardedText gSortNameList(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gLastNameFirst(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gSplitPercent(10, "-1", GuardedText::ProcessLifetime{});
-GuardedText gSplitPercentC(10, "-1", GuardedText::ProcessLifetime{});
-GuardedText gJotpinIcon(8, "No", GuardedText::ProcessLifetime{});
-GuardedText gP6711(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gSure(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gAutoReply(8, "No", GuardedText::ProcessLifetime{});
-GuardedText gAutoVer(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gAutoTime(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gAutoName(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gAutoText(255, "", GuardedText::ProcessLifetime{});
-GuardedText gReverseLookup(8, "Yes", GuardedText::ProcessLifetime{});
-GuardedText gClearAuto(10, "0", GuardedText::ProcessLifetime{});
-GuardedText gThreads(10, "1", GuardedText::ProcessLifetime{});
+#define JOTPIN_DEFINE_SETTING(index, key, buffer, capacity, defaultValue) \
+  GuardedText buffer(capacity, defaultValue, GuardedText::ProcessLifetime{});
+JOTPIN_SETTINGS(JOTPIN_DEFINE_SETTING)
+#undef JOTPIN_DEFINE_SETTING
 
 std::atomic<ULONG> gSocket{6711};
 
@@ -52,32 +25,37 @@ GuardedText gVersion(32, "OS/2 1.31", GuardedText::ProcessLifetime{});
 
 namespace {
 
-struct Setting {
-  GuardedText* buffer;
-  const char* defaultValue;
-};
-
-// By index; "Socket" is read into a local text and converted, so it has no buffer.
-const Setting kSettings[S_KEY_COUNT] = {
-    {nullptr, "6711"},        {&gMyName, ""},           {&gDebugLog, "No"},
-    {&gLogJotpin, "Yes"},     {&gSendStatus, "Yes"},    {&gSendLines, "200"},
-    {&gAfterSend, "No"},      {&gAfterReply, "No"},     {&gPUS, "Yes"},
-    {&gBeep, "Yes"},          {&gFreq, "2000"},         {&gDur, "500"},
-    {&gSortNameList, "Yes"},  {&gLastNameFirst, "Yes"}, {&gSplitPercent, "-1"},
-    {&gSplitPercentC, "-1"},  {&gJotpinIcon, "No"},     {&gP6711, "Yes"},
-    {&gSure, "Yes"},          {&gAutoReply, "No"},      {&gAutoVer, "Yes"},
-    {&gAutoTime, "Yes"},      {&gAutoName, "Yes"},      {&gAutoText, ""},
-    {&gReverseLookup, "Yes"}, {&gClearAuto, "0"},       {&gThreads, "1"}};
-
 // The order in which the main window's start-up reads the settings, up to "AutoText"'s decoding.
+// One index per line, so that a new setting is one added line.
+// clang-format off
 const int kLoadOrder[] = {
-    S_DEBUGLOG,        S_LOGJOTPIN,     S_SENDSTATUS,       S_SENDLINES,          S_CLOSEAFTERSEND,
-    S_CLOSEAFTERREPLY, S_POPUPJOTPIN,   S_FREQUENCY,        S_DURATION,           S_BEEP,
-    S_SORTNAMELIST,    S_LASTNAMEFIRST, S_SPLITPERCENTSEND, S_SPLITPERCENTCONFIG, S_DEFAULT6711,
-    S_AREYOUSURE,      S_AUTOREPLY,     S_AUTOVERSION,      S_AUTOTIME,           S_AUTONAME,
-    S_AUTOTEXT,        S_JOTPINICON,    S_REVERSELOOKUP,    S_CLEARAUTO,          S_THREADS};
-
-constexpr std::size_t kSocketTextSize = 255;
+    S_DEBUGLOG,
+    S_LOGJOTPIN,
+    S_SENDSTATUS,
+    S_SENDLINES,
+    S_CLOSEAFTERSEND,
+    S_CLOSEAFTERREPLY,
+    S_POPUPJOTPIN,
+    S_FREQUENCY,
+    S_DURATION,
+    S_BEEP,
+    S_SORTNAMELIST,
+    S_LASTNAMEFIRST,
+    S_SPLITPERCENTSEND,
+    S_SPLITPERCENTCONFIG,
+    S_DEFAULT6711,
+    S_AREYOUSURE,
+    S_AUTOREPLY,
+    S_AUTOVERSION,
+    S_AUTOTIME,
+    S_AUTONAME,
+    S_AUTOTEXT,
+    S_JOTPINICON,
+    S_REVERSELOOKUP,
+    S_CLEARAUTO,
+    S_THREADS,
+};
+// clang-format on
 
 char Upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -179,7 +157,7 @@ void LoadSettings() {
   }
   gAutoText.set(DecodeAutoText(gAutoText.get()));
 
-  GetString(S_SOCKET, gSocketString.get(), value, kSocketTextSize);
+  GetString(S_SOCKET, gSocketString.get(), value, kSettings[S_SOCKET].capacity);
   gSocket.store(static_cast<ULONG>(TextToNumber(value)));
 
   GetString(S_MYNAME, kSettings[S_MYNAME].defaultValue, value, gMyName.capacity());

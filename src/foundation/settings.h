@@ -1,8 +1,9 @@
 #pragma once
-// The program's settings: 27 keys of the settings section, each with a process-wide buffer of
-// fixed capacity and a default.
+// The program's settings: the keys of the settings section, each with a process-wide buffer of
+// fixed capacity and a default, all from the one table below.
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -40,37 +41,79 @@ enum SettingIndex : int {
   S_KEY_COUNT
 };
 
-extern const char* const sININames[S_KEY_COUNT];
-extern const char* const gYes;  // "Yes"
-extern const char* const gNo;   // "No"
-extern const char* const gNamesSection;  // "Jotpin/2_Names"
+// Every setting with a buffer, one row each:
+//   SETTING(index, key, buffer, capacity, default)
+// The capacity counts the terminating zero, so a value keeps capacity - 1 bytes. A row declares
+// the buffer, defines it with its default and enters it in the key table; "Socket" has no buffer
+// (it is read into a local text and converted into gSocket).
+// A new setting takes two lines: its index before S_KEY_COUNT and its row at the end of this
+// list (the rows must follow the order of the indexes; a static_assert checks it). Start-up reads
+// it when it also gets a place in kLoadOrder (settings.cpp).
+#define JOTPIN_SETTINGS(SETTING)                                                \
+  SETTING(S_MYNAME, "MyName", gMyName, 255, "")                                 \
+  SETTING(S_DEBUGLOG, "DebugLog", gDebugLog, 8, "No")                           \
+  SETTING(S_LOGJOTPIN, "LogJotpin", gLogJotpin, 8, "Yes")                       \
+  SETTING(S_SENDSTATUS, "SendStatus", gSendStatus, 8, "Yes")                    \
+  SETTING(S_SENDLINES, "SendLines", gSendLines, 10, "200")                      \
+  SETTING(S_CLOSEAFTERSEND, "CloseAfterSend", gAfterSend, 8, "No")              \
+  SETTING(S_CLOSEAFTERREPLY, "CloseAfterReply", gAfterReply, 8, "No")           \
+  SETTING(S_POPUPJOTPIN, "PopUpJotpin", gPUS, 8, "Yes")                         \
+  SETTING(S_BEEP, "Beep", gBeep, 8, "Yes")                                      \
+  SETTING(S_FREQUENCY, "Frequency", gFreq, 8, "2000")                           \
+  SETTING(S_DURATION, "Duration", gDur, 8, "500")                               \
+  SETTING(S_SORTNAMELIST, "SortNameList", gSortNameList, 8, "Yes")              \
+  SETTING(S_LASTNAMEFIRST, "LastNameFirst", gLastNameFirst, 8, "Yes")           \
+  SETTING(S_SPLITPERCENTSEND, "SplitPercentSend", gSplitPercent, 10, "-1")      \
+  SETTING(S_SPLITPERCENTCONFIG, "SplitPercentConfig", gSplitPercentC, 10, "-1") \
+  SETTING(S_JOTPINICON, "JotpinIcon", gJotpinIcon, 8, "No")                     \
+  SETTING(S_DEFAULT6711, "Default6711", gP6711, 8, "Yes")                       \
+  SETTING(S_AREYOUSURE, "AreYouSure", gSure, 8, "Yes")                          \
+  SETTING(S_AUTOREPLY, "AutoReply", gAutoReply, 8, "No")                        \
+  SETTING(S_AUTOVERSION, "AutoVersion", gAutoVer, 8, "Yes")                     \
+  SETTING(S_AUTOTIME, "AutoTime", gAutoTime, 8, "Yes")                          \
+  SETTING(S_AUTONAME, "AutoName", gAutoName, 8, "Yes")                          \
+  SETTING(S_AUTOTEXT, "AutoText", gAutoText, 255, "") /* real line breaks */    \
+  SETTING(S_REVERSELOOKUP, "ReverseLookup", gReverseLookup, 8, "Yes")           \
+  SETTING(S_CLEARAUTO, "ClearAuto", gClearAuto, 10, "0")                        \
+  SETTING(S_THREADS, "Threads", gThreads, 10, "1")                              \
+  /* a new row goes above this line */
 
-extern GuardedText gMyName;         // 255, ""
-extern GuardedText gDebugLog;       // 8, "No"
-extern GuardedText gLogJotpin;      // 8, "Yes"
-extern GuardedText gSendStatus;     // 8, "Yes"
-extern GuardedText gSendLines;      // 10, "200"
-extern GuardedText gAfterSend;      // 8, "No"
-extern GuardedText gAfterReply;     // 8, "No"
-extern GuardedText gPUS;            // 8, "Yes"
-extern GuardedText gBeep;           // 8, "Yes"
-extern GuardedText gFreq;           // 8, "2000"
-extern GuardedText gDur;            // 8, "500"
-extern GuardedText gSortNameList;   // 8, "Yes"
-extern GuardedText gLastNameFirst;  // 8, "Yes"
-extern GuardedText gSplitPercent;   // 10, "-1"
-extern GuardedText gSplitPercentC;  // 10, "-1"
-extern GuardedText gJotpinIcon;     // 8, "No"
-extern GuardedText gP6711;          // 8, "Yes"
-extern GuardedText gSure;           // 8, "Yes"
-extern GuardedText gAutoReply;      // 8, "No"
-extern GuardedText gAutoVer;        // 8, "Yes"
-extern GuardedText gAutoTime;       // 8, "Yes"
-extern GuardedText gAutoName;       // 8, "Yes"
-extern GuardedText gAutoText;       // 255, "" (held with real line breaks)
-extern GuardedText gReverseLookup;  // 8, "Yes"
-extern GuardedText gClearAuto;      // 10, "0"
-extern GuardedText gThreads;        // 10, "1"
+#define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \
+  extern GuardedText buffer;
+JOTPIN_SETTINGS(JOTPIN_DECLARE_SETTING)
+#undef JOTPIN_DECLARE_SETTING
+
+// One setting: its index, its key in the settings section, its buffer (null for "Socket"), the
+// buffer's capacity and the default a missing key reads as.
+struct SettingRow {
+  int index;
+  const char* key;
+  GuardedText* buffer;
+  std::size_t capacity;
+  const char* defaultValue;
+};
+
+// The settings by index: "Socket" (whose default start-up takes from the command line, see
+// LoadSettings), then the rows above.
+#define JOTPIN_SETTING_ROW(index, key, buffer, capacity, defaultValue) \
+  {index, key, &buffer, capacity, defaultValue},
+inline constexpr SettingRow kSettings[] = {{S_SOCKET, "Socket", nullptr, 255, "6711"},
+                                           JOTPIN_SETTINGS(JOTPIN_SETTING_ROW)};
+#undef JOTPIN_SETTING_ROW
+
+constexpr bool SettingRowsInPlace() {
+  for (int i = 0; i < S_KEY_COUNT; ++i)
+    if (kSettings[i].index != i) return false;
+  return true;
+}
+static_assert(std::size(kSettings) == S_KEY_COUNT, "one row per index of SettingIndex");
+static_assert(SettingRowsInPlace(), "each row of JOTPIN_SETTINGS at the place of its index");
+
+// The keys by index.
+extern const char* const sININames[S_KEY_COUNT];
+extern const char* const gYes;           // "Yes"
+extern const char* const gNo;            // "No"
+extern const char* const gNamesSection;  // "Jotpin/2_Names"
 
 extern std::atomic<ULONG> gSocket;  // the listening port
 
@@ -96,7 +139,7 @@ long TextToNumber(std::string_view text);
 std::string DecodeAutoText(std::string_view stored);
 std::string EncodeAutoText(std::string_view text);
 
-// The main window's start-up load: every setting in the fixed order, the AutoText decoding,
+// The main window's start-up load: every setting in the load order, the AutoText decoding,
 // "Socket" (default gSocketString) into gSocket, then "MyName".
 void LoadSettings();
 

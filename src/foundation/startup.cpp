@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/settings.h"
+#include "foundation/profile.h"
 
 GuardedText gDataPath(4096, "", GuardedText::ProcessLifetime{});
-GuardedText gINIFile(255, "Jotpin2.INI", GuardedText::ProcessLifetime{});
-GuardedText gAppName(255, "Jotpin/2", GuardedText::ProcessLifetime{});
-GuardedText gSocketString(12, "6711", GuardedText::ProcessLifetime{});
 
 int gOptInd = 1;
 int gOptErr = 1;
@@ -72,7 +69,7 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
   return c;
 }
 
-void StartupFromCommandLine(int argc, char* argv[]) {
+void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) {
   // 1: the program's directory holds the profile and the logs.
   std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   std::size_t sep = program.rfind('/');
@@ -85,7 +82,7 @@ void StartupFromCommandLine(int argc, char* argv[]) {
 
   // 2: the port text of the default section of that profile picks the settings section.
   std::string port;
-  GetString(S_SOCKET, kDefaultPort, port, kPortTextSize);
+  GetIniString(gAppName.get(), socketKey, kDefaultPort, port, kPortTextSize, gINIFile.get());
 
   // 3: the options.
   int c;

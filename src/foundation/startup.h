@@ -3,12 +3,12 @@
 // port reading, the command-line options and the settings section name.
 #include <string>
 
-#include "foundation/guarded_text.h"
+#include <string_view>
 
-extern GuardedText gDataPath;      // program directory with its trailing separator, or ""
-extern GuardedText gINIFile;       // 255: profile file path, initially "Jotpin2.INI"
-extern GuardedText gAppName;       // 255: settings section, "Jotpin/2" or "Jotpin/2_<port>"
-extern GuardedText gSocketString;  // 12: the -p text, initially "6711"
+#include "foundation/guarded_text.h"
+#include "foundation/profile_place.h"
+
+extern GuardedText gDataPath;  // program directory with its trailing separator, or ""
 
 // Option parser state.
 extern int gOptInd;
@@ -24,5 +24,5 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
 void ResetGetopt();
 
 // Steps 1 to 4 of start-up: sets gDataPath, gINIFile, gAppName and gSocketString from the
-// program path, the early "Socket" reading and the options -i and -p.
-void StartupFromCommandLine(int argc, char* argv[]);
+// program path, the early reading of socketKey (the port key) and the options -i and -p.
+void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey);

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -9,12 +10,18 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/log.h"
-
 namespace {
 
 constexpr unsigned kRate = 44100;
 constexpr unsigned kMaxDurationMs = 5000;  // a hand-edited duration must not hang the player
+
+// A plain pointer, so that it is set before any constructor runs and the log may set it from
+// its own static initialisation.
+std::atomic<void (*)(std::string_view)> sReport{nullptr};
+
+void Report(std::string_view line) {
+  if (auto* report = sReport.load()) report(line);
+}
 
 std::mutex sFallbackMutex;
 std::function<void()> sFallback;
@@ -29,6 +36,10 @@ void CallFallback() {
 }
 
 }  // namespace
+
+void SetToneReport(void (*report)(std::string_view line)) {
+  sReport.store(report);
+}
 
 void SetBeepFallback(std::function<void()> fallback) {
   std::lock_guard lock(sFallbackMutex);
@@ -102,7 +113,7 @@ class TonePlayer {
         pending_.pop_front();
       }
       if (PlayTone(tone.frequencyHz, tone.durationMs)) continue;
-      MsgLog("DosBeep: no sound device, using the window system's beep");
+      Report("DosBeep: no sound device, using the window system's beep");
       CallFallback();
     }
   }

@@ -35,16 +35,17 @@ HWND OpenO_THREADS(HWND hwndOwner, void* pInfo);  // notebook/page_threads.cpp
 
 // The dialog procedures of the windows and pages, beside their Open functions.
 class Dialog;
-MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);       // send_window.cpp
-MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);     // note_window.cpp
-MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);      // reply_window.cpp
-MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // autoreply_window.cpp
-MRESULT O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);     // notebook/page_user.cpp
-MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_debug.cpp
-MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // notebook/page_setup.cpp
-MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_names.cpp
-MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);     // notebook/page_auto.cpp
-MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);  // notebook/page_threads.cpp
+MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);      // send_window.cpp
+MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // note_window.cpp
+MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);     // reply_window.cpp
+MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);  // autoreply_window.cpp
+MRESULT O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_user.cpp
+MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // notebook/page_debug.cpp
+MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);  // notebook/page_setup.cpp
+MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // notebook/page_names.cpp
+MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_auto.cpp
+MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1,
+                         MPARAM mp2);  // notebook/page_threads.cpp
 
 // A received note's window opens without taking the focus when this is set for the next Open.
 void SetNextWindowInactive(bool inactive);

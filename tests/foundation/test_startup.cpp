@@ -165,7 +165,7 @@ struct ProgramRun {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     ResetGetopt();
-    StartupFromCommandLine(static_cast<int>(all.size()), argv.data());
+    StartupFromCommandLine(static_cast<int>(all.size()), argv.data(), sININames[S_SOCKET]);
   }
 };
 
@@ -239,7 +239,7 @@ TEST(Startup, ProgramPathWithoutDirectory) {
   std::string program = "jotpin2";
   char* argv[] = {program.data(), nullptr};
   ResetGetopt();
-  StartupFromCommandLine(1, argv);
+  StartupFromCommandLine(1, argv, sININames[S_SOCKET]);
   EXPECT_EQ(gDataPath.get(), "");
   EXPECT_EQ(gINIFile.get(), "Jotpin2.INI");
   EXPECT_EQ(gAppName.get(), "Jotpin/2");
