@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "foundation/utf8_cut.h"
 #include "network/note_parse.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool IsPrefix(std::string_view part, std::string_view whole) {
 }
 
 void CheckCut(std::string_view bytes, std::size_t maxBytes) {
-  const std::string cut = CutBytesToFit(bytes, maxBytes);
+  const std::string cut = CutUtf8(bytes, maxBytes);
   if (cut.size() > maxBytes) Broken("cut longer than its limit");
   if (!IsPrefix(cut, bytes)) Broken("cut is not a prefix");
   // Backing off a split UTF-8 sequence gives up at most three bytes.

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "foundation/utf8_cut.h"
+
 namespace {
 
 constexpr char kInfoSeparator = '\xE1';
@@ -79,8 +81,8 @@ AutoReplyPayload ParseAutoReplyPayload(std::string_view payload) {
         valueStart <= line.size() ? line.find(']', valueStart) : std::string_view::npos;
     if (valueEnd == std::string_view::npos) break;
     result.fields.push_back(
-        {CutBytesToFit(line.substr(keyStart, keyEnd - keyStart), kAutoFieldCapacity - 1),
-         CutBytesToFit(line.substr(valueStart, valueEnd - valueStart), kAutoFieldCapacity - 1)});
+        {CutUtf8(line.substr(keyStart, keyEnd - keyStart), kAutoFieldCapacity - 1),
+         CutUtf8(line.substr(valueStart, valueEnd - valueStart), kAutoFieldCapacity - 1)});
   }
   return result;
 }
@@ -103,19 +105,4 @@ AutoReplyFieldKind ClassifyAutoReplyKey(std::string_view key) {
 std::string_view WithoutTrailingLineFeed(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   return text;
-}
-
-std::string CutBytesToFit(std::string_view bytes, std::size_t maxBytes) {
-  if (bytes.size() <= maxBytes) return std::string(bytes);
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  std::size_t cut = maxBytes;
-  // Back off to the lead byte of a UTF-8 sequence that the cut would split; bytes that are
-  // not UTF-8 are cut where they stand.
-  std::size_t back = 0;
-  while (back < 3 && cut > 0 && (at(cut) & 0xC0) == 0x80) {
-    --cut;
-    ++back;
-  }
-  if (back > 0 && at(cut) < 0xC0) cut = maxBytes;
-  return std::string(bytes.substr(0, cut));
 }

@@ -46,6 +46,3 @@ AutoReplyFieldKind ClassifyAutoReplyKey(std::string_view key);
 
 // The date-time text without its trailing line feed, for a one-line window title.
 std::string_view WithoutTrailingLineFeed(std::string_view text);
-
-// Cuts bytes to at most maxBytes, backing off rather than splitting a UTF-8 sequence.
-std::string CutBytesToFit(std::string_view bytes, std::size_t maxBytes);

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "foundation/utf8_cut.h"
 #include "network/records.h"
 #include "network/sender.h"
 #include "platform/control.h"
@@ -23,23 +24,6 @@ constexpr ULONG kAfterWritePauseMs = 100;
 // The record's len field is 16 bits wide.
 constexpr std::size_t kMaxRequestText = 0xFFFF - kMsgTextHeader - 1;
 
-// Cuts text to at most `capacity` bytes; a UTF-8 sequence that would be split goes as a whole.
-void CutToCapacity(std::string& text, std::size_t capacity) {
-  if (text.size() <= capacity) return;
-  std::size_t cut = capacity;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if ((byte(capacity) & 0xC0) == 0x80) {
-    for (std::size_t back = 1; back <= 3 && back <= capacity; ++back) {
-      const unsigned char b = byte(capacity - back);
-      if ((b & 0xC0) == 0x80) continue;
-      const std::size_t sequence = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-      if (sequence > back) cut = capacity - back;
-      break;
-    }
-  }
-  text.resize(cut);
-}
-
 // Port, 0xFF, host, 0xFF, sender name, 0xFF, note text, cut to the SendText buffer.
 std::string RequestText(ULONG port, const std::string& host, const std::string& name,
                         const char* msg) {
@@ -52,7 +36,7 @@ std::string RequestText(ULONG port, const std::string& host, const std::string& 
   text += name;
   text += '\xFF';
   if (msg != nullptr) text += msg;
-  CutToCapacity(text, kSendTextSize - 1);
+  text.resize(Utf8CutLength(text, kSendTextSize - 1));
   return text;
 }
 

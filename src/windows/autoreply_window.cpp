@@ -86,7 +86,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   MLESetText(hwnd, kText, payload.autoText);
   entry += payload.autoText;
   entry += "\r\n";
-  JotpinLog(CutBytesToFit(entry, kEntryCapacity - 1));
+  JotpinLog(CutUtf8(entry, kEntryCapacity - 1));
 }
 
 void StartClearTimer(Dialog* dlg) {

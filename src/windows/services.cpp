@@ -170,13 +170,6 @@ std::string ToWire(const QString& text) {
   return text.toUtf8().toStdString();
 }
 
-std::string CutUtf8(std::string_view bytes, std::size_t maxBytes) {
-  if (bytes.size() <= maxBytes) return std::string(bytes);
-  std::size_t cut = maxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(bytes.substr(0, cut));
-}
-
 static QString normaliseLineEnds(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

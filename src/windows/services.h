@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/utf8_cut.h"  // CutUtf8 for the windows' buffers
 #include "windows/pm.h"
 
 class Dialog;
@@ -51,8 +52,6 @@ QPoint WinQueryTaskSizePos(const QSize& size);
 QString FromWire(std::string_view bytes);
 // Text typed by the user, as the bytes that go on the wire (UTF-8).
 std::string ToWire(const QString& text);
-// Cuts UTF-8 bytes to at most maxBytes without splitting a character.
-std::string CutUtf8(std::string_view bytes, std::size_t maxBytes);
 
 // A multi-line edit with a limit on the number of characters it holds.
 class MultiLineEdit : public QPlainTextEdit {

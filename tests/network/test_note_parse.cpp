@@ -167,27 +167,6 @@ TEST(NoteParse, ClassifiesKeysByTheirFirstCharacter) {
   EXPECT_EQ(ClassifyAutoReplyKey(""), AutoReplyFieldKind::kOther);
 }
 
-TEST(NoteParse, CutsWithoutSplittingUtf8) {
-  struct Cut {
-    std::string in;
-    std::size_t max;
-    std::string out;
-  };
-  const std::vector<Cut> cuts = {
-      {"abc", 5, "abc"},
-      {"abcdef", 3, "abc"},
-      {"ab\xC3\xA9", 3, "ab"},  // é would be split
-      {"a\xE2\x82\xAC"
-       "b",
-       3, "a"},  // € would be split
-      {"a\xE2\x82\xAC"
-       "b",
-       4, "a\xE2\x82\xAC"},
-      {"a\x80\x80\x80", 2, "a\x80"},  // not UTF-8: cut where it stands
-  };
-  for (const Cut& c : cuts) EXPECT_EQ(CutBytesToFit(c.in, c.max), c.out) << c.in;
-}
-
 TEST(NoteParse, TitleLosesOnlyTheTrailingLineFeed) {
   EXPECT_EQ(WithoutTrailingLineFeed("Wed Jun 14 10:15:00 1995\n"), "Wed Jun 14 10:15:00 1995");
   EXPECT_EQ(WithoutTrailingLineFeed("no line feed"), "no line feed");

@@ -1,0 +1,18 @@
+#pragma once
+// Cutting text to a byte limit without splitting a character: the one rule for every buffer of
+// fixed capacity that takes outside or typed text.
+//
+// The text is read as UTF-8. A byte that does not begin a valid UTF-8 sequence (a stray
+// continuation byte, a Latin-1 letter, a truncated or overlong sequence) counts as one character
+// of its own. The cut goes after the last whole character that fits in maxBytes; nothing before
+// the cut is ever dropped.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The length of the longest prefix of bytes, at most maxBytes, that ends on a character boundary.
+std::size_t Utf8CutLength(std::string_view bytes, std::size_t maxBytes);
+
+// That prefix as a string. Callers with a buffer of capacity N (terminating zero included) pass
+// N - 1.
+std::string CutUtf8(std::string_view bytes, std::size_t maxBytes);
