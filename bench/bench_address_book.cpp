@@ -19,6 +19,7 @@
 #include "foundation/startup.h"
 #include "notebook/address_book.h"
 #include "notebook/name_list.h"
+#include "notebook/page_names.h"
 #include "support/support.h"
 #include "windows/dialog.h"
 
@@ -26,9 +27,8 @@ namespace {
 
 constexpr int kRuns = 7;
 
-MRESULT BenchProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  HandleMessage(dlg->hwnd(), dlg->hwnd(), msg, mp1, mp2);
-  return 0;
+DialogResult BenchProc(Dialog*, ULONG, MPARAM, MPARAM) {
+  return kDefaultHandling;
 }
 
 double Seconds(const std::function<void()>& work) {
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
 
   auto* dlg = new Dialog(300, BenchProc);
   auto* list = new NameList(dlg);
-  dlg->addControl(1005, list);
+  dlg->addControl(NamesPage::kList, list);
   dlg->initialize(nullptr, false);
-  SetHwndID(dlg->hwnd(), 1005);
+  SetHwndID(dlg->hwnd(), NamesPage::kList);
   auto freshList = [&] {
     list->removeAll();
     if (g1Meg != nullptr) FreeAllSubMem(g1Meg);

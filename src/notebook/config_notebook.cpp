@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "windows/dialog.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
+
+using namespace ConfigNotebook;
 
 LONG gOptions = kConfigPages;
 ULONG gPageId[kConfigPages] = {};
@@ -90,10 +92,10 @@ class NotebookControl : public QStackedWidget {
 };
 
 NotebookControl* notebookOf(Dialog* dlg) {
-  return dynamic_cast<NotebookControl*>(dlg->control(ID_CONFIG_NOTEBOOK));
+  return dynamic_cast<NotebookControl*>(dlg->control(kNotebook));
 }
 QListWidget* pageListOf(Dialog* dlg) {
-  return dlg->control<QListWidget>(ID_CONFIG_LIST);
+  return dlg->control<QListWidget>(kList);
 }
 
 int SlotOfLetter(QChar letter) {
@@ -199,24 +201,21 @@ QSize DialogUnits(const QWidget* w, int cx, int cy) {
 
 }  // namespace
 
-MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG: {
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       gConfigTerm = 0;
       QListWidget* list = pageListOf(dlg);
       NotebookControl* book = notebookOf(dlg);
       FillPageList(list);
       InsertPages(dlg, book);
       // The list and the notebook report to the procedure only once both are filled.
-      QObject::connect(list, &QListWidget::itemSelectionChanged, dlg, [dlg] {
-        dlg->send(WM_CONTROL, MPFROM2SHORT(ID_CONFIG_LIST, CN_EMPHASIS), 0);
-      });
+      QObject::connect(list, &QListWidget::itemSelectionChanged, dlg,
+                       [dlg] { dlg->send(WM_CONTROL, MPFROM2SHORT(kList, CN_EMPHASIS), 0); });
       QObject::connect(book, &QStackedWidget::currentChanged, dlg, [dlg, book](int) {
         PAGESELECTNOTIFY notify{dlg->hwnd(), 0, book->currentPageId()};
-        dlg->send(WM_CONTROL, MPFROM2SHORT(ID_CONFIG_NOTEBOOK, BKN_PAGESELECTED),
+        dlg->send(WM_CONTROL, MPFROM2SHORT(kNotebook, BKN_PAGESELECTED),
                   reinterpret_cast<MPARAM>(&notify));
       });
       // The page on top at the start is marked in the list.
@@ -227,46 +226,41 @@ MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     }
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == ID_CONFIG_DONE) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      if (SHORT1FROMMP(mp1) == kDone) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == ID_CONFIG_LIST && SHORT2FROMMP(mp1) == CN_EMPHASIS) {
+      if (SHORT1FROMMP(mp1) == kList && SHORT2FROMMP(mp1) == CN_EMPHASIS) {
         SelectionToPage(dlg);
-      } else if (SHORT1FROMMP(mp1) == ID_CONFIG_NOTEBOOK && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
+      } else if (SHORT1FROMMP(mp1) == kNotebook && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
         PageToSelection(dlg, reinterpret_cast<const PAGESELECTNOTIFY*>(mp2));
       }
       return 0;
     case WM_MINMAXFRAME: {
       const auto* swp = reinterpret_cast<const SWP*>(mp1);
       const bool minimised = swp != nullptr && (swp->fl & SWP_MINIMIZE) != 0;
-      ShowDlgItem(hwnd, ID_CONFIG_DONE, !minimised);
-      ShowDlgItem(hwnd, ID_CONFIG_LIST, !minimised);
+      ShowDlgItem(hwnd, kDone, !minimised);
+      ShowDlgItem(hwnd, kList, !minimised);
       return 0;
     }
     case WM_CLOSE:
       CloseNotebook(dlg);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
+      break;  // then closed
     case WM_DESTROY:
       QObject::disconnect(pageListOf(dlg), nullptr, dlg, nullptr);
       QObject::disconnect(notebookOf(dlg), nullptr, dlg, nullptr);
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
       return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
-  auto* dlg = new Dialog(ID_CONFIG, CONFIGDlgProc);
+  auto* dlg = new Dialog(kId, CONFIGDlgProc);
   dlg->setWindowTitle(QStringLiteral("Configure Jotpin/2"));
 
   auto* caption = new QLabel(QStringLiteral("Click to Select"), dlg);
   caption->setFont(HelvFont(8));
   caption->setAlignment(Qt::AlignCenter);
-  dlg->addControl(ID_CONFIG_CAPTION, caption);
+  dlg->addControl(kCaption, caption);
 
   auto* list = new QListWidget(dlg);
   // The icon view: entries in rows, two to a row, each icon above its title.
@@ -289,18 +283,18 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   const int frame = 2 * list->frameWidth() + 4;
   list->setFixedWidth(2 * cell.width() + frame);
   list->setMinimumHeight(3 * cell.height() + frame);
-  dlg->addControl(ID_CONFIG_LIST, list);
+  dlg->addControl(kList, list);
 
   // Done comes before the pages among the frame's children, so Enter in the frame presses it
   // rather than a page's own default button.
   auto* done = new QPushButton(QStringLiteral("Done"), dlg);
   done->setFont(HelvFont(8));
   done->setDefault(true);
-  dlg->addControl(ID_CONFIG_DONE, done);
+  dlg->addControl(kDone, done);
 
   auto* book = new NotebookControl(dlg);
   book->setMinimumSize(DialogUnits(dlg, 234, 160));
-  dlg->addControl(ID_CONFIG_NOTEBOOK, book);
+  dlg->addControl(kNotebook, book);
   // The notebook's own page keys.
   auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), dlg);
   QObject::connect(nextPage, &QShortcut::activated, book, [book] {

@@ -1,12 +1,17 @@
 #pragma once
 // The configuration notebook: a page list beside the six option pages, kept in step in both
 // directions; closing it closes the pages in page order, each storing what the user changed.
-#include "windows/dialog.h"
+#include "windows/pm.h"
+#include "windows/window_table.h"
 
-constexpr ULONG ID_CONFIG_LIST = 1000;      // the page list
-constexpr ULONG ID_CONFIG_NOTEBOOK = 1001;  // the pages
-constexpr ULONG ID_CONFIG_CAPTION = 1002;   // "Click to Select"
-constexpr ULONG ID_CONFIG_DONE = 1003;      // "Done"
+namespace ConfigNotebook {
+constexpr ULONG kId = ID_CONFIG;
+
+constexpr ULONG kList = 1000;      // the page list
+constexpr ULONG kNotebook = 1001;  // the pages
+constexpr ULONG kCaption = 1002;   // "Click to Select"
+constexpr ULONG kDone = 1003;      // "Done"
+}  // namespace ConfigNotebook
 
 constexpr int kConfigPages = 6;
 
@@ -20,5 +25,3 @@ struct PAGESELECTNOTIFY {
   ULONG ulPageIdCur;
   ULONG ulPageIdNew;
 };
-
-MRESULT CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -8,15 +8,13 @@
 
 #include "foundation/settings.h"
 
-MPARAM PageInfoRecord(MPARAM mp2) {
-  if (mp2 != 0) return mp2;
-  return reinterpret_cast<MPARAM>(std::calloc(1, sizeof(OPTIONPAGEFORMINFO)));
-}
-
 HWND OpenOptionPage(ULONG id, DialogProc proc, HWND hwndOwner, void* pInfo,
                     const std::function<void(Dialog*)>& build) {
   auto* dlg = new Dialog(id, proc, DialogFromHwnd(hwndOwner));
   build(dlg);
+  // The page's information record: the creation parameter, or a new record when none came
+  // (the framework frees it when the page is destroyed).
+  if (pInfo == nullptr) pInfo = std::calloc(1, sizeof(OPTIONPAGEFORMINFO));
   dlg->initialize(pInfo, /*show=*/false);
   return dlg->destroyed() ? 0 : dlg->hwnd();
 }

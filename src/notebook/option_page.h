@@ -6,15 +6,12 @@
 
 #include "foundation/guarded_text.h"
 #include "windows/dialog.h"
+#include "windows/window_table.h"
 
 // The information record of a page (its only member is the framework's pControlSize).
 struct OPTIONPAGEFORMINFO {
   WINDOWPOSRECORD* pControlSize;
 };
-
-// The page's information record: the creation parameter, or a new record when none came
-// (the framework frees it when the page is destroyed).
-MPARAM PageInfoRecord(MPARAM mp2);
 
 // Creates page `id` as a hidden child of the owner window, builds its controls with `build`,
 // runs WM_INITDLG with pInfo and returns the page's handle.

@@ -6,8 +6,8 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "notebook/option_page.h"
+#include "notebook/page_auto.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
 
 // Set when the user clicked "Enable Auto Reply" and the three "Include" boxes.
 LONG c_e = 0;
@@ -15,59 +15,51 @@ LONG c_v = 0;
 LONG c_t = 0;
 LONG c_n = 0;
 
+using namespace AutoReplyPage;
+
 namespace {
 
-constexpr ULONG ID_ENABLE = 1000;
-constexpr ULONG ID_VERSION = 1001;
-constexpr ULONG ID_TIME = 1002;
-constexpr ULONG ID_NAME = 1003;
-constexpr ULONG ID_OPTIONS = 1004;
-constexpr ULONG ID_TEXT = 1005;
-constexpr ULONG ID_TEXT_LABEL = 1006;
 constexpr int kTextLimit = 255;
 constexpr std::size_t kWorkSize = 512;  // the text as read: at most 511 bytes
 
 void EnableOptions(HWND hwnd, bool enable) {
-  for (ULONG id : {ID_OPTIONS, ID_VERSION, ID_TIME, ID_NAME, ID_TEXT})
-    EnableDlgItem(hwnd, id, enable);
+  for (ULONG id : {kOptions, kVersion, kTime, kName, kText}) EnableDlgItem(hwnd, id, enable);
 }
 
 bool TextChangedByUser(Dialog* dlg) {
-  auto* edit = dlg->control<MultiLineEdit>(ID_TEXT);
+  auto* edit = dlg->control<MultiLineEdit>(kText);
   return edit != nullptr && edit->document()->isModified();
 }
 
 }  // namespace
 
-MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_n = c_t = c_v = c_e = 0;
-      SetCheck(hwnd, ID_ENABLE, CheckYes(gAutoReply.get()));
-      SetCheck(hwnd, ID_VERSION, CheckYes(gAutoVer.get()));
-      SetCheck(hwnd, ID_TIME, CheckYes(gAutoTime.get()));
-      SetCheck(hwnd, ID_NAME, CheckYes(gAutoName.get()));
-      dlg->control<MultiLineEdit>(ID_TEXT)->setTextLimit(kTextLimit);
-      MLESetText(hwnd, ID_TEXT, gAutoText.get());
+      SetCheck(hwnd, kEnable, CheckYes(gAutoReply.get()));
+      SetCheck(hwnd, kVersion, CheckYes(gAutoVer.get()));
+      SetCheck(hwnd, kTime, CheckYes(gAutoTime.get()));
+      SetCheck(hwnd, kName, CheckYes(gAutoName.get()));
+      dlg->control<MultiLineEdit>(kText)->setTextLimit(kTextLimit);
+      MLESetText(hwnd, kText, gAutoText.get());
       if (CheckNo(gAutoReply.get())) EnableOptions(hwnd, false);
       return 0;
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_CLICKED) {
         switch (SHORT1FROMMP(mp1)) {
-          case ID_ENABLE:
+          case kEnable:
             c_e = 1;
-            EnableOptions(hwnd, QueryCheck(hwnd, ID_ENABLE));
+            EnableOptions(hwnd, QueryCheck(hwnd, kEnable));
             break;
-          case ID_VERSION:
+          case kVersion:
             c_v = 1;
             break;
-          case ID_TIME:
+          case kTime:
             c_t = 1;
             break;
-          case ID_NAME:
+          case kName:
             c_n = 1;
             break;
           default:
@@ -75,36 +67,27 @@ MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
       }
       return 0;
-    case WM_COMMAND:
-      return 0;
     case WM_CLOSE:
       MsgLog("Closing O_AUTO");
-      if (c_e) CopyAndStoreCheck(hwnd, ID_ENABLE, gAutoReply, S_AUTOREPLY);
-      if (c_v) CopyAndStoreCheck(hwnd, ID_VERSION, gAutoVer, S_AUTOVERSION);
-      if (c_t) CopyAndStoreCheck(hwnd, ID_TIME, gAutoTime, S_AUTOTIME);
-      if (c_n) CopyAndStoreCheck(hwnd, ID_NAME, gAutoName, S_AUTONAME);
+      if (c_e) CopyAndStoreCheck(hwnd, kEnable, gAutoReply, S_AUTOREPLY);
+      if (c_v) CopyAndStoreCheck(hwnd, kVersion, gAutoVer, S_AUTOVERSION);
+      if (c_t) CopyAndStoreCheck(hwnd, kTime, gAutoTime, S_AUTOTIME);
+      if (c_n) CopyAndStoreCheck(hwnd, kName, gAutoName, S_AUTONAME);
       if (TextChangedByUser(dlg)) {
         std::string work;
-        MLEGetItemText(hwnd, ID_TEXT, 0, -1, work);
+        MLEGetItemText(hwnd, kText, 0, -1, work);
         work = CutUtf8(work, kWorkSize - 1);
         // The buffer holds fewer bytes than the field: cut whole characters to fit.
         gAutoText.set(CutUtf8(work, gAutoText.capacity() - 1));
         PutString(S_AUTOTEXT, EncodeAutoText(work));
       }
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
+      break;  // then closed
   }
+  return kDefaultHandling;
 }
 
 HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(ID_O_AUTO, O_AUTODlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kId, O_AUTODlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* enable = new QCheckBox(QStringLiteral("Enable Auto Reply"), dlg);
     auto* group = new QGroupBox(QStringLiteral("Auto Reply options"), dlg);
     auto include = [&](ULONG id, const char* text) {
@@ -115,9 +98,9 @@ HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
     };
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setSpacing(2);
-    groupLayout->addWidget(include(ID_VERSION, "Include Version number"));
-    groupLayout->addWidget(include(ID_TIME, "Include Local Time Received"));
-    groupLayout->addWidget(include(ID_NAME, "Include Your Name"));
+    groupLayout->addWidget(include(kVersion, "Include Version number"));
+    groupLayout->addWidget(include(kTime, "Include Local Time Received"));
+    groupLayout->addWidget(include(kName, "Include Your Name"));
 
     auto* label = new QLabel(QStringLiteral("Enter your reply message (255 characters)"), dlg);
     label->setFont(HelvFont(10));
@@ -135,9 +118,9 @@ HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
     layout->addWidget(label);
     layout->addWidget(text, 1);
 
-    dlg->addControl(ID_ENABLE, enable);
-    dlg->addControl(ID_OPTIONS, group);
-    dlg->addControl(ID_TEXT_LABEL, label);
-    dlg->addControl(ID_TEXT, text);
+    dlg->addControl(kEnable, enable);
+    dlg->addControl(kOptions, group);
+    dlg->addControl(kTextLabel, label);
+    dlg->addControl(kText, text);
   });
 }

@@ -15,8 +15,8 @@
 #include "notebook/address_book.h"
 #include "notebook/name_list.h"
 #include "notebook/option_page.h"
+#include "notebook/page_names.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
 
 // Set when the user clicked "Sort", "Last name first", "Port 6711", "Reverse Lookup".
 LONG c_s = 0;
@@ -24,22 +24,9 @@ LONG c_lnf = 0;
 LONG c_p = 0;
 LONG c_rev = 0;
 
-namespace {
+using namespace NamesPage;
 
-constexpr ULONG ID_NAME = 1000;
-constexpr ULONG ID_HOST = 1001;
-constexpr ULONG ID_NAME_LABEL = 1002;
-constexpr ULONG ID_PORT_LABEL = 1003;
-constexpr ULONG ID_ADD = 1004;
-constexpr ULONG ID_LIST = 1005;
-constexpr ULONG ID_SORT = 1006;
-constexpr ULONG ID_LAST_FIRST = 1007;
-constexpr ULONG ID_DELETE = 1008;
-constexpr ULONG ID_MODIFY = 1009;
-constexpr ULONG ID_PORT_6711 = 1010;
-constexpr ULONG ID_HOST_LABEL = 1011;
-constexpr ULONG ID_PORT = 1012;
-constexpr ULONG ID_REVERSE = 1013;
+namespace {
 
 constexpr int kNameLimit = 64;
 constexpr int kHostLimit = 256;
@@ -56,16 +43,16 @@ PNAMEENTRY spRecord = nullptr;
 
 NameList* ListOf(HWND hwnd) {
   Dialog* dlg = DialogFromHwnd(hwnd);
-  return dlg ? dlg->control<NameList>(ID_LIST) : nullptr;
+  return dlg ? dlg->control<NameList>(kList) : nullptr;
 }
 
 void EnablePort(HWND hwnd, bool enable) {
-  EnableDlgItem(hwnd, ID_PORT, enable);
-  EnableDlgItem(hwnd, ID_PORT_LABEL, enable);
+  EnableDlgItem(hwnd, kPort, enable);
+  EnableDlgItem(hwnd, kPortLabel, enable);
 }
 
 void ClearFields(HWND hwnd) {
-  for (ULONG id : {ID_NAME, ID_HOST, ID_PORT}) WinSetDlgItemText(hwnd, id, "");
+  for (ULONG id : {kName, kHost, kPort}) WinSetDlgItemText(hwnd, id, "");
 }
 
 // A dotted host becomes the name the resolver gives it (when "ReverseLookup" is yes).
@@ -108,16 +95,16 @@ void FillFromRecord(HWND hwnd, PNAMEENTRY record) {
     CvtFirstLast(name, firstLast);
     name = firstLast;
   }
-  WinSetDlgItemText(hwnd, ID_NAME, name);
-  WinSetDlgItemText(hwnd, ID_HOST, record->pszHost ? record->pszHost : "");
-  WinSetDlgItemText(hwnd, ID_PORT, record->pszPort ? record->pszPort : "");
+  WinSetDlgItemText(hwnd, kName, name);
+  WinSetDlgItemText(hwnd, kHost, record->pszHost ? record->pszHost : "");
+  WinSetDlgItemText(hwnd, kPort, record->pszPort ? record->pszPort : "");
 }
 
 void AddEntry(HWND hwnd) {
-  const std::string name = WinQueryDlgItemText(hwnd, ID_NAME, kNameTextSize);
-  std::string host = WinQueryDlgItemText(hwnd, ID_HOST, kNameTextSize);
+  const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
+  std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
   const std::string port =
-      QueryCheck(hwnd, ID_PORT_6711) ? "6711" : WinQueryDlgItemText(hwnd, ID_PORT, kPortTextSize);
+      QueryCheck(hwnd, kPort6711) ? "6711" : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
   if (CheckHost(host, port) != nullptr) {
     WinMessageBox(hwnd,
@@ -163,9 +150,9 @@ void ModifyEntry(HWND hwnd) {
                   QStringLiteral("No record was selected"), kBoxHelp, kBoxStyle);
     return;
   }
-  const std::string name = WinQueryDlgItemText(hwnd, ID_NAME, kNameTextSize);
-  std::string host = WinQueryDlgItemText(hwnd, ID_HOST, kNameTextSize);
-  const std::string port = WinQueryDlgItemText(hwnd, ID_PORT, kPortTextSize);
+  const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
+  std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
+  const std::string port = WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
   const PNAMEENTRY duplicate = CheckHost(host, port);
   if (duplicate != nullptr && duplicate != spRecord) {
@@ -204,15 +191,15 @@ void InitPage(Dialog* dlg) {
   if (const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize); rc != 0) {
     MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
   }
-  SetHwndID(hwnd, ID_LIST);
+  SetHwndID(hwnd, kList);
   LoadNameList();
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
-  SetCheck(hwnd, ID_SORT, CheckYes(gSortNameList.get()));
-  SetCheck(hwnd, ID_LAST_FIRST, CheckYes(gLastNameFirst.get()));
-  SetCheck(hwnd, ID_PORT_6711, CheckYes(gP6711.get()));
-  SetCheck(hwnd, ID_REVERSE, CheckYes(gReverseLookup.get()));
+  SetCheck(hwnd, kSort, CheckYes(gSortNameList.get()));
+  SetCheck(hwnd, kLastFirst, CheckYes(gLastNameFirst.get()));
+  SetCheck(hwnd, kPort6711, CheckYes(gP6711.get()));
+  SetCheck(hwnd, kReverse, CheckYes(gReverseLookup.get()));
   if (CheckYes(gP6711.get())) EnablePort(hwnd, false);
 }
 
@@ -220,10 +207,10 @@ void ClosePage(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   MsgLog("Closing O_NAMES");
   const bool lastNameFirstWhenBuilt = CheckYes(gLastNameFirst.get());
-  if (c_s) CopyAndStoreCheck(hwnd, ID_SORT, gSortNameList, S_SORTNAMELIST);
-  if (c_lnf) CopyAndStoreCheck(hwnd, ID_LAST_FIRST, gLastNameFirst, S_LASTNAMEFIRST);
-  if (c_rev) CopyAndStoreCheck(hwnd, ID_REVERSE, gReverseLookup, S_REVERSELOOKUP);
-  if (c_p) CopyAndStoreCheck(hwnd, ID_PORT_6711, gP6711, S_DEFAULT6711);
+  if (c_s) CopyAndStoreCheck(hwnd, kSort, gSortNameList, S_SORTNAMELIST);
+  if (c_lnf) CopyAndStoreCheck(hwnd, kLastFirst, gLastNameFirst, S_LASTNAMEFIRST);
+  if (c_rev) CopyAndStoreCheck(hwnd, kReverse, gReverseLookup, S_REVERSELOOKUP);
+  if (c_p) CopyAndStoreCheck(hwnd, kPort6711, gP6711, S_DEFAULT6711);
   if (sNamesChange) SaveNameList(lastNameFirstWhenBuilt);
   NameList* list = ListOf(hwnd);
   char split[16];
@@ -238,38 +225,36 @@ void ClosePage(Dialog* dlg) {
 
 }  // namespace
 
-MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       InitPage(dlg);
       return 0;
     case WM_CONTROL:
       switch (SHORT1FROMMP(mp1)) {
-        case ID_LIST:
+        case kList:
           if (SHORT2FROMMP(mp1) == CN_ENTER && mp2 != 0) {
             spRecord = reinterpret_cast<PNAMEENTRY>(mp2);
             FillFromRecord(hwnd, spRecord);
           }
           break;
-        case ID_SORT:
+        case kSort:
           if (SHORT2FROMMP(mp1) == BN_CLICKED) c_s = 1;
           break;
-        case ID_LAST_FIRST:
+        case kLastFirst:
           if (SHORT2FROMMP(mp1) == BN_CLICKED) c_lnf = 1;
           break;
-        case ID_PORT_6711:
+        case kPort6711:
           if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-            EnablePort(hwnd, !QueryCheck(hwnd, ID_PORT_6711));
+            EnablePort(hwnd, !QueryCheck(hwnd, kPort6711));
             c_p = 1;
           }
           break;
-        case ID_REVERSE:
+        case kReverse:
           if (SHORT2FROMMP(mp1) == BN_CLICKED) {
             c_rev = 1;
-            gReverseLookup.set(YesNo(QueryCheck(hwnd, ID_REVERSE)));
+            gReverseLookup.set(YesNo(QueryCheck(hwnd, kReverse)));
           }
           break;
         default:
@@ -278,13 +263,13 @@ MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case ID_ADD:
+        case kAdd:
           AddEntry(hwnd);
           break;
-        case ID_DELETE:
+        case kDelete:
           DeleteEntries(hwnd);
           break;
-        case ID_MODIFY:
+        case kModify:
           ModifyEntry(hwnd);
           break;
         default:
@@ -293,20 +278,13 @@ MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CLOSE:
       ClosePage(dlg);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
+      break;  // then closed
   }
+  return kDefaultHandling;
 }
 
 HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(ID_O_NAMES, O_NAMESDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kId, O_NAMESDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
     auto box = [&](ULONG id, const char* text, int points) {
       auto* b = new QCheckBox(QString::fromUtf8(text), dlg);
       b->setFont(HelvFont(points));
@@ -334,32 +312,32 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
 
     auto* options = new QGridLayout;
     options->setVerticalSpacing(0);
-    options->addWidget(box(ID_SORT, "Sort", 8), 0, 0);
-    options->addWidget(box(ID_REVERSE, "Reverse Lookup: IP ->Host", 8), 0, 1);
-    options->addWidget(box(ID_LAST_FIRST, "Last name first", 9), 1, 0);
-    options->addWidget(box(ID_PORT_6711, "Port 6711", 8), 1, 1);
+    options->addWidget(box(kSort, "Sort", 8), 0, 0);
+    options->addWidget(box(kReverse, "Reverse Lookup: IP ->Host", 8), 0, 1);
+    options->addWidget(box(kLastFirst, "Last name first", 9), 1, 0);
+    options->addWidget(box(kPort6711, "Port 6711", 8), 1, 1);
     options->setColumnStretch(2, 1);
 
     auto* fields = new QGridLayout;
     fields->setVerticalSpacing(3);
-    fields->addWidget(label(ID_NAME_LABEL, "Name"), 0, 0);
-    fields->addWidget(entry(ID_NAME, kNameLimit), 0, 1, 1, 5);
-    fields->addWidget(label(ID_HOST_LABEL, "Host"), 1, 0);
-    fields->addWidget(entry(ID_HOST, kHostLimit), 1, 1, 1, 5);
-    fields->addWidget(label(ID_PORT_LABEL, "Port"), 2, 0);
-    QLineEdit* port = entry(ID_PORT, kPortLimit);
+    fields->addWidget(label(kNameLabel, "Name"), 0, 0);
+    fields->addWidget(entry(kName, kNameLimit), 0, 1, 1, 5);
+    fields->addWidget(label(kHostLabel, "Host"), 1, 0);
+    fields->addWidget(entry(kHost, kHostLimit), 1, 1, 1, 5);
+    fields->addWidget(label(kPortLabel, "Port"), 2, 0);
+    QLineEdit* port = entry(kPort, kPortLimit);
     port->setFixedWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     fields->addWidget(port, 2, 1);
-    QPushButton* add = button(ID_ADD, "Add");
+    QPushButton* add = button(kAdd, "Add");
     add->setDefault(true);
     fields->addWidget(add, 2, 3);
-    fields->addWidget(button(ID_DELETE, "Delete"), 2, 4);
-    fields->addWidget(button(ID_MODIFY, "Modify"), 2, 5);
+    fields->addWidget(button(kDelete, "Delete"), 2, 4);
+    fields->addWidget(button(kModify, "Modify"), 2, 5);
     fields->setColumnStretch(2, 1);
 
     auto* list = new NameList(dlg);
     list->setFont(HelvFont(8));
-    dlg->addControl(ID_LIST, list);
+    dlg->addControl(kList, list);
 
     auto* layout = new QVBoxLayout(dlg);
     layout->addLayout(options);

@@ -8,17 +8,15 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "notebook/option_page.h"
+#include "notebook/page_threads.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
 
 // Set when the user spun the thread count.
 ULONG c_tn = 0;
 
-namespace {
+using namespace ThreadsPage;
 
-constexpr ULONG ID_THREADS = 1000;
-constexpr ULONG ID_THREADS_LABEL = 1001;
-constexpr ULONG ID_HEADING = 1002;
+namespace {
 
 // A spin field that only its arrows change.
 class ArrowsOnlySpinBox : public QSpinBox {
@@ -28,38 +26,27 @@ class ArrowsOnlySpinBox : public QSpinBox {
 
 }  // namespace
 
-MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, PageInfoRecord(mp2));
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       c_tn = 0;
-      SetSpin(hwnd, ID_THREADS, 1, 64, TextToNumber(gThreads.get()));
+      SetSpin(hwnd, kThreads, 1, 64, TextToNumber(gThreads.get()));
       return 0;
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == ID_THREADS && SHORT2FROMMP(mp1) == SPBN_CHANGE) c_tn = 1;
-      return 0;
-    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kThreads && SHORT2FROMMP(mp1) == SPBN_CHANGE) c_tn = 1;
       return 0;
     case WM_CLOSE:
       MsgLog("Closing O_THREADS");
       // Stored even when it equals the old count.
-      if (c_tn) StoreNumber(QuerySpin(hwnd, ID_THREADS), gThreads, S_THREADS);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
+      if (c_tn) StoreNumber(QuerySpin(hwnd, kThreads), gThreads, S_THREADS);
+      break;  // then closed
   }
+  return kDefaultHandling;
 }
 
 HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(ID_O_THREADS, O_THREADSDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kId, O_THREADSDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* heading = new QLabel(QStringLiteral("SEND Threads"), dlg);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
@@ -79,8 +66,8 @@ HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
     layout->addLayout(row);
     layout->addStretch(2);
 
-    dlg->addControl(ID_HEADING, heading);
-    dlg->addControl(ID_THREADS, threads);
-    dlg->addControl(ID_THREADS_LABEL, label);
+    dlg->addControl(kHeading, heading);
+    dlg->addControl(kThreads, threads);
+    dlg->addControl(kThreadsLabel, label);
   });
 }

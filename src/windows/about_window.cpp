@@ -6,19 +6,15 @@
 #include <QVBoxLayout>
 
 #include "foundation/settings.h"
+#include "windows/about_window.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
+using namespace AboutWindow;
+
 namespace {
 
-constexpr ULONG kOkayButton = 1000;
-constexpr ULONG kProgramName = 1001;
-constexpr ULONG kVersionLabel = 1002;
-constexpr ULONG kVersionText = 1003;
-constexpr ULONG kDescription = 1004;
-constexpr ULONG kNoteToUsers = 1005;
-constexpr ULONG kIcon = 1010;
 constexpr int kIconPixels = 48;
 
 const char* const kDescriptionText =
@@ -35,46 +31,15 @@ const struct {
   ULONG id;
   const char* text;
 } kContactLines[] = {
-    {1006, "Jotpin/2 for Linux"},
-    {1007, "Maintained by the Jotpin/2 project"},
-    {1008, "Questions and ideas: the project's discussion pages"},
-    {1009, "Reports: use your project's issue tracker"},
-    {1011, "Please add the version above and, if you can,"},
-    {1012, "the debug log JOTPIN2.DBG (setting DebugLog Yes)"},
+    {kContactProgram, "Jotpin/2 for Linux"},
+    {kContactMaintainer, "Maintained by the Jotpin/2 project"},
+    {kContactQuestions, "Questions and ideas: the project's discussion pages"},
+    {kContactReports, "Reports: use your project's issue tracker"},
+    {kContactVersionHint, "Please add the version above and, if you can,"},
+    {kContactDebugLogHint, "the debug log JOTPIN2.DBG (setting DebugLog Yes)"},
 };
 
 QIcon* hptr = nullptr;  // loaded at the first opening, kept for later ones
-
-MRESULT ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const HWND hwnd = dlg->hwnd();
-  switch (msg) {
-    case WM_INITDLG: {
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
-      WinSetDlgItemText(hwnd, kVersionText, gVersion.get());
-      if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(1));
-      if (auto* icon = dlg->control<QLabel>(kIcon)) {
-        icon->setPixmap(hptr->pixmap(kIconPixels, kIconPixels));
-        icon->setProperty("iconKey", hptr->cacheKey());
-        icon->update();
-      }
-      return 0;
-    }
-    case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kOkayButton) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
-      return 0;
-    case WM_CLOSE:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
-  }
-}
 
 QLabel* AddText(Dialog* dlg, ULONG id, const QString& text) {
   auto* label = new QLabel(text);
@@ -85,8 +50,28 @@ QLabel* AddText(Dialog* dlg, ULONG id, const QString& text) {
 
 }  // namespace
 
+DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
+  const HWND hwnd = dlg->hwnd();
+  switch (msg) {
+    case WM_INITDLG: {
+      WinSetDlgItemText(hwnd, kVersionText, gVersion.get());
+      if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(1));
+      if (auto* icon = dlg->control<QLabel>(kIcon)) {
+        icon->setPixmap(hptr->pixmap(kIconPixels, kIconPixels));
+        icon->setProperty("iconKey", hptr->cacheKey());
+        icon->update();
+      }
+      return 0;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kOkay) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+  }
+  return kDefaultHandling;
+}
+
 HWND OpenABOUT(HWND, void* pInfo) {
-  auto* dlg = new Dialog(ID_ABOUT, ABOUTDlgProc);
+  auto* dlg = new Dialog(kId, ABOUTDlgProc);
   dlg->setWindowTitle(QStringLiteral("About Jotpin/2"));
 
   auto* column = new QVBoxLayout(dlg);
@@ -131,7 +116,7 @@ HWND OpenABOUT(HWND, void* pInfo) {
 
   auto* okay = new QPushButton(QStringLiteral("Okay"));
   okay->setDefault(true);
-  dlg->addControl(kOkayButton, okay);
+  dlg->addControl(kOkay, okay);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(okay);

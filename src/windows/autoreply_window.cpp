@@ -17,24 +17,15 @@
 #include "network/note_parse.h"
 #include "network/records.h"
 #include "platform/clock.h"
+#include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
-#include "windows/window_table.h"
+
+using namespace AutoReplyWindow;
 
 namespace {
 
-constexpr ULONG kFrom = 1000;
-constexpr ULONG kHost = 1001;
-constexpr ULONG kNameGroup = 1002;
-constexpr ULONG kText = 1003;
-constexpr ULONG kClose = 1004;
-constexpr ULONG kTimeLabel = 1006;
-constexpr ULONG kVersionLabel = 1007;
-constexpr ULONG kTime = 1008;
-constexpr ULONG kVersion = 1009;
-
-constexpr ULONG kClearTimer = 100;
 constexpr std::size_t kEntryCapacity = 2560;
 // Window timers count milliseconds in an int.
 constexpr long kMaxClearSeconds = INT_MAX / 1000;
@@ -104,12 +95,10 @@ QLabel* PlainLabel(const QString& text) {
 
 }  // namespace
 
-MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       StartClearTimer(dlg);
       return 0;
     case WM_TIMER:
@@ -133,21 +122,12 @@ MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
       return 0;
     }
-    case WM_CLOSE:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
-  auto* dlg = new Dialog(ID_AUTORPLY, AUTORPLYDlgProc);
+  auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 
   auto* from = new QGroupBox(QStringLiteral("Auto Reply From:"));

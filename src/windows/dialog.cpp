@@ -74,7 +74,48 @@ Dialog::~Dialog() {
 
 MRESULT Dialog::send(ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (destroyed_) return 0;
-  return proc_(this, msg, mp1, mp2);
+  return dispatch(msg, mp1, mp2);
+}
+
+MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      takeInformationBlock(mp2);
+      if (isWindow()) {
+        adjustSize();
+        move(WinQueryTaskSizePos(size()));
+      }
+      setWindowIcon(WinLoadPointer(id_));
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd_);
+      return proc_(this, msg, mp1, mp2).value_or(0);
+    case WM_DESTROY: {
+      const MRESULT result = proc_(this, msg, mp1, mp2).value_or(0);
+      WinAssociateHelpInstance(0, hwnd_);
+      freeInformationBlock();
+      return result;
+    }
+    default:
+      if (const DialogResult result = proc_(this, msg, mp1, mp2)) return *result;
+      // The window system's default handling: a close request closes the window.
+      if (msg == WM_CLOSE) dismissAndDestroy(DID_CANCEL);
+      return 0;
+  }
+}
+
+void Dialog::takeInformationBlock(MPARAM mp2) {
+  // Every information block begins with pControlSize.
+  auto* block = reinterpret_cast<WINDOWPOSRECORD**>(mp2);
+  windowWord_ = block;
+  if (block != nullptr) *block = nullptr;
+}
+
+void Dialog::freeInformationBlock() {
+  auto* block = static_cast<WINDOWPOSRECORD**>(windowWord_);
+  if (block == nullptr) return;
+  std::free(*block);
+  if (reinterpret_cast<void*>(block) == pMainFormInfo) pMainFormInfo = nullptr;
+  std::free(block);
+  windowWord_ = nullptr;
 }
 
 void Dialog::deliver(ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -119,7 +160,7 @@ void Dialog::initialize(void* creationParameter, bool show) {
 void Dialog::dismissAndDestroy(ULONG result) {
   if (destroyed_) return;
   done(static_cast<int>(result));
-  proc_(this, WM_DESTROY, 0, 0);
+  dispatch(WM_DESTROY, 0, 0);
   destroyed_ = true;
   const HWND h = hwnd_;
   WinUnregisterTarget(hwnd_);
@@ -303,45 +344,6 @@ bool WinAssociateHelpInstance(HWND, HWND) {
 
 HWND ProgramHelpInstance() {
   return pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0;
-}
-
-MRESULT WinDefDlgProc(Dialog*, ULONG, MPARAM, MPARAM) {
-  return 0;
-}
-
-MRESULT HandleMessage(HWND, HWND hwndDlg, ULONG msg, MPARAM, MPARAM mp2) {
-  Dialog* d = DialogFromHwnd(hwndDlg);
-  if (d == nullptr) return 0;
-  switch (msg) {
-    case WM_INITDLG: {
-      // Every information block begins with pControlSize.
-      auto* block = reinterpret_cast<WINDOWPOSRECORD**>(mp2);
-      d->setWindowWord(block);
-      if (block != nullptr) *block = nullptr;
-      if (d->isWindow()) {
-        d->adjustSize();
-        d->move(WinQueryTaskSizePos(d->size()));
-      }
-      d->setWindowIcon(WinLoadPointer(d->id()));
-      break;
-    }
-    case WM_CLOSE:
-      d->dismissAndDestroy(DID_CANCEL);
-      break;
-    case WM_DESTROY: {
-      auto* block = static_cast<WINDOWPOSRECORD**>(d->windowWord());
-      if (block != nullptr) {
-        std::free(*block);
-        if (reinterpret_cast<void*>(block) == pMainFormInfo) pMainFormInfo = nullptr;
-        std::free(block);
-        d->setWindowWord(nullptr);
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return 0;
 }
 
 static bool sNextInactive = false;

@@ -13,6 +13,14 @@
 //   mouse               -> WM_BUTTON1DBLCLK, WM_BUTTON2DOWN (mp1: MPFROM2SHORT(x, y))
 //   posted messages     -> as posted (UM_STATUS .. UM_REPLYTEXT, WM_COMMAND, WM_CLOSE, ...)
 // Other threads reach a window only through WinPostMsg on its handle.
+//
+// The framework does what every window does alike, so a procedure holds only its own cases:
+//   WM_INITDLG  first the information block (mp2; the window word), the window's size, place
+//               and icon, and the help association; then the procedure
+//   WM_DESTROY  first the procedure; then the help association is dropped and the information
+//               block freed
+//   others      the procedure; what it leaves to kDefaultHandling gets the default handling,
+//               which for WM_CLOSE destroys the window
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -23,7 +31,7 @@
 class QWidget;
 class Dialog;
 
-using DialogProc = MRESULT (*)(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+using DialogProc = DialogResult (*)(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 class Dialog : public QDialog, public MessageTarget {
   Q_OBJECT
@@ -36,7 +44,8 @@ class Dialog : public QDialog, public MessageTarget {
   HWND hwnd() const { return hwnd_; }
   ULONG id() const { return id_; }
 
-  // Runs the procedure synchronously on the window thread (the window system's send).
+  // Runs the message through the framework and the procedure, synchronously on the window
+  // thread (the window system's send).
   MRESULT send(ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 
   // Controls keep their template identifiers; push buttons, check boxes and spin buttons
@@ -80,6 +89,9 @@ class Dialog : public QDialog, public MessageTarget {
 
  private:
   void applyFrameRecord(const SWP& before, const SWP& after);
+  MRESULT dispatch(ULONG msg, MPARAM mp1, MPARAM mp2);
+  void takeInformationBlock(MPARAM mp2);
+  void freeInformationBlock();
 
   const ULONG id_;
   const DialogProc proc_;
@@ -110,11 +122,6 @@ void WinDestroyWindow(HWND hwnd);
 // Modal windows are tested by a callback queued before the modal run starts: the next
 // WinProcessDlg runs it (with the modal window's handle) once its loop is running.
 void QueueModalCallback(std::function<void(HWND)> callback);
-
-// The generic handling every procedure calls (see the calling pattern in each window).
-MRESULT HandleMessage(HWND hwndFrame, HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-// What the window system does with a message that no procedure handled.
-MRESULT WinDefDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Help is optional here: with no help library every window associates the null instance.
 bool WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwnd);

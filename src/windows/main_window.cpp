@@ -26,34 +26,16 @@
 #include "network/sender.h"
 #include "network/status.h"
 #include "platform/tone.h"
+#include "windows/dialog.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
 
 HWND gHwndFrame = 0;
 HWND gSendConfig = 0;
 SWP gSWP;
 
+using namespace MainWindow;
+
 namespace {
-
-// Controls of the template.
-constexpr ULONG kSendButton = 1000;
-constexpr ULONG kConfigButton = 1001;
-constexpr ULONG kClearButton = 1002;
-constexpr ULONG kExitButton = 1003;
-constexpr ULONG kVersionLabel = 1004;
-constexpr ULONG kProgramIcon = 1005;
-constexpr ULONG kStatusList = 1006;
-constexpr ULONG kVersionText = 1007;
-constexpr ULONG kAboutButton = 1008;
-constexpr ULONG kMiniIcon = 1009;
-
-// Commands of the pop-up menu.
-constexpr ULONG kMenuSend = 700;
-constexpr ULONG kMenuConfig = 701;
-constexpr ULONG kMenuClear = 702;
-constexpr ULONG kMenuAbout = 703;
-constexpr ULONG kMenuMaximize = 256;
-constexpr ULONG kMenuExit = 999;
 
 constexpr const char* kTitle = "Jotpin/2";
 const QString kPositionApp = QStringLiteral("Jotpin/2");
@@ -160,14 +142,14 @@ void SetFrameControls(Dialog* dlg, bool present) {
 }
 
 void ShowMiniIconControls(HWND hwnd) {
-  ShowDlgItem(hwnd, kSendButton, false);
+  ShowDlgItem(hwnd, kSend, false);
   ShowDlgItem(hwnd, kMiniIcon, true);
   // A blank, not an empty title: for an empty one the window system shows the program's name.
   WinSetWindowText(hwnd, " ");
 }
 
 void ShowFullControls(HWND hwnd) {
-  ShowDlgItem(hwnd, kSendButton, true);
+  ShowDlgItem(hwnd, kSend, true);
   ShowDlgItem(hwnd, kMiniIcon, false);
 }
 
@@ -237,14 +219,9 @@ void ShowPopUpMenu(Dialog* dlg) {
   sPopUpMenu->popup(QCursor::pos());
 }
 
-void Initialize(Dialog* dlg, MPARAM mp2) {
+void Initialize(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
-  // 1: the information block (one of our own when none was given) and the framework's part.
-  if (mp2 == 0) mp2 = reinterpret_cast<MPARAM>(std::calloc(1, sizeof(MAINFORMINFO)));
-  HandleMessage(hwnd, hwnd, WM_INITDLG, 0, mp2);
-  auto* info = static_cast<MAINFORMINFO*>(dlg->windowWord());
-  WinAssociateHelpInstance(info ? info->hwndHelpInstance : 0, hwnd);
-
+  // 1: the information block and the help association are the framework's part.
   // 2, 3: the version from the template, then every setting.
   gHwndFrame = hwnd;
   gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, 32));
@@ -297,7 +274,7 @@ void Initialize(Dialog* dlg, MPARAM mp2) {
                   QStringLiteral("Your name is not set.  Config screen will be displayed, "
                                  "please set your name."),
                   QStringLiteral("Name not Set"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
-    PostCommand(hwnd, kConfigButton);
+    PostCommand(hwnd, kConfig);
   }
 }
 
@@ -307,19 +284,19 @@ void Command(Dialog* dlg, ULONG command) {
   const HWND hwnd = dlg->hwnd();
   switch (command) {
     case kMenuSend:
-      PostCommand(hwnd, kSendButton);
+      PostCommand(hwnd, kSend);
       break;
     case kMenuConfig:
-      PostCommand(hwnd, kConfigButton);
+      PostCommand(hwnd, kConfig);
       break;
     case kMenuClear:
-      PostCommand(hwnd, kClearButton);
+      PostCommand(hwnd, kClear);
       break;
     case kMenuAbout:
-      PostCommand(hwnd, kAboutButton);
+      PostCommand(hwnd, kAbout);
       break;
     case kMenuExit:
-      PostCommand(hwnd, kExitButton);
+      PostCommand(hwnd, kExit);
       break;
     case kMenuMaximize: {
       SetFrameControls(dlg, true);
@@ -334,22 +311,22 @@ void Command(Dialog* dlg, ULONG command) {
       dlg->move(swp.x, swp.y);
       break;
     }
-    case kSendButton:
+    case kSend:
       if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send);
       break;
-    case kConfigButton:
+    case kConfig:
       gSendConfig = OpenCONFIG(hwnd, nullptr);
       if (gSendConfig != 0) WinProcessDlg(gSendConfig);
       gSendConfig = 0;
       break;
-    case kClearButton:
+    case kClear:
       CloseAllWindows(ID_JOTPIN);
       CloseAllWindows(ID_AUTORPLY);
       break;
-    case kExitButton:
+    case kExit:
       WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       break;
-    case kAboutButton:
+    case kAbout:
       if (const HWND about = OpenABOUT(hwnd, nullptr)) WinProcessDlg(about);
       break;
     default:
@@ -371,7 +348,7 @@ void RestoreMessage(Dialog* dlg) {
     SetFrameControls(dlg, true);
     dlg->update();
     WinSetWindowText(hwnd, kTitle);
-    MsgLogf("swp1.cy=%d, swp2.cy=%d", ControlHeight(dlg, kClearButton), TitleBarHeight(dlg));
+    MsgLogf("swp1.cy=%d, swp2.cy=%d", ControlHeight(dlg, kClear), TitleBarHeight(dlg));
     dlg->resize(gSWP.cx, CanvasOf(dlg)->compactHeight());
   }
 }
@@ -384,7 +361,7 @@ void MinMaxFrame(Dialog* dlg, SWP* swp) {
   const bool echo = (swp->fl & SWP_RESTORE) && sFrameState == SWP_MAXIMIZE;
   const bool minimizing = (swp->fl & SWP_MINIMIZE) != 0;
   if (!echo) {
-    ShowDlgItem(hwnd, kSendButton, !minimizing);
+    ShowDlgItem(hwnd, kSend, !minimizing);
     ShowDlgItem(hwnd, kMiniIcon, !minimizing);
   }
   MsgLogf("WM_MINMAXFRAME: mp1(swp) fl=%x, y=%d, x=%d", swp->fl, swp->y, swp->x);
@@ -428,7 +405,7 @@ void MinMaxFrame(Dialog* dlg, SWP* swp) {
     MsgLog("--->>> Minimize");
     gSWP.x = now.x;
     gSWP.y = now.y;
-    ShowDlgItem(hwnd, kSendButton, false);
+    ShowDlgItem(hwnd, kSend, false);
     ShowDlgItem(hwnd, kMiniIcon, false);
   }
   sFrameState = swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
@@ -462,15 +439,12 @@ void BuildControls(Dialog* dlg) {
   const struct {
     ULONG id;
     const char* text;
-  } buttons[] = {{kSendButton, "Send"},
-                 {kConfigButton, "Config"},
-                 {kClearButton, "Clear"},
-                 {kExitButton, "Exit"}};
+  } buttons[] = {{kSend, "Send"}, {kConfig, "Config"}, {kClear, "Clear"}, {kExit, "Exit"}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(QString::fromLatin1(b.text));
     button->setMinimumSize(du(35, 15));
     button->setAutoDefault(false);
-    if (b.id == kSendButton) {
+    if (b.id == kSend) {
       button->setDefault(true);
       // Hidden for the mini icon, the Send button keeps its place: the strip does not move.
       QSizePolicy policy = button->sizePolicy();
@@ -491,7 +465,7 @@ void BuildControls(Dialog* dlg) {
   about->setFont(HelvFont(8));
   about->setAutoDefault(false);
   about->setMinimumWidth(du(35, 9).width());
-  dlg->addControl(kAboutButton, about);
+  dlg->addControl(kAbout, about);
   auto* versionLabel = new QLabel(QStringLiteral("Version:"));
   versionLabel->setFont(HelvFont(8));
   dlg->addControl(kVersionLabel, versionLabel);
@@ -520,7 +494,7 @@ void BuildControls(Dialog* dlg) {
   miniIcon->raise();
   dlg->addControl(kMiniIcon, miniIcon);
   canvas->setMiniIcon(miniIcon);
-  canvas->setSendButton(dlg->control(kSendButton));
+  canvas->setSendButton(dlg->control(kSend));
   canvas->setStatusList(list);
 
   column->activate();
@@ -534,17 +508,17 @@ void BuildControls(Dialog* dlg) {
 
 }  // namespace
 
-MRESULT MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      Initialize(dlg, mp2);
+      Initialize(dlg);
       return 0;
     case WM_COMMAND:
       Command(dlg, SHORT1FROMMP(mp1));
       return 0;
     case WM_BUTTON1DBLCLK:
-      PostCommand(hwnd, kSendButton);
+      PostCommand(hwnd, kSend);
       return 0;
     case WM_BUTTON2DOWN:
       ShowPopUpMenu(dlg);
@@ -589,16 +563,12 @@ MRESULT MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // close); it goes with the window, so a window destroyed at once posts none.
       QMetaObject::invokeMethod(
           dlg, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-      return 0;
+      return 0;  // handled: the window stays until the run ends
     case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
       if (gHwndFrame == hwnd) gHwndFrame = 0;
       return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 HWND OpenMain(HWND, void* pInfo) {
@@ -613,10 +583,12 @@ HWND OpenMain(HWND, void* pInfo) {
   }();
   (void)beepFallback;
 
-  auto* dlg = new Dialog(ID_MAIN, MainDlgProc);
+  auto* dlg = new Dialog(kId, MainDlgProc);
   dlg->setWindowFlags(kFullFrame);
   dlg->setWindowTitle(QString::fromLatin1(kTitle));
   BuildControls(dlg);
+  // The information block: one of its own when none was given.
+  if (pInfo == nullptr) pInfo = std::calloc(1, sizeof(MAINFORMINFO));
   dlg->initialize(pInfo, /*show=*/true);
   if (dlg->destroyed()) return 0;
   return dlg->hwnd();

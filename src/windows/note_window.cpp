@@ -17,19 +17,13 @@
 #include "network/records.h"
 #include "platform/clock.h"
 #include "windows/dialog.h"
+#include "windows/note_window.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
-#include "windows/window_table.h"
+
+using namespace NoteWindow;
 
 namespace {
-
-constexpr ULONG kFrom = 1000;
-constexpr ULONG kHost = 1001;
-constexpr ULONG kNameGroup = 1002;
-constexpr ULONG kText = 1003;
-constexpr ULONG kClose = 1004;
-constexpr ULONG kReply = 1005;
-constexpr ULONG kReplyInclude = 1006;
 
 constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 
@@ -99,13 +93,9 @@ void ReplyInclude(HWND hwnd) {
 
 }  // namespace
 
-MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
-    case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
-      return 0;
     case UM_NOTE: {
       auto* block = reinterpret_cast<RecvMsg*>(mp1);
       if (block == nullptr) return 0;
@@ -134,21 +124,12 @@ MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
       return 0;
     }
-    case WM_CLOSE:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
-  auto* dlg = new Dialog(ID_JOTPIN, JOTPINDlgProc);
+  auto* dlg = new Dialog(kId, JOTPINDlgProc);
   dlg->setWindowTitle(QString());
 
   auto* from = new QGroupBox(QStringLiteral("Note From:"));

@@ -3,11 +3,17 @@
 // numbers follow the window system the program was designed for, so a message trace reads the
 // same everywhere.
 #include <cstdint>
+#include <optional>
 
 #include "platform/types.h"
 #include "platform/window_handles.h"
 
 using MRESULT = std::uintptr_t;
+
+// What a dialog procedure answers: a result, or kDefaultHandling to leave the message to the
+// framework (for WM_CLOSE that destroys the window).
+using DialogResult = std::optional<MRESULT>;
+inline constexpr std::nullopt_t kDefaultHandling = std::nullopt;
 
 constexpr HWND HWND_DESKTOP = 1;
 constexpr HWND HWND_OBJECT = 2;

@@ -17,18 +17,13 @@
 #include "network/send.h"
 #include "network/status.h"
 #include "windows/dialog.h"
+#include "windows/reply_window.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
-#include "windows/window_table.h"
+
+using namespace ReplyWindow;
 
 namespace {
-
-constexpr ULONG kText = 1000;
-constexpr ULONG kHost = 1001;
-constexpr ULONG kHostGroup = 1002;
-constexpr ULONG kSend = 1003;
-constexpr ULONG kCancel = 1004;
-constexpr ULONG kStatus = 1005;
 
 constexpr int kTextLimit = 2048;
 constexpr std::size_t kHostCapacity = 255;
@@ -75,12 +70,10 @@ void SendReply(HWND hwnd) {
 
 }  // namespace
 
-MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kTextLimit);
       return 0;
     case UM_REPLYADDR: {
@@ -116,21 +109,12 @@ MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowDlgItem(hwnd, kSend, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
       return 0;
     }
-    case WM_CLOSE:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
-  auto* dlg = new Dialog(ID_REPLY, REPLYDlgProc);
+  auto* dlg = new Dialog(kId, REPLYDlgProc);
   dlg->setWindowTitle(QStringLiteral("Reply To:"));
 
   auto* hostGroup = new QGroupBox(QStringLiteral("Reply to:"));

@@ -15,18 +15,12 @@
 #include "notebook/name_list.h"
 #include "platform/clock.h"
 #include "windows/dialog.h"
+#include "windows/send_window.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
+
+using namespace SendWindow;
 
 namespace {
-
-constexpr ULONG ID_SEND_SEND = 1000;
-constexpr ULONG ID_SEND_LABEL_TO = 1001;
-constexpr ULONG ID_SEND_TEXT = 1002;
-constexpr ULONG ID_SEND_STATUS = 1003;
-constexpr ULONG ID_SEND_CLOSE = 1004;
-constexpr ULONG ID_SEND_LIST = 1005;
-constexpr ULONG ID_SEND_LABEL_TEXT = 1006;
 
 constexpr int kNoteLimit = 2048;            // characters in the text area
 constexpr std::size_t kNoteBufSize = 4128;  // note text read for sending, with its zero
@@ -37,7 +31,7 @@ constexpr int kPortColumnWidth = 50;
 constexpr int kInitialSplit = 88;
 
 NameList* ListOf(Dialog* dlg) {
-  return dlg->control<NameList>(ID_SEND_LIST);
+  return dlg->control<NameList>(kList);
 }
 
 // The port's leading decimal digits; none gives 0.
@@ -63,7 +57,7 @@ void LogSentNote(const char* name, const char* host, const std::string& note) {
 
 void SendSelected(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
-  const std::string note = WinQueryDlgItemText(hwnd, ID_SEND_TEXT, kNoteBufSize);
+  const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
   ULONG result = 0;
   NameList* list = ListOf(dlg);
   if (list != nullptr) {
@@ -73,7 +67,7 @@ void SendSelected(Dialog* dlg) {
       LogSentNote(r->Record.pszIcon ? r->Record.pszIcon : "", host, note);
     }
   }
-  if (result != 0) WinSetDlgItemText(hwnd, ID_SEND_STATUS, "Error Sending to Thread");
+  if (result != 0) WinSetDlgItemText(hwnd, kStatus, "Error Sending to Thread");
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -88,7 +82,7 @@ void InitSendWindow(Dialog* dlg) {
     g1Meg = nullptr;
   }
 
-  SetHwndID(dlg->hwnd(), ID_SEND_LIST);
+  SetHwndID(dlg->hwnd(), kList);
   LoadNameList();
   if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
 
@@ -96,7 +90,7 @@ void InitSendWindow(Dialog* dlg) {
   if (dlg->layout() != nullptr) dlg->layout()->setGeometry(dlg->rect());
   list->setSplitBarPosition(list->splitBarFromSetting(TextToNumber(gSplitPercent.get()), 50));
 
-  if (auto* edit = dlg->control<MultiLineEdit>(ID_SEND_TEXT)) edit->setTextLimit(kNoteLimit);
+  if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kNoteLimit);
 }
 
 void CloseSendWindow(Dialog* dlg) {
@@ -112,21 +106,19 @@ void CloseSendWindow(Dialog* dlg) {
 
 }  // namespace
 
-MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
       InitSendWindow(dlg);
       return 0;
 
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case ID_SEND_SEND:
+        case kSend:
           SendSelected(dlg);
           break;
-        case ID_SEND_CLOSE:
+        case kClose:
           WinPostMsg(hwnd, WM_CLOSE, 0, 0);
           break;
         default:  // Escape (DID_CANCEL) among them: the window stays open
@@ -137,35 +129,26 @@ MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_STATUS: {
       std::string text;
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
-      WinSetDlgItemText(hwnd, ID_SEND_STATUS, CutUtf8(text, kStatusSize - 1));
+      WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusSize - 1));
       return 0;
     }
 
     case WM_MINMAXFRAME: {
       const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      if (swp != nullptr) ShowDlgItem(hwnd, ID_SEND_STATUS, (swp->fl & SWP_MINIMIZE) == 0);
+      if (swp != nullptr) ShowDlgItem(hwnd, kStatus, (swp->fl & SWP_MINIMIZE) == 0);
       return 0;
     }
 
     case WM_CLOSE:
       CloseSendWindow(dlg);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
+      break;  // then closed
   }
+  return kDefaultHandling;
 }
 
 HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   // Modal over the main window (WinProcessDlg), so no owner link is needed for stacking.
-  auto* dlg = new Dialog(ID_SEND, SENDDlgProc);
+  auto* dlg = new Dialog(kId, SENDDlgProc);
   dlg->setWindowTitle("Send Note");
 
   auto* labelTo = new QLabel("Note to:");
@@ -209,13 +192,13 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   layout->addWidget(edit, 4);
   layout->addLayout(bottom);
 
-  dlg->addControl(ID_SEND_LABEL_TO, labelTo);
-  dlg->addControl(ID_SEND_LIST, list);
-  dlg->addControl(ID_SEND_LABEL_TEXT, labelText);
-  dlg->addControl(ID_SEND_TEXT, edit);
-  dlg->addControl(ID_SEND_STATUS, status);
-  dlg->addControl(ID_SEND_SEND, send);
-  dlg->addControl(ID_SEND_CLOSE, close);
+  dlg->addControl(kLabelTo, labelTo);
+  dlg->addControl(kList, list);
+  dlg->addControl(kLabelText, labelText);
+  dlg->addControl(kText, edit);
+  dlg->addControl(kStatus, status);
+  dlg->addControl(kSend, send);
+  dlg->addControl(kClose, close);
 
   dlg->initialize(pInfo, /*show=*/true);
   return dlg->hwnd();

@@ -1,8 +1,13 @@
 #pragma once
-// The program's windows: template identifiers and Open functions. Each Open function creates
-// its window with the given owner and creation parameter, sends WM_INITDLG, shows top-level
-// windows at once (notebook pages stay hidden) and returns the handle, or 0 on failure.
+// The program's windows: template identifiers, Open functions and dialog procedures. Each Open
+// function creates its window with the given owner and creation parameter, sends WM_INITDLG,
+// shows top-level windows at once (notebook pages stay hidden) and returns the handle, or 0 on
+// failure. Each window's control identifiers are in its own header, beside its template
+// identifier (MainWindow::kSend in windows/main_window.h, SetupPage::kBeep in
+// notebook/page_setup.h, ...).
 #include "windows/pm.h"
+
+class Dialog;
 
 constexpr ULONG ID_MAIN = 256;
 constexpr ULONG ID_SEND = 257;
@@ -33,19 +38,21 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo);    // notebook/page_names.cpp
 HWND OpenO_AUTO(HWND hwndOwner, void* pInfo);     // notebook/page_auto.cpp
 HWND OpenO_THREADS(HWND hwndOwner, void* pInfo);  // notebook/page_threads.cpp
 
-// The dialog procedures of the windows and pages, beside their Open functions.
-class Dialog;
-MRESULT SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);      // send_window.cpp
-MRESULT JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // note_window.cpp
-MRESULT REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);     // reply_window.cpp
-MRESULT AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);  // autoreply_window.cpp
-MRESULT O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_user.cpp
-MRESULT O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // notebook/page_debug.cpp
-MRESULT O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);  // notebook/page_setup.cpp
-MRESULT O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);   // notebook/page_names.cpp
-MRESULT O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);    // notebook/page_auto.cpp
-MRESULT O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1,
-                         MPARAM mp2);  // notebook/page_threads.cpp
+// The dialog procedures, each in its window's file. The framework (windows/dialog.h) does what
+// they all do alike.
+DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+DialogResult O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // A received note's window opens without taking the focus when this is set for the next Open.
 void SetNextWindowInactive(bool inactive);

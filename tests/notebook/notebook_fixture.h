@@ -20,6 +20,12 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "notebook/config_notebook.h"
+#include "notebook/page_auto.h"
+#include "notebook/page_debug.h"
+#include "notebook/page_names.h"
+#include "notebook/page_setup.h"
+#include "notebook/page_threads.h"
+#include "notebook/page_user.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -109,8 +115,10 @@ class Notebook {
   HWND hwnd() const { return hwnd_; }
   Dialog* frame() const { return frame_; }
   bool open() const { return DialogFromHwnd(hwnd_) != nullptr; }
-  QListWidget* list() const { return frame_->control<QListWidget>(ID_CONFIG_LIST); }
-  QStackedWidget* book() const { return frame_->control<QStackedWidget>(ID_CONFIG_NOTEBOOK); }
+  QListWidget* list() const { return frame_->control<QListWidget>(ConfigNotebook::kList); }
+  QStackedWidget* book() const {
+    return frame_->control<QStackedWidget>(ConfigNotebook::kNotebook);
+  }
 
   // The page with this dialog identifier, turned to as a person would (its list entry).
   Dialog* page(ULONG id) const {
@@ -136,7 +144,7 @@ class Notebook {
   }
   // Done, as a person presses it; the close it posts is then handled.
   void done() {
-    frame_->control<QAbstractButton>(ID_CONFIG_DONE)->click();
+    frame_->control<QAbstractButton>(ConfigNotebook::kDone)->click();
     QTRY_VERIFY(!open());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

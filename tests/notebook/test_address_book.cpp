@@ -19,13 +19,15 @@
 #include "foundation/startup.h"
 #include "notebook/address_book.h"
 #include "notebook/name_list.h"
+#include "notebook/page_names.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 
 namespace {
 
-constexpr ULONG kListId = 1005;
-constexpr ULONG kFieldId = 1000;
+// The names page's list and name field.
+constexpr ULONG kListId = NamesPage::kList;
+constexpr ULONG kFieldId = NamesPage::kName;
 
 struct Control {
   USHORT id;
@@ -34,19 +36,10 @@ struct Control {
 };
 QList<Control> gControls;
 
-MRESULT ListProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const HWND hwnd = dlg->hwnd();
-  switch (msg) {
-    case WM_CONTROL:
-      gControls.append({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), reinterpret_cast<PNAMEENTRY>(mp2)});
-      return 0;
-    case WM_CLOSE:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
-  }
+DialogResult ListProc(Dialog*, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_CONTROL) return kDefaultHandling;
+  gControls.append({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), reinterpret_cast<PNAMEENTRY>(mp2)});
+  return 0;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -119,7 +112,8 @@ void ReferenceSave(const std::vector<Entry>& entries, bool lastNameFirst) {
   PutStringN("NameCount", std::to_string(n));
 }
 
-// A dialog holding list 1005 and entry field 1000; the current list while it exists.
+// A dialog holding the list and an entry field, as the names page does; the current list while it
+// exists.
 class ListWindow {
  public:
   explicit ListWindow(bool withPool = true) {

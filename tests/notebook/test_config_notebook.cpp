@@ -53,10 +53,10 @@ class TestConfigNotebook : public QObject {
       QCOMPARE(gPageId[i], ULONG(i + 1));
     }
     QCOMPARE(nb.list()->selectionMode(), QAbstractItemView::SingleSelection);
-    auto* done = nb.frame()->control<QPushButton>(ID_CONFIG_DONE);
+    auto* done = nb.frame()->control<QPushButton>(ConfigNotebook::kDone);
     QVERIFY(done->isDefault());
     QCOMPARE(done->text(), QStringLiteral("Done"));
-    QCOMPARE(nb.frame()->control<QLabel>(ID_CONFIG_CAPTION)->text(),
+    QCOMPARE(nb.frame()->control<QLabel>(ConfigNotebook::kCaption)->text(),
              QStringLiteral("Click to Select"));
     // The first page is on top and its entry marked.
     QCOMPARE(nb.book()->currentIndex(), 0);
@@ -115,7 +115,7 @@ class TestConfigNotebook : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
     QTest::keyClick(nb.frame(), Qt::Key_Escape);
     WinSendMsg(nb.hwnd(), WM_COMMAND, MPFROM2SHORT(DID_OK, CMDSRC_PUSHBUTTON), 0);
-    WinSendMsg(nb.hwnd(), WM_COMMAND, MPFROM2SHORT(1000, CMDSRC_PUSHBUTTON), 0);
+    WinSendMsg(nb.hwnd(), WM_COMMAND, MPFROM2SHORT(ConfigNotebook::kList, CMDSRC_PUSHBUTTON), 0);
     QCoreApplication::processEvents();
     QVERIFY(nb.open());
     QVERIFY(nb.frame()->isVisible());
@@ -135,7 +135,7 @@ class TestConfigNotebook : public QObject {
     Environment env;
     Notebook nb;
     QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
-    auto* name = nb.control<QLineEdit>(ID_O_USER, 1000);
+    auto* name = nb.control<QLineEdit>(ID_O_USER, UserPage::kName);
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -151,7 +151,7 @@ class TestConfigNotebook : public QObject {
     QFETCH(bool, byDone);
     Environment env(kDebugOn);
     Notebook nb;
-    nb.click(ID_O_DEBUG, 1000);
+    nb.click(ID_O_DEBUG, DebugPage::kLogNotes);
     if (byDone) {
       nb.done();
     } else {
@@ -169,7 +169,7 @@ class TestConfigNotebook : public QObject {
     QueueModalCallback([&sawModal](HWND h) {
       Dialog* d = DialogFromHwnd(h);
       sawModal = d != nullptr && d->isModal() && d->isVisible();
-      d->control<QAbstractButton>(ID_CONFIG_DONE)->click();
+      d->control<QAbstractButton>(ConfigNotebook::kDone)->click();
     });
     const HWND h = OpenCONFIG(0, nullptr);
     QCOMPARE(WinProcessDlg(h), ULONG(2));
@@ -186,13 +186,13 @@ class TestConfigNotebook : public QObject {
     swp.fl = SWP_MINIMIZE;
     WinSendMsg(nb.hwnd(), WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&swp), 0);
     QVERIFY(nb.list()->isHidden());
-    QVERIFY(nb.frame()->control(ID_CONFIG_DONE)->isHidden());
-    QVERIFY(!nb.frame()->control(ID_CONFIG_CAPTION)->isHidden());
+    QVERIFY(nb.frame()->control(ConfigNotebook::kDone)->isHidden());
+    QVERIFY(!nb.frame()->control(ConfigNotebook::kCaption)->isHidden());
     QVERIFY(!nb.book()->isHidden());
     swp.fl = SWP_RESTORE;
     WinSendMsg(nb.hwnd(), WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&swp), 0);
     QVERIFY(!nb.list()->isHidden());
-    QVERIFY(!nb.frame()->control(ID_CONFIG_DONE)->isHidden());
+    QVERIFY(!nb.frame()->control(ConfigNotebook::kDone)->isHidden());
   }
 
   // Each page's settings are in the file before the next page closes: with the settings
@@ -201,12 +201,12 @@ class TestConfigNotebook : public QObject {
     Environment env(kDebugOn);
     {
       Notebook nb;
-      nb.control<QSpinBox>(ID_O_THREADS, 1000)->stepUp();
-      nb.click(ID_O_AUTO, 1000);
-      nb.click(ID_O_NAMES, 1006);
-      nb.click(ID_O_CONFIG, 1003);
-      nb.click(ID_O_DEBUG, 1000);
-      auto* name = nb.control<QLineEdit>(ID_O_USER, 1000);
+      nb.control<QSpinBox>(ID_O_THREADS, ThreadsPage::kThreads)->stepUp();
+      nb.click(ID_O_AUTO, AutoReplyPage::kEnable);
+      nb.click(ID_O_NAMES, NamesPage::kSort);
+      nb.click(ID_O_CONFIG, SetupPage::kBeep);
+      nb.click(ID_O_DEBUG, DebugPage::kLogNotes);
+      auto* name = nb.control<QLineEdit>(ID_O_USER, UserPage::kName);
       QTest::keyClicks(name, QStringLiteral("Ann"));
       nb.done();
     }
@@ -239,7 +239,7 @@ class TestConfigNotebook : public QObject {
     Environment env(Lines({"[Jotpin/2]", "  DebugLog=" + before}));
     {
       Notebook nb;
-      nb.click(ID_O_DEBUG, 1001);
+      nb.click(ID_O_DEBUG, DebugPage::kLogDebug);
       nb.done();
     }
     QCOMPARE(ClosingLines(env.debugLines()), expected);

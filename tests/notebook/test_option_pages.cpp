@@ -23,31 +23,29 @@ struct Box {
 // Every check box of these pages with its setting.
 const std::vector<Box>& Boxes() {
   static const std::vector<Box> boxes = {
-      {ID_O_DEBUG, 1000, "LogJotpin", &gLogJotpin},
-      {ID_O_DEBUG, 1001, "DebugLog", &gDebugLog},
-      {ID_O_DEBUG, 1002, "SendStatus", &gSendStatus},
-      {ID_O_CONFIG, 1000, "CloseAfterSend", &gAfterSend},
-      {ID_O_CONFIG, 1001, "CloseAfterReply", &gAfterReply},
-      {ID_O_CONFIG, 1002, "PopUpJotpin", &gPUS},
-      {ID_O_CONFIG, 1009, "AreYouSure", &gSure},
-      {ID_O_CONFIG, 1010, "JotpinIcon", &gJotpinIcon},
-      {ID_O_CONFIG, 1003, "Beep", &gBeep},
-      {ID_O_AUTO, 1001, "AutoVersion", &gAutoVer},
-      {ID_O_AUTO, 1002, "AutoTime", &gAutoTime},
-      {ID_O_AUTO, 1003, "AutoName", &gAutoName},
+      {ID_O_DEBUG, DebugPage::kLogNotes, "LogJotpin", &gLogJotpin},
+      {ID_O_DEBUG, DebugPage::kLogDebug, "DebugLog", &gDebugLog},
+      {ID_O_DEBUG, DebugPage::kStatus, "SendStatus", &gSendStatus},
+      {ID_O_CONFIG, SetupPage::kAfterSend, "CloseAfterSend", &gAfterSend},
+      {ID_O_CONFIG, SetupPage::kAfterReply, "CloseAfterReply", &gAfterReply},
+      {ID_O_CONFIG, SetupPage::kPopUp, "PopUpJotpin", &gPUS},
+      {ID_O_CONFIG, SetupPage::kSure, "AreYouSure", &gSure},
+      {ID_O_CONFIG, SetupPage::kMiniIcon, "JotpinIcon", &gJotpinIcon},
+      {ID_O_CONFIG, SetupPage::kBeep, "Beep", &gBeep},
+      {ID_O_AUTO, AutoReplyPage::kVersion, "AutoVersion", &gAutoVer},
+      {ID_O_AUTO, AutoReplyPage::kTime, "AutoTime", &gAutoTime},
+      {ID_O_AUTO, AutoReplyPage::kName, "AutoName", &gAutoName},
       // Last: while it is off, the "Include" boxes cannot be clicked.
-      {ID_O_AUTO, 1000, "AutoReply", &gAutoReply},
+      {ID_O_AUTO, AutoReplyPage::kEnable, "AutoReply", &gAutoReply},
   };
   return boxes;
 }
 
 // A main window stand-in that counts the relayout requests it gets.
 int gRestores = 0;
-MRESULT MainStandIn(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const HWND hwnd = dlg->hwnd();
+DialogResult MainStandIn(Dialog*, ULONG msg, MPARAM, MPARAM) {
   if (msg == UM_RESTORE) ++gRestores;
-  HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-  return WinDefDlgProc(dlg, msg, mp1, mp2);
+  return kDefaultHandling;
 }
 
 // The auto-reply text can be typed only while auto-replies are on.
@@ -132,9 +130,20 @@ class TestOptionPages : public QObject {
       std::vector<ULONG> alwaysEnabled;
     };
     const std::vector<Switch> switches = {
-        {ID_O_DEBUG, 1002, {1003, 1004}, {1000, 1001}},
-        {ID_O_CONFIG, 1003, {1004, 1005, 1006, 1007}, {1008, 1003}},
-        {ID_O_AUTO, 1000, {1001, 1002, 1003, 1004, 1005}, {1006}},
+        {ID_O_DEBUG,
+         DebugPage::kStatus,
+         {DebugPage::kLines, DebugPage::kLinesLabel},
+         {DebugPage::kLogNotes, DebugPage::kLogDebug}},
+        {ID_O_CONFIG,
+         SetupPage::kBeep,
+         {SetupPage::kFrequency, SetupPage::kDuration, SetupPage::kFrequencyLabel,
+          SetupPage::kDurationLabel},
+         {SetupPage::kBeepGroup, SetupPage::kBeep}},
+        {ID_O_AUTO,
+         AutoReplyPage::kEnable,
+         {AutoReplyPage::kVersion, AutoReplyPage::kTime, AutoReplyPage::kName,
+          AutoReplyPage::kOptions, AutoReplyPage::kText},
+         {AutoReplyPage::kTextLabel}},
     };
     for (const Switch& s : switches) {
       QCOMPARE(nb.control<QCheckBox>(s.page, s.box)->isChecked(), ticked);
@@ -164,7 +173,7 @@ class TestOptionPages : public QObject {
     Environment env(Lines({"[Jotpin/2]", "  MyName=Bob"}));
     {
       Notebook nb;
-      auto* name = nb.control<QLineEdit>(ID_O_USER, 1000);
+      auto* name = nb.control<QLineEdit>(ID_O_USER, UserPage::kName);
       QCOMPARE(name->text(), QStringLiteral("Bob"));
       QCOMPARE(name->maxLength(), 32);
       name->selectAll();
@@ -185,7 +194,7 @@ class TestOptionPages : public QObject {
     Environment env;
     Notebook nb;
     const std::string host = LocalHostName();
-    const QString shown = nb.control<QLabel>(ID_O_USER, 1002)->text();
+    const QString shown = nb.control<QLabel>(ID_O_USER, UserPage::kHost)->text();
     QVERIFY(!shown.isEmpty());
     if (!host.empty()) QCOMPARE(shown, QString::fromStdString(host));
   }
@@ -197,13 +206,13 @@ class TestOptionPages : public QObject {
     QTest::addColumn<std::string>("stored");
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
-    QTest::newRow("SendLines") << ID_O_DEBUG << ULONG(1003) << std::string("SendLines")
+    QTest::newRow("SendLines") << ID_O_DEBUG << DebugPage::kLines << std::string("SendLines")
                                << std::string("0200") << 1 << 1000;
-    QTest::newRow("Frequency") << ID_O_CONFIG << ULONG(1004) << std::string("Frequency")
+    QTest::newRow("Frequency") << ID_O_CONFIG << SetupPage::kFrequency << std::string("Frequency")
                                << std::string("02000") << 10 << 5000;
-    QTest::newRow("Duration") << ID_O_CONFIG << ULONG(1005) << std::string("Duration")
+    QTest::newRow("Duration") << ID_O_CONFIG << SetupPage::kDuration << std::string("Duration")
                               << std::string("0500") << 10 << 1000;
-    QTest::newRow("ClearAuto") << ID_O_CONFIG << ULONG(1012) << std::string("ClearAuto")
+    QTest::newRow("ClearAuto") << ID_O_CONFIG << SetupPage::kClearAuto << std::string("ClearAuto")
                                << std::string("030") << 0 << 120;
   }
   void spinValuesAreComparedAsNumbers() {
@@ -247,7 +256,7 @@ class TestOptionPages : public QObject {
     Environment env;
     {
       Notebook nb;
-      auto* spin = nb.control<QSpinBox>(ID_O_CONFIG, 1005);
+      auto* spin = nb.control<QSpinBox>(ID_O_CONFIG, SetupPage::kDuration);
       spin->setFocus();
       spin->selectAll();
       QTest::keyClicks(spin, QStringLiteral("750"));
@@ -272,7 +281,7 @@ class TestOptionPages : public QObject {
     gRestores = 0;
     {
       Notebook nb;
-      nb.click(ID_O_CONFIG, 1010);
+      nb.click(ID_O_CONFIG, SetupPage::kMiniIcon);
       nb.done();
       QCOMPARE(gRestores, 0);  // posted, not sent
     }
@@ -292,7 +301,7 @@ class TestOptionPages : public QObject {
     Environment env(kAutoReplyOn);
     {
       Notebook nb;
-      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
       QTest::keyClicks(text, QStringLiteral("Out"));
       QTest::keyClick(text, Qt::Key_Return);
       QTest::keyClicks(text, QStringLiteral("today"));
@@ -305,7 +314,7 @@ class TestOptionPages : public QObject {
     LoadSettings();
     QCOMPARE(gAutoText.get(), std::string("Out\r\ntoday"));
     Notebook nb;
-    auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+    auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
     QCOMPARE(text->toPlainText(), QStringLiteral("Out\ntoday"));
     QCOMPARE(text->blockCount(), 2);
   }
@@ -314,7 +323,8 @@ class TestOptionPages : public QObject {
     Environment env(kAutoReplyOn);
     {
       Notebook nb;
-      QTest::keyClicks(nb.control<QPlainTextEdit>(ID_O_AUTO, 1005), QStringLiteral("a~b^c"));
+      QTest::keyClicks(nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText),
+                       QStringLiteral("a~b^c"));
       nb.done();
     }
     QCOMPARE(env.value("AutoText"), std::string("a~b^c"));
@@ -327,7 +337,7 @@ class TestOptionPages : public QObject {
     QCOMPARE(gAutoText.get(), std::string("Away"));
     {
       Notebook nb;
-      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
       text->selectAll();
       QTest::keyClick(text, Qt::Key_Delete);
       nb.done();
@@ -343,7 +353,7 @@ class TestOptionPages : public QObject {
     const QString full(300, QChar(0x00E9));
     {
       Notebook nb;
-      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, 1005);
+      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
       text->insertPlainText(full);
       QCOMPARE(text->toPlainText().size(), 255);
       nb.done();
@@ -364,7 +374,7 @@ class TestOptionPages : public QObject {
     Environment env(Lines({"[Jotpin/2]", "  Threads=4"}));
     {
       Notebook nb;
-      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, 1000);
+      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, ThreadsPage::kThreads);
       QCOMPARE(spin->minimum(), 1);
       QCOMPARE(spin->maximum(), 64);
       QVERIFY(spin->findChild<QLineEdit*>()->isReadOnly());
@@ -380,7 +390,7 @@ class TestOptionPages : public QObject {
     Environment env(Lines({"[Jotpin/2]", "  Threads=64"}));
     {
       Notebook nb;
-      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, 1000);
+      auto* spin = nb.control<QSpinBox>(ID_O_THREADS, ThreadsPage::kThreads);
       spin->stepUp();
       QCOMPARE(spin->value(), 64);
       for (int i = 0; i < 70; ++i) spin->stepDown();

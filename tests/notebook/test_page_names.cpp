@@ -6,13 +6,15 @@
 #include "network/hostnames.h"
 #include "notebook/address_book.h"
 #include "notebook/name_list.h"
+#include "notebook/page_names.h"
 #include "notebook_fixture.h"
 
 using namespace nb;
+using namespace NamesPage;
 
 namespace {
 
-constexpr ULONG kPage = ID_O_NAMES;
+constexpr ULONG kPage = NamesPage::kId;
 
 const char* const kHostInList =
     "This host is already in the list.  Modify the name to change Name or Port";
@@ -32,16 +34,16 @@ std::string ThreeEntries(std::string settings) {
 
 struct Page {
   Notebook& nb;
-  NameList* list() const { return nb.control<NameList>(kPage, 1005); }
+  NameList* list() const { return nb.control<NameList>(kPage, kList); }
   QLineEdit* field(ULONG id) const { return nb.control<QLineEdit>(kPage, id); }
   void type(ULONG id, const QString& text) const {
     field(id)->clear();
     QTest::keyClicks(field(id), text);
   }
   void fill(const QString& name, const QString& host, const QString& port = {}) const {
-    type(1000, name);
-    type(1001, host);
-    if (field(1012)->isEnabled()) type(1012, port);
+    type(kName, name);
+    type(kHost, host);
+    if (field(kPort)->isEnabled()) type(kPort, port);
   }
   void press(ULONG id) const { nb.click(kPage, id); }
   // A double click on the row, as a person gives it.
@@ -93,16 +95,16 @@ class TestPageNames : public QObject {
     QCOMPARE(p.column(NameList::kNameColumn),
              QStringList({"Dee, Cy", "Lee, Ann", "Ray, Bob"}));  // sorted by last name
     QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "6711", "6711"}));
-    QVERIFY(nb.control<QCheckBox>(kPage, 1006)->isChecked());
-    QVERIFY(nb.control<QCheckBox>(kPage, 1007)->isChecked());
-    QVERIFY(nb.control<QCheckBox>(kPage, 1010)->isChecked());
-    QVERIFY(nb.control<QCheckBox>(kPage, 1013)->isChecked());
-    QVERIFY(!p.field(1012)->isEnabled());
-    QVERIFY(!nb.page(kPage)->control(1003)->isEnabled());
-    QCOMPARE(p.field(1000)->maxLength(), 64);
-    QCOMPARE(p.field(1001)->maxLength(), 256);
-    QCOMPARE(p.field(1012)->maxLength(), 32);
-    QVERIFY(nb.control<QPushButton>(kPage, 1004)->isDefault());
+    QVERIFY(nb.control<QCheckBox>(kPage, kSort)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, kLastFirst)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, kPort6711)->isChecked());
+    QVERIFY(nb.control<QCheckBox>(kPage, kReverse)->isChecked());
+    QVERIFY(!p.field(kPort)->isEnabled());
+    QVERIFY(!nb.page(kPage)->control(kPortLabel)->isEnabled());
+    QCOMPARE(p.field(kName)->maxLength(), 64);
+    QCOMPARE(p.field(kHost)->maxLength(), 256);
+    QCOMPARE(p.field(kPort)->maxLength(), 32);
+    QVERIFY(nb.control<QPushButton>(kPage, kAdd)->isDefault());
     // The split bar at 40 per cent of the list's width.
     QVERIFY(p.list()->splitBarPosition() > 79);
   }
@@ -124,12 +126,12 @@ class TestPageNames : public QObject {
       Notebook nb;
       Page p{nb};
       p.fill("Ann Lee", "127.0.0.1");
-      p.press(1004);
+      p.press(kAdd);
       QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Lee, Ann"}));
       QCOMPARE(p.column(NameList::kHostColumn), QStringList({QString::fromStdString(Lookup127())}));
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711"}));
       QVERIFY(p.list()->isRecordSelected(p.list()->record(0)));
-      for (ULONG id : {1000, 1001, 1012}) QVERIFY(p.field(id)->text().isEmpty());
+      for (ULONG id : {kName, kHost, kPort}) QVERIFY(p.field(id)->text().isEmpty());
       nb.done();
     }
     QCOMPARE(env.names("Name0001"), std::string("Ann Lee"));
@@ -143,11 +145,11 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      p.press(1013);
+      p.press(kReverse);
       QCOMPARE(gReverseLookup.get(), std::string("No"));
       QCOMPARE(env.value("ReverseLookup"), std::string("Yes"));  // the file at closing
       p.fill("Ann Lee", "127.0.0.1");
-      p.press(1004);
+      p.press(kAdd);
       QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee"}));
       QCOMPARE(p.column(NameList::kHostColumn), QStringList({"127.0.0.1"}));
       nb.done();
@@ -163,17 +165,17 @@ class TestPageNames : public QObject {
       Page p{nb};
       p.fill("Dan Fox", "beta");
       MessageBoxSeam::setNextAnswer(MBID_OK);
-      p.press(1004);
+      p.press(kAdd);
       QCOMPARE(MessageBoxSeam::shown().size(), 1);
       QCOMPARE(MessageBoxSeam::shown()[0].text, QString::fromLatin1(kHostInList));
       QCOMPARE(MessageBoxSeam::shown()[0].title, QStringLiteral("Host already in list"));
       QCOMPARE(MessageBoxSeam::shown()[0].style, kOkBox);
       QCOMPARE(p.list()->count(), 3);
-      QCOMPARE(p.field(1000)->text(), QStringLiteral("Dan Fox"));
-      QCOMPARE(p.field(1001)->text(), QStringLiteral("beta"));
+      QCOMPARE(p.field(kName)->text(), QStringLiteral("Dan Fox"));
+      QCOMPARE(p.field(kHost)->text(), QStringLiteral("beta"));
       // The test is case-sensitive.
-      p.type(1001, "Beta");
-      p.press(1004);
+      p.type(kHost, "Beta");
+      p.press(kAdd);
       QCOMPARE(MessageBoxSeam::shown().size(), 1);
       QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma", "Beta"}));
       nb.done();
@@ -195,13 +197,13 @@ class TestPageNames : public QObject {
     // Typed "127.0.0.1" matches Bob's host as stored, though it would look up as Ann's.
     p.fill("Cy Dee", "127.0.0.1");
     MessageBoxSeam::setNextAnswer(MBID_OK);
-    p.press(1004);
+    p.press(kAdd);
     QCOMPARE(Titles(), QStringList({"Host already in list"}));
     QCOMPARE(p.list()->count(), 2);
     // With Bob's entry gone, the typed address matches no host and is added, looked up.
     p.list()->removeRecord(p.list()->record(1));
     p.fill("Cy Dee", "127.0.0.1");
-    p.press(1004);
+    p.press(kAdd);
     QCOMPARE(Titles(), QStringList({"Host already in list"}));
     QCOMPARE(p.column(NameList::kHostColumn),
              QStringList({QString::fromStdString(looked), QString::fromStdString(looked)}));
@@ -216,11 +218,11 @@ class TestPageNames : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
       p.fill("", "delta");
       MessageBoxSeam::setNextAnswer(MBID_OK);
-      p.press(1004);
+      p.press(kAdd);
       p.doubleClick(1);
-      p.type(1000, "");
+      p.type(kName, "");
       MessageBoxSeam::setNextAnswer(MBID_OK);
-      p.press(1009);
+      p.press(kModify);
       QCOMPARE(Titles(), QStringList({"No name", "No name"}));
       QCOMPARE(p.list()->count(), 3);
       QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee", "Bob Ray", "Cy Dee"}));
@@ -238,21 +240,21 @@ class TestPageNames : public QObject {
       Page p{nb};
       QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
       p.doubleClick(1);
-      QCOMPARE(p.field(1000)->text(), QStringLiteral("Bob Ray"));
-      QCOMPARE(p.field(1001)->text(), QStringLiteral("beta"));
-      QCOMPARE(p.field(1012)->text(), QStringLiteral("7000"));
+      QCOMPARE(p.field(kName)->text(), QStringLiteral("Bob Ray"));
+      QCOMPARE(p.field(kHost)->text(), QStringLiteral("beta"));
+      QCOMPARE(p.field(kPort)->text(), QStringLiteral("7000"));
       // Its own host is no duplicate.
-      p.type(1000, "Robert Ray");
-      p.type(1012, "123456789");
-      p.press(1009);
+      p.type(kName, "Robert Ray");
+      p.type(kPort, "123456789");
+      p.press(kModify);
       QVERIFY(MessageBoxSeam::shown().isEmpty());
       QCOMPARE(p.column(NameList::kNameColumn),
                QStringList({"Lee, Ann", "Ray, Robert", "Dee, Cy"}));  // not re-sorted
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "1234567", "6711"}));
-      for (ULONG id : {1000, 1001, 1012}) QVERIFY(p.field(id)->text().isEmpty());
+      for (ULONG id : {kName, kHost, kPort}) QVERIFY(p.field(id)->text().isEmpty());
       // The target is forgotten after a Modify.
       MessageBoxSeam::setNextAnswer(MBID_OK);
-      p.press(1009);
+      p.press(kModify);
       QCOMPARE(Titles(), QStringList({"No record was selected"}));
       nb.done();
     }
@@ -268,9 +270,9 @@ class TestPageNames : public QObject {
     Page p{nb};
     QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
     p.doubleClick(0);
-    p.type(1001, "gamma");
+    p.type(kHost, "gamma");
     MessageBoxSeam::setNextAnswer(MBID_OK);
-    p.press(1009);
+    p.press(kModify);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     QCOMPARE(MessageBoxSeam::shown()[0].text,
              QStringLiteral("Host name is already in the list, change the host."));
@@ -278,8 +280,8 @@ class TestPageNames : public QObject {
     QCOMPARE(MessageBoxSeam::shown()[0].style, kOkBox);
     QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma"}));
     // The target stays, so a corrected host goes through; a dotted one is looked up.
-    p.type(1001, "127.0.0.1");
-    p.press(1009);
+    p.type(kHost, "127.0.0.1");
+    p.press(kModify);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     QCOMPARE(p.list()->record(0)->pszHost, Lookup127());
   }
@@ -291,7 +293,7 @@ class TestPageNames : public QObject {
     p.select({0});
     p.fill("Zed", "zeta");
     MessageBoxSeam::setNextAnswer(MBID_OK);
-    p.press(1009);
+    p.press(kModify);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     QCOMPARE(MessageBoxSeam::shown()[0].text,
              QStringLiteral("You must 'Double Click' a name before you can modify it."));
@@ -325,7 +327,7 @@ class TestPageNames : public QObject {
       p.doubleClick(2);  // the target goes with its entry
       p.select({0, 1, 2});
       if (answer != 0) MessageBoxSeam::setNextAnswer(answer);
-      p.press(1008);
+      p.press(kDelete);
       QCOMPARE(MessageBoxSeam::shown().size(), boxes);
       if (boxes == 1) {
         QCOMPARE(MessageBoxSeam::shown()[0].text, QStringLiteral("Delete Selected Names?"));
@@ -336,7 +338,7 @@ class TestPageNames : public QObject {
       QCOMPARE(p.list()->count(), deleted ? 1 : 4);
       if (deleted) {
         MessageBoxSeam::setNextAnswer(MBID_OK);
-        p.press(1009);
+        p.press(kModify);
         QCOMPARE(Titles().last(), QStringLiteral("No record was selected"));
       }
       nb.done();
@@ -359,12 +361,12 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      QVERIFY(p.field(1012)->isEnabled());
+      QVERIFY(p.field(kPort)->isEnabled());
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711"}));
-      p.press(1010);
-      QVERIFY(!p.field(1012)->isEnabled());
+      p.press(kPort6711);
+      QVERIFY(!p.field(kPort)->isEnabled());
       p.fill("Dan Fox", "delta");
-      p.press(1004);
+      p.press(kAdd);
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711", "6711"}));
       nb.done();
     }
@@ -376,10 +378,10 @@ class TestPageNames : public QObject {
   void optionsWithoutListChanges_data() {
     QTest::addColumn<ULONG>("box");
     QTest::addColumn<std::string>("key");
-    QTest::newRow("Sort") << ULONG(1006) << std::string("SortNameList");
-    QTest::newRow("Last name first") << ULONG(1007) << std::string("LastNameFirst");
-    QTest::newRow("Port 6711") << ULONG(1010) << std::string("Default6711");
-    QTest::newRow("Reverse Lookup") << ULONG(1013) << std::string("ReverseLookup");
+    QTest::newRow("Sort") << ULONG(kSort) << std::string("SortNameList");
+    QTest::newRow("Last name first") << ULONG(kLastFirst) << std::string("LastNameFirst");
+    QTest::newRow("Port 6711") << ULONG(kPort6711) << std::string("Default6711");
+    QTest::newRow("Reverse Lookup") << ULONG(kReverse) << std::string("ReverseLookup");
   }
   // Each box writes its setting only; the names section stays as it was, and the list on screen
   // keeps its order.
@@ -412,9 +414,9 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      p.press(1007);
+      p.press(kLastFirst);
       p.fill("Dan Fox", "delta");
-      p.press(1004);
+      p.press(kAdd);
       QCOMPARE(p.column(NameList::kNameColumn).last(), QStringLiteral("Fox, Dan"));
       nb.done();
     }

@@ -5,13 +5,12 @@
 #include <QtTest>
 
 #include "foundation/settings.h"
+#include "windows/about_window.h"
 #include "windows/dialog.h"
-#include "windows/window_table.h"
+
+using namespace AboutWindow;
 
 namespace {
-
-constexpr ULONG kOkay = 1000;
-constexpr ULONG kIcon = 1010;
 
 QString TextOf(Dialog* dlg, ULONG id) {
   auto* label = dlg->control<QLabel>(id);
@@ -31,9 +30,9 @@ class TestAbout : public QObject {
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->id(), ID_ABOUT);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("About Jotpin/2"));
-    QCOMPARE(TextOf(dlg, 1001), QStringLiteral("Jotpin/2 "));
-    QCOMPARE(TextOf(dlg, 1002), QStringLiteral("Version:"));
-    QCOMPARE(TextOf(dlg, 1003), QStringLiteral("OS/2 1.31"));
+    QCOMPARE(TextOf(dlg, kProgramName), QStringLiteral("Jotpin/2 "));
+    QCOMPARE(TextOf(dlg, kVersionLabel), QStringLiteral("Version:"));
+    QCOMPARE(TextOf(dlg, kVersionText), QStringLiteral("OS/2 1.31"));
     for (ULONG id : {1004u, 1005u}) {
       QVERIFY(TextOf(dlg, id).size() > 40);
       QVERIFY(dlg->control<QLabel>(id)->wordWrap());
@@ -60,7 +59,7 @@ class TestAbout : public QObject {
       const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
       Dialog* dlg = DialogFromHwnd(hwnd);
       QVERIFY(dlg != nullptr);
-      QCOMPARE(TextOf(dlg, 1003), QStringLiteral("Test 9.99"));
+      QCOMPARE(TextOf(dlg, kVersionText), QStringLiteral("Test 9.99"));
       const qint64 icon = dlg->control<QLabel>(kIcon)->property("iconKey").toLongLong();
       QVERIFY(icon != 0);
       if (opening == 0) firstIcon = icon;
@@ -74,7 +73,7 @@ class TestAbout : public QObject {
     const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
     Dialog* dlg = DialogFromHwnd(hwnd);
     QVERIFY(dlg != nullptr);
-    dlg->send(WM_COMMAND, MPFROM2SHORT(1001, CMDSRC_PUSHBUTTON), 0);
+    dlg->send(WM_COMMAND, MPFROM2SHORT(kProgramName, CMDSRC_PUSHBUTTON), 0);
     QTest::keyClick(dlg, Qt::Key_Escape);
     QCoreApplication::processEvents();
     QVERIFY(DialogFromHwnd(hwnd) != nullptr);

@@ -8,12 +8,14 @@
 #include <QtTest>
 
 #include "network/messages.h"
+#include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
+using namespace AutoReplyWindow;
 
 namespace {
 
@@ -32,16 +34,16 @@ Dialog* ShowAutoReply(const std::string& payload, ULONG addr, ULONG senderCount 
 }
 
 QString NameOf(Dialog* d) {
-  return d->control<QGroupBox>(1002)->title();
+  return d->control<QGroupBox>(kNameGroup)->title();
 }
 QString TextOf(Dialog* d) {
-  return d->control<QPlainTextEdit>(1003)->toPlainText();
+  return d->control<QPlainTextEdit>(kText)->toPlainText();
 }
 QString TimeOf(Dialog* d) {
-  return d->control<QLabel>(1008)->text();
+  return d->control<QLabel>(kTime)->text();
 }
 QString VersionOf(Dialog* d) {
-  return d->control<QLabel>(1009)->text();
+  return d->control<QLabel>(kVersion)->text();
 }
 
 std::string DateTimeOf(const QString& title) {
@@ -131,14 +133,14 @@ class TestAutoReplyWindow : public QObject {
     QFETCH(QByteArray, logLines);
     Dialog* d = ShowAutoReply(payload.toStdString(), Address("10.1.2.3"));
     QVERIFY(d != nullptr);
-    QCOMPARE(d->control<QGroupBox>(1000)->title(), QStringLiteral("Auto Reply From:"));
-    QCOMPARE(d->control<QLabel>(1001)->text(), QStringLiteral("10.1.2.3"));
+    QCOMPARE(d->control<QGroupBox>(kFrom)->title(), QStringLiteral("Auto Reply From:"));
+    QCOMPARE(d->control<QLabel>(kHost)->text(), QStringLiteral("10.1.2.3"));
     QCOMPARE(NameOf(d), name);
     QCOMPARE(TextOf(d), text);
     QCOMPARE(TimeOf(d), time);
     QCOMPARE(VersionOf(d), version);
-    QCOMPARE(d->control<QLabel>(1006)->text(), QStringLiteral("Received at:"));
-    QCOMPARE(d->control<QLabel>(1007)->text(), QStringLiteral("Jotpin Ver:"));
+    QCOMPARE(d->control<QLabel>(kTimeLabel)->text(), QStringLiteral("Received at:"));
+    QCOMPARE(d->control<QLabel>(kVersionLabel)->text(), QStringLiteral("Jotpin Ver:"));
 
     const QString title = d->windowTitle();
     const std::string entry = "< >--- AutoReply10.1.2.3\r\n" +
@@ -170,7 +172,7 @@ class TestAutoReplyWindow : public QObject {
 
   void closeButtonAndMinimise() {
     QPointer<Dialog> d(ShowAutoReply("x", Address("10.0.0.2")));
-    QPushButton* close = d->control<QPushButton>(1004);
+    QPushButton* close = d->control<QPushButton>(kClose);
     QVERIFY(close->isDefault());
     d->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY_WITH_TIMEOUT(close->isHidden(), 20000);

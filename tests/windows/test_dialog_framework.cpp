@@ -21,20 +21,24 @@ struct Seen {
   MPARAM mp1;
   MPARAM mp2;
   std::thread::id thread;
+  void* windowWord;  // as the procedure saw it
 };
 QList<Seen> gSeen;
 // What a test procedure does with WM_MINMAXFRAME: give the frame this size.
 QSize gMaximiseTo;
 
-MRESULT RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  gSeen.append({msg, mp1, mp2, std::this_thread::get_id()});
+// The test window's controls.
+constexpr ULONG kCloseButton = 1000;
+constexpr ULONG kBox = 1001;
+constexpr ULONG kEdit = 1002;
+constexpr ULONG kSpin = 1003;
+
+DialogResult RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  gSeen.append({msg, mp1, mp2, std::this_thread::get_id(), dlg->windowWord()});
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
-    case WM_INITDLG:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return 0;
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == 1000) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      if (SHORT1FROMMP(mp1) == kCloseButton) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_MINMAXFRAME: {
       auto* swp = reinterpret_cast<SWP*>(mp1);
@@ -44,20 +48,18 @@ MRESULT RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     }
-    default:
-      HandleMessage(hwnd, hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(dlg, msg, mp1, mp2);
   }
+  return kDefaultHandling;
 }
 
 Dialog* OpenTestWindow(ULONG id, void* info = nullptr, bool show = true) {
   auto* dlg = new Dialog(id, RecordingProc);
   auto* button = new QPushButton(QStringLiteral("Close"), dlg);
-  dlg->addControl(1000, button);
-  dlg->addControl(1001, new QCheckBox(QStringLiteral("Box"), dlg));
+  dlg->addControl(kCloseButton, button);
+  dlg->addControl(kBox, new QCheckBox(QStringLiteral("Box"), dlg));
   auto* edit = new MultiLineEdit(dlg);
-  dlg->addControl(1002, edit);
-  dlg->addControl(1003, new QSpinBox(dlg));
+  dlg->addControl(kEdit, edit);
+  dlg->addControl(kSpin, new QSpinBox(dlg));
   dlg->resize(300, 200);
   dlg->initialize(info, show);
   return dlg;
@@ -97,6 +99,22 @@ class TestDialogFramework : public QObject {
     QVERIFY(withBlock->windowWord() == nullptr);  // freed and cleared (window deleted later)
   }
 
+  // The framework's part comes before the procedure's own WM_INITDLG and after its WM_DESTROY,
+  // so the procedure sees its information block in both.
+  void procedureSeesItsBlockFromInitToDestroy() {
+    auto* block = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
+    Dialog* dlg = OpenTestWindow(304, block);
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+    QList<ULONG> order;
+    for (const auto& s : gSeen) {
+      if (s.msg != WM_INITDLG && s.msg != WM_CLOSE && s.msg != WM_DESTROY) continue;
+      order.append(s.msg);
+      QCOMPARE(s.windowWord, static_cast<void*>(block));
+    }
+    QCOMPARE(order, (QList<ULONG>{WM_INITDLG, WM_CLOSE, WM_DESTROY}));
+    QVERIFY(dlg->windowWord() == nullptr);
+  }
+
   void modalRunReturnsTwoOnClose() {
     Dialog* dlg = OpenTestWindow(302);
     const HWND hwnd = dlg->hwnd();
@@ -124,19 +142,19 @@ class TestDialogFramework : public QObject {
 
   void controlsReportTheirIdentifiers() {
     Dialog* dlg = OpenTestWindow(304);
-    dlg->control<QCheckBox>(1001)->click();
+    dlg->control<QCheckBox>(kBox)->click();
     {
-      QSignalBlocker quiet(dlg->control<QSpinBox>(1003));
-      dlg->control<QSpinBox>(1003)->setValue(5);  // programmatic: no notification
+      QSignalBlocker quiet(dlg->control<QSpinBox>(kSpin));
+      dlg->control<QSpinBox>(kSpin)->setValue(5);  // programmatic: no notification
     }
-    dlg->control<QSpinBox>(1003)->stepUp();
+    dlg->control<QSpinBox>(kSpin)->stepUp();
     QList<MPARAM> controls;
     for (const auto& s : gSeen)
       if (s.msg == WM_CONTROL) controls.append(s.mp1);
     QCOMPARE(controls,
-             (QList<MPARAM>{MPFROM2SHORT(1001, BN_CLICKED), MPFROM2SHORT(1003, SPBN_CHANGE)}));
+             (QList<MPARAM>{MPFROM2SHORT(kBox, BN_CLICKED), MPFROM2SHORT(kSpin, SPBN_CHANGE)}));
     const HWND hwnd = dlg->hwnd();
-    dlg->control<QPushButton>(1000)->click();  // posts WM_CLOSE
+    dlg->control<QPushButton>(kCloseButton)->click();  // posts WM_CLOSE
     QTRY_VERIFY_WITH_TIMEOUT(!WinIsWindow(hwnd), 10000);
   }
 
@@ -215,23 +233,23 @@ class TestDialogFramework : public QObject {
   void multiLineEditTransfers() {
     Dialog* dlg = OpenTestWindow(308);
     const HWND hwnd = dlg->hwnd();
-    MLESetText(hwnd, 1002, "one\r\ntwo\nthree");
+    MLESetText(hwnd, kEdit, "one\r\ntwo\nthree");
     std::string text;
-    QCOMPARE(MLEGetItemText(hwnd, 1002, 0, -1, text), ULONG{15});
+    QCOMPARE(MLEGetItemText(hwnd, kEdit, 0, -1, text), ULONG{15});
     QCOMPARE(text, std::string("one\r\ntwo\r\nthree"));
-    QCOMPARE(MLEGetItemText(hwnd, 1002, 4, 3, text), ULONG{3});
+    QCOMPARE(MLEGetItemText(hwnd, kEdit, 4, 3, text), ULONG{3});
     QCOMPARE(text, std::string("two"));
 
-    MLESetText(hwnd, 1002, "Hello");
-    QCOMPARE(MLEInsertText(hwnd, 1002, 5, "\r------- Reply ------\r"), ULONG{22});
-    MLEGetItemText(hwnd, 1002, 0, -1, text);
+    MLESetText(hwnd, kEdit, "Hello");
+    QCOMPARE(MLEInsertText(hwnd, kEdit, 5, "\r------- Reply ------\r"), ULONG{22});
+    MLEGetItemText(hwnd, kEdit, 0, -1, text);
     QCOMPARE(text, std::string("Hello\r\n------- Reply ------\r\n"));
 
-    MLESetText(hwnd, 1002, "");
-    QCOMPARE(MLEGetItemText(hwnd, 1002, 0, -1, text), ULONG{0});
+    MLESetText(hwnd, kEdit, "");
+    QCOMPARE(MLEGetItemText(hwnd, kEdit, 0, -1, text), ULONG{0});
     QCOMPARE(text, std::string());
 
-    auto* edit = dlg->control<MultiLineEdit>(1002);
+    auto* edit = dlg->control<MultiLineEdit>(kEdit);
     edit->setTextLimit(2048);
     edit->insertPlainText(QString(3000, QLatin1Char('x')));
     QCOMPARE(edit->toPlainText().size(), 2048);

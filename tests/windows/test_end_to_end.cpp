@@ -17,18 +17,16 @@
 #include "network/messages.h"
 #include "network/send.h"
 #include "support/program.h"
+#include "windows/autoreply_window.h"
 #include "windows/dialog.h"
+#include "windows/main_window.h"
 #include "windows/note_test_support.h"
+#include "windows/send_window.h"
 #include "windows/services.h"
-#include "windows/window_table.h"
 
 using namespace notetest;
 
 namespace {
-
-constexpr ULONG kMainSendButton = 1000;
-constexpr ULONG kSendText = 1002;
-constexpr ULONG kSendSend = 1000;
 
 const std::string kPeerName = "Peer";
 const std::string kOwnName = "Tester";
@@ -69,11 +67,11 @@ void WritePeerProfile(Program& peer, unsigned short port,
 // entry selected; the text is typed and sent, then the window is closed.
 void SendFromSendWindow(HWND mainWindow, const std::string& text) {
   QueueModalCallback([text](HWND send) {
-    MLESetText(send, kSendText, text);
-    WinSendMsg(send, WM_COMMAND, MPFROM2SHORT(kSendSend, CMDSRC_PUSHBUTTON), 0);
+    MLESetText(send, SendWindow::kText, text);
+    WinSendMsg(send, WM_COMMAND, MPFROM2SHORT(SendWindow::kSend, CMDSRC_PUSHBUTTON), 0);
     WinPostMsg(send, WM_CLOSE, 0, 0);
   });
-  WinSendMsg(mainWindow, WM_COMMAND, MPFROM2SHORT(kMainSendButton, CMDSRC_PUSHBUTTON), 0);
+  WinSendMsg(mainWindow, WM_COMMAND, MPFROM2SHORT(MainWindow::kSend, CMDSRC_PUSHBUTTON), 0);
 }
 
 // xdotool against the peer's display; its standard output, trimmed.
@@ -232,13 +230,15 @@ class TestEndToEnd : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(autoReply->windowTitle().startsWith(QStringLiteral("AutoReply # ")),
                              30000);
     QCOMPARE(autoReply->control<QLabel>(1001)->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(autoReply->control<QGroupBox>(1002)->title(), QString::fromStdString(kPeerName));
-    QCOMPARE(autoReply->control<QPlainTextEdit>(1003)->toPlainText(),
+    QCOMPARE(autoReply->control<QGroupBox>(AutoReplyWindow::kNameGroup)->title(),
+             QString::fromStdString(kPeerName));
+    QCOMPARE(autoReply->control<QPlainTextEdit>(AutoReplyWindow::kText)->toPlainText(),
              QStringLiteral("Out today\nback tomorrow"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                .match(autoReply->control<QLabel>(1008)->text())
+                .match(autoReply->control<QLabel>(AutoReplyWindow::kTime)->text())
                 .hasMatch());
-    QVERIFY(autoReply->control<QLabel>(1009)->text() != QStringLiteral("Information not sent"));
+    QVERIFY(autoReply->control<QLabel>(AutoReplyWindow::kVersion)->text() !=
+            QStringLiteral("Information not sent"));
 
     const std::string own = OwnLog();
     QVERIFY2(Contains(own, "< >--- AutoReply127.0.0.1\r\nAutoReply # "), own.c_str());

@@ -20,15 +20,9 @@
 #include "windows/window_table.h"
 
 using namespace notetest;
+using namespace MainWindow;
 
 namespace {
-
-constexpr ULONG kSendButton = 1000;
-constexpr ULONG kClearButton = 1002;
-constexpr ULONG kStatusList = 1006;
-constexpr ULONG kVersionText = 1007;
-constexpr ULONG kAboutButton = 1008;
-constexpr ULONG kMiniIcon = 1009;
 
 // The window-position store lives under XDG_CONFIG_HOME, which must be set before Qt starts.
 const bool kConfigHomeSet = [] {
@@ -78,13 +72,12 @@ std::string StatusText(ULONG code, ULONG value) {
   return text;
 }
 
-MRESULT PlainProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  HandleMessage(dlg->hwnd(), dlg->hwnd(), msg, mp1, mp2);
-  return WinDefDlgProc(dlg, msg, mp1, mp2);
+DialogResult PlainProc(Dialog*, ULONG, MPARAM, MPARAM) {
+  return kDefaultHandling;
 }
-MRESULT StubbornProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+DialogResult StubbornProc(Dialog*, ULONG msg, MPARAM, MPARAM) {
   if (msg == WM_CLOSE) return 0;  // never closes
-  return PlainProc(dlg, msg, mp1, mp2);
+  return kDefaultHandling;
 }
 
 HWND OpenPlainWindow(ULONG id, DialogProc proc = PlainProc) {
@@ -162,7 +155,7 @@ class TestMainWindow : public QObject {
     // Compact: the strip in view, the list above the window's top edge.
     QCOMPARE(dlg->width(), gSWP.cx);
     QVERIFY(dlg->height() < gSWP.cy);
-    for (ULONG id : {1000u, 1001u, 1002u, 1003u, kAboutButton, kVersionText})
+    for (ULONG id : {1000u, 1001u, 1002u, 1003u, kAbout, kVersionText})
       QVERIFY2(InView(dlg, dlg->control(id)), qPrintable(QString::number(id)));
     QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
     QVERIFY(!dlg->control(kMiniIcon)->isVisible());
@@ -237,7 +230,7 @@ class TestMainWindow : public QObject {
     QVERIFY(dlg != nullptr);
     const QPoint place = dlg->pos();
     const int compact = dlg->height();
-    auto* send = dlg->control(kSendButton);
+    auto* send = dlg->control(kSend);
     auto* miniIcon = dlg->control(kMiniIcon);
 
     // Maximise: the full layout at the last place, not the screen.
@@ -283,7 +276,7 @@ class TestMainWindow : public QObject {
     QVERIFY(dlg != nullptr);
     QVERIFY(logSinceMark().find("Jotpin/2 ICON Mode") != std::string::npos);
     const QPoint place = dlg->pos();
-    auto* send = dlg->control(kSendButton);
+    auto* send = dlg->control(kSend);
     auto* miniIcon = dlg->control(kMiniIcon);
 
     dlg->setWindowState(Qt::WindowMinimized);
@@ -334,17 +327,17 @@ class TestMainWindow : public QObject {
       QVERIFY(log.find("Restore from MiniIcon") != std::string::npos);
       QTRY_VERIFY(dlg->width() < gSWP.cx / 4);
       QVERIFY(InView(dlg, dlg->control(kMiniIcon)));
-      QVERIFY(!dlg->control(kSendButton)->isVisibleTo(dlg));
+      QVERIFY(!dlg->control(kSend)->isVisibleTo(dlg));
       QVERIFY(!HasFrameButtons(dlg));
       QVERIFY(dlg->windowTitle().trimmed().isEmpty());
     } else {
       const QString expected =
-          QStringLiteral("swp1.cy=%1, swp2.cy=").arg(dlg->control(kClearButton)->height());
+          QStringLiteral("swp1.cy=%1, swp2.cy=").arg(dlg->control(kClear)->height());
       QVERIFY2(log.find(expected.toStdString()) != std::string::npos, log.c_str());
       QCOMPARE(dlg->width(), gSWP.cx);
       QVERIFY(dlg->height() < gSWP.cy);
       QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
-      QVERIFY(InView(dlg, dlg->control(kSendButton)));
+      QVERIFY(InView(dlg, dlg->control(kSend)));
       QVERIFY(HasFrameButtons(dlg));
       QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
     }
@@ -358,7 +351,7 @@ class TestMainWindow : public QObject {
     replies.append(OpenPlainWindow(ID_AUTORPLY));
     const HWND other = OpenPlainWindow(ID_REPLY);
     mark();
-    dlg->control<QPushButton>(kClearButton)->click();
+    dlg->control<QPushButton>(kClear)->click();
     QCOMPARE(FindWindowById(ID_JOTPIN), HWND(0));
     QCOMPARE(FindWindowById(ID_AUTORPLY), HWND(0));
     QVERIFY(DialogFromHwnd(other) != nullptr);  // other windows stay
@@ -379,7 +372,7 @@ class TestMainWindow : public QObject {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
     const HWND stubborn = OpenPlainWindow(ID_JOTPIN, StubbornProc);
-    dlg->send(WM_COMMAND, MPFROM2SHORT(kClearButton, CMDSRC_PUSHBUTTON), 0);
+    dlg->send(WM_COMMAND, MPFROM2SHORT(kClear, CMDSRC_PUSHBUTTON), 0);
     QVERIFY(DialogFromHwnd(stubborn) != nullptr);
     WinDestroyWindow(stubborn);
   }
@@ -424,7 +417,7 @@ class TestMainWindow : public QObject {
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->size(), QSize(300, 90));
     QVERIFY(DebugLog(*dir_).find("Jotpin/2 ICON Mode") != std::string::npos);
-    QVERIFY(!dlg->control(kSendButton)->isVisibleTo(dlg));
+    QVERIFY(!dlg->control(kSend)->isVisibleTo(dlg));
     QVERIFY(dlg->control(kMiniIcon)->isVisibleTo(dlg));
     QVERIFY(!HasFrameButtons(dlg));
   }
@@ -509,7 +502,7 @@ class TestMainWindow : public QObject {
       opened = DialogFromHwnd(h)->id();
       WinPostMsg(h, WM_CLOSE, 0, 0);
     });
-    dlg->control<QPushButton>(kAboutButton)->click();
+    dlg->control<QPushButton>(kAbout)->click();
     QCOMPARE(opened, ID_ABOUT);
   }
 

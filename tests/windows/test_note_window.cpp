@@ -12,6 +12,8 @@
 #include "network/messages.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
+#include "windows/note_window.h"
+#include "windows/reply_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -38,9 +40,9 @@ ShownNote ShowNote(const std::string& data, ULONG addr, ULONG number) {
   WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
   QCoreApplication::sendPostedEvents();
   shown.title = shown.dlg->windowTitle();
-  shown.name = shown.dlg->control<QGroupBox>(1002)->title();
-  shown.host = shown.dlg->control<QLabel>(1001)->text();
-  shown.text = shown.dlg->control<QPlainTextEdit>(1003)->toPlainText();
+  shown.name = shown.dlg->control<QGroupBox>(NoteWindow::kNameGroup)->title();
+  shown.host = shown.dlg->control<QLabel>(NoteWindow::kHost)->text();
+  shown.text = shown.dlg->control<QPlainTextEdit>(NoteWindow::kText)->toPlainText();
   return shown;
 }
 
@@ -51,7 +53,7 @@ std::string DateTimeOf(const QString& title) {
 }
 
 QString ReplyText(Dialog* reply) {
-  return reply->control<QPlainTextEdit>(1000)->toPlainText();
+  return reply->control<QPlainTextEdit>(ReplyWindow::kText)->toPlainText();
 }
 
 }  // namespace
@@ -143,8 +145,8 @@ class TestNoteWindow : public QObject {
   void closeButtonClosesTheWindow() {
     const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
     QPointer<Dialog> dlg(shown.dlg);
-    QVERIFY(dlg->control<QPushButton>(1004)->isDefault());
-    QTest::mouseClick(dlg->control<QPushButton>(1004), Qt::LeftButton);
+    QVERIFY(dlg->control<QPushButton>(NoteWindow::kClose)->isDefault());
+    QTest::mouseClick(dlg->control<QPushButton>(NoteWindow::kClose), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull() || dlg->destroyed(), 20000);
   }
 
@@ -157,11 +159,11 @@ class TestNoteWindow : public QObject {
 
   void replyOpensAnAddressedEmptyReply() {
     const ShownNote shown = ShowNote(Wire("Ann", "hello"), Address("10.9.8.7"), 1);
-    QTest::mouseClick(shown.dlg->control<QPushButton>(1005), Qt::LeftButton);
+    QTest::mouseClick(shown.dlg->control<QPushButton>(NoteWindow::kReply), Qt::LeftButton);
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* reply = WindowsOf(ID_REPLY).first();
-    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(ReplyWindow::kHost)->text(),
+                              QStringLiteral("10.9.8.7"), 20000);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(ReplyText(reply), QString());
     // The note window stays open.
@@ -182,14 +184,14 @@ class TestNoteWindow : public QObject {
     const ShownNote shown = ShowNote(Wire("Ann", text.toStdString()), Address("10.9.8.7"), 1);
     // The text goes over with CR LF line ends, as MLEGetItemText exports it.
     std::string exported;
-    MLEGetItemText(shown.dlg->hwnd(), 1003, 0, -1, exported);
+    MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
     QCOMPARE(QByteArray::fromStdString(exported), text);
 
-    QTest::mouseClick(shown.dlg->control<QPushButton>(1006), Qt::LeftButton);
+    QTest::mouseClick(shown.dlg->control<QPushButton>(NoteWindow::kReplyInclude), Qt::LeftButton);
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* replyWindow = WindowsOf(ID_REPLY).first();
     QTRY_COMPARE_WITH_TIMEOUT(ReplyText(replyWindow), reply, 20000);
-    QCOMPARE(replyWindow->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"));
+    QCOMPARE(replyWindow->control<QLabel>(ReplyWindow::kHost)->text(), QStringLiteral("10.9.8.7"));
   }
 
   void replyIncludeWithoutPoolRoomStillAddressesTheReply() {
@@ -198,12 +200,12 @@ class TestNoteWindow : public QObject {
     std::vector<std::pair<void*, std::size_t>> taken;
     for (std::size_t size = kSubMemSize; size >= 8; size /= 2)
       while (void* p = GetSubMem(Pool(), size)) taken.emplace_back(p, size);
-    QTest::mouseClick(shown.dlg->control<QPushButton>(1006), Qt::LeftButton);
+    QTest::mouseClick(shown.dlg->control<QPushButton>(NoteWindow::kReplyInclude), Qt::LeftButton);
     for (const auto& [p, size] : taken) QCOMPARE(FreeSubMem(Pool(), p, size), APIRET{0});
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* reply = WindowsOf(ID_REPLY).first();
-    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(1001)->text(), QStringLiteral("10.9.8.7"),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(ReplyWindow::kHost)->text(),
+                              QStringLiteral("10.9.8.7"), 20000);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(ReplyText(reply), QString());
     QVERIFY(DebugLog(dir_).find("No room for the Reply Include text") != std::string::npos);
@@ -211,7 +213,7 @@ class TestNoteWindow : public QObject {
 
   void minimisingHidesClose() {
     const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
-    QWidget* close = shown.dlg->control<QPushButton>(1004);
+    QWidget* close = shown.dlg->control<QPushButton>(NoteWindow::kClose);
     QVERIFY(close->isVisible());
     shown.dlg->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY_WITH_TIMEOUT(close->isHidden(), 20000);

@@ -15,10 +15,12 @@
 #include "platform/queues.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
+#include "windows/reply_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
+using namespace ReplyWindow;
 
 namespace {
 
@@ -27,10 +29,10 @@ Dialog* OpenReply() {
 }
 
 QString TextOf(Dialog* reply) {
-  return reply->control<QPlainTextEdit>(1000)->toPlainText();
+  return reply->control<QPlainTextEdit>(kText)->toPlainText();
 }
 QString StatusOf(Dialog* reply) {
-  return reply->control<QLabel>(1005)->text();
+  return reply->control<QLabel>(kStatus)->text();
 }
 
 void Post(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2 = 0) {
@@ -124,10 +126,10 @@ class TestReplyWindow : public QObject {
     Dialog* reply = OpenReply();
     QVERIFY(reply != nullptr);
     QCOMPARE(reply->windowTitle(), QStringLiteral("Reply To:"));
-    QCOMPARE(reply->control<QGroupBox>(1002)->title(), QStringLiteral("Reply to:"));
-    QCOMPARE(reply->control<QPushButton>(1003)->text(), QStringLiteral("Send"));
-    QCOMPARE(reply->control<QPushButton>(1004)->text(), QStringLiteral("Cancel"));
-    QCOMPARE(reply->control<QLabel>(1005)->font().pointSize(), 8);
+    QCOMPARE(reply->control<QGroupBox>(kHostGroup)->title(), QStringLiteral("Reply to:"));
+    QCOMPARE(reply->control<QPushButton>(kSend)->text(), QStringLiteral("Send"));
+    QCOMPARE(reply->control<QPushButton>(kCancel)->text(), QStringLiteral("Cancel"));
+    QCOMPARE(reply->control<QLabel>(kStatus)->font().pointSize(), 8);
   }
 
   void addressShownByReverseLookup_data() {
@@ -139,7 +141,7 @@ class TestReplyWindow : public QObject {
     QFETCH(QString, address);
     Dialog* reply = OpenReply();
     Post(reply, UM_REPLYADDR, Address(address.toLatin1().constData()));
-    QCOMPARE(reply->control<QLabel>(1001)->text(), address);
+    QCOMPARE(reply->control<QLabel>(kHost)->text(), address);
   }
 
   void includedTextGetsTheSeparator_data() {
@@ -156,7 +158,7 @@ class TestReplyWindow : public QObject {
     Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(TextBlock(text.toStdString())));
     QCOMPARE(TextOf(reply), shown);
     // What the user types goes below the separator.
-    QCOMPARE(reply->control<QPlainTextEdit>(1000)->textCursor().position(), shown.size());
+    QCOMPARE(reply->control<QPlainTextEdit>(kText)->textCursor().position(), shown.size());
   }
 
   void includedTextBlockGoesBackToThePool() {
@@ -173,7 +175,7 @@ class TestReplyWindow : public QObject {
 
   void textIsLimitedTo2048Characters() {
     Dialog* reply = OpenReply();
-    MLEInsertText(reply->hwnd(), 1000, 0, std::string(3000, 'y'));
+    MLEInsertText(reply->hwnd(), kText, 0, std::string(3000, 'y'));
     QCOMPARE(TextOf(reply).size(), 2048);
   }
 
@@ -182,11 +184,11 @@ class TestReplyWindow : public QObject {
     gSocket.store(6712);
     Dialog* reply = OpenReply();
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
-    MLESetText(reply->hwnd(), 1000, "hi");
-    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+    MLESetText(reply->hwnd(), kText, "hi");
+    QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
     QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
     QVERIFY(!reply->destroyed());
-    QVERIFY(reply->control<QPushButton>(1003)->isDefault());
+    QVERIFY(reply->control<QPushButton>(kSend)->isDefault());
   }
 
   void sendRetriesOn6711OnlyFromAnotherPort_data() {
@@ -202,8 +204,8 @@ class TestReplyWindow : public QObject {
     AddRefusingThread(0);
     Dialog* reply = OpenReply();
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
-    MLESetText(reply->hwnd(), 1000, "hi");
-    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+    MLESetText(reply->hwnd(), kText, "hi");
+    QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
     QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
     QStringList ports;
     for (const std::string& p : SendingPorts(DebugLog(dir_))) ports << QString::fromStdString(p);
@@ -225,8 +227,8 @@ class TestReplyWindow : public QObject {
     QVERIFY(read != 0);
     QPointer<Dialog> reply(OpenReply());
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
-    MLESetText(reply->hwnd(), 1000, "line one\r\nline two");
-    QTest::mouseClick(reply->control<QPushButton>(1003), Qt::LeftButton);
+    MLESetText(reply->hwnd(), kText, "line one\r\nline two");
+    QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
 
     // To the sender's host on our own port, with our name; line ends as CR LF.
     QCOMPARE(ReadRequest(read), std::string("6712\xFF"
@@ -238,8 +240,8 @@ class TestReplyWindow : public QObject {
     } else {
       QCoreApplication::sendPostedEvents();
       QVERIFY(!reply->destroyed());
-      QVERIFY(reply->control<QPushButton>(1004)->isDefault());
-      QVERIFY(!reply->control<QPushButton>(1003)->isDefault());
+      QVERIFY(reply->control<QPushButton>(kCancel)->isDefault());
+      QVERIFY(!reply->control<QPushButton>(kSend)->isDefault());
       QCOMPARE(StatusOf(reply), QString());
     }
     // Replies are not logged.
@@ -263,7 +265,7 @@ class TestReplyWindow : public QObject {
     QCoreApplication::sendPostedEvents();
     QVERIFY(!reply.isNull() && !reply->destroyed());
 
-    QTest::mouseClick(reply->control<QPushButton>(1004), Qt::LeftButton);
+    QTest::mouseClick(reply->control<QPushButton>(kCancel), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reply.isNull() || reply->destroyed(), 20000);
 
     QPointer<Dialog> other(OpenReply());
@@ -273,7 +275,7 @@ class TestReplyWindow : public QObject {
 
   void minimisingHidesSend() {
     Dialog* reply = OpenReply();
-    QWidget* send = reply->control<QPushButton>(1003);
+    QWidget* send = reply->control<QPushButton>(kSend);
     reply->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY_WITH_TIMEOUT(send->isHidden(), 20000);
     reply->setWindowState(Qt::WindowNoState);

@@ -24,8 +24,11 @@
 #include "notebook/name_list.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
+
+using namespace SendWindow;
 
 namespace {
 
@@ -102,15 +105,15 @@ class TestSendWindow : public QObject {
     const HWND h = OpenSEND(HWND_DESKTOP, nullptr);
     return DialogFromHwnd(h);
   }
-  static NameList* listOf(Dialog* d) { return d->control<NameList>(1005); }
-  static QString status(Dialog* d) { return d->control<QLabel>(1003)->text(); }
+  static NameList* listOf(Dialog* d) { return d->control<NameList>(kList); }
+  static QString status(Dialog* d) { return d->control<QLabel>(kStatus)->text(); }
   static void select(Dialog* d, std::initializer_list<int> rows) {
     NameList* list = listOf(d);
     list->clearSelection();
     for (int row : rows) list->setRecordSelected(list->record(row), true);
   }
   static void setNote(Dialog* d, const QString& text) {
-    d->control<MultiLineEdit>(1002)->setPlainText(text);
+    d->control<MultiLineEdit>(kText)->setPlainText(text);
   }
   static void click(Dialog* d, ULONG id) {
     QTest::mouseClick(d->control<QPushButton>(id), Qt::LeftButton);
@@ -160,13 +163,13 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     QVERIFY(d != nullptr);
     QCOMPARE(d->windowTitle(), QString("Send Note"));
-    QCOMPARE(d->control<QLabel>(1001)->text(), QString("Note to:"));
-    QCOMPARE(d->control<QLabel>(1006)->text(), QString("Note to send"));
-    QCOMPARE(d->control<QPushButton>(1000)->text(), QString("Send"));
-    QCOMPARE(d->control<QPushButton>(1004)->text(), QString("Close"));
+    QCOMPARE(d->control<QLabel>(kLabelTo)->text(), QString("Note to:"));
+    QCOMPARE(d->control<QLabel>(kLabelText)->text(), QString("Note to send"));
+    QCOMPARE(d->control<QPushButton>(kSend)->text(), QString("Send"));
+    QCOMPARE(d->control<QPushButton>(kClose)->text(), QString("Close"));
     QCOMPARE(status(d), QString());
     QCOMPARE(listOf(d)->font(), HelvFont(8));
-    QCOMPARE(d->control<QLabel>(1003)->font(), HelvFont(8));
+    QCOMPARE(d->control<QLabel>(kStatus)->font(), HelvFont(8));
     QVERIFY(g1Meg != nullptr);
 
     NameList* list = listOf(d);
@@ -182,7 +185,7 @@ class TestSendWindow : public QObject {
     QCOMPARE(list->selectedRecords(), (std::vector<PNAMEENTRY>{list->record(0)}));
 
     // The text area takes at most 2048 characters.
-    auto* edit = d->control<MultiLineEdit>(1002);
+    auto* edit = d->control<MultiLineEdit>(kText);
     QCOMPARE(edit->textLimit(), 2048);
     edit->setFocus();
     QTest::keyClicks(edit, QString(2100, QLatin1Char('k')));
@@ -211,7 +214,7 @@ class TestSendWindow : public QObject {
     select(d, {0, 1, 2});
     setNote(d, QString::fromUtf8("Lunch at one?\nGr\xC3\xBC\xC3\x9F"
                                  "e"));
-    click(d, 1000);
+    click(d, kSend);
     QVERIFY(status(d) != QString("Error Sending to Thread"));
     QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);  // CloseAfterSend is No
 
@@ -245,10 +248,10 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     select(d, {0, 1});
     setNote(d, "hi");
-    click(d, 1000);
+    click(d, kSend);
     QCOMPARE(status(d), QString("Error Sending to Thread"));
     // The note and the selection stay as they were.
-    QCOMPARE(d->control<MultiLineEdit>(1002)->toPlainText(), QString("hi"));
+    QCOMPARE(d->control<MultiLineEdit>(kText)->toPlainText(), QString("hi"));
     QCOMPARE(listOf(d)->selectedRecords().size(), std::size_t{2});
     QVERIFY(closeAndWait(d));
   }
@@ -262,7 +265,7 @@ class TestSendWindow : public QObject {
     QueueModalCallback([](HWND h) {
       Dialog* d = DialogFromHwnd(h);
       listOf(d)->clearSelection();
-      QTest::mouseClick(d->control<QPushButton>(1000), Qt::LeftButton);
+      QTest::mouseClick(d->control<QPushButton>(kSend), Qt::LeftButton);
     });
     const HWND h = OpenSEND(HWND_DESKTOP, nullptr);
     QCOMPARE(WinProcessDlg(h), ULONG{2});
@@ -277,7 +280,7 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     const HWND h = d->hwnd();
     select(d, {1});
-    click(d, 1000);
+    click(d, kSend);
     QTRY_VERIFY_WITH_TIMEOUT(DialogFromHwnd(h) == nullptr, 10000);
   }
 
@@ -285,7 +288,7 @@ class TestSendWindow : public QObject {
     const std::string before = debugLog();
     Dialog* d = open();
     select(d, {4});  // Eve: port "abc"
-    click(d, 1000);
+    click(d, kSend);
     const std::string added = debugLog().substr(before.size());
     QVERIFY(added.find("COMMS:Sending Msg:Port=0,") != std::string::npos);
     QVERIFY(closeAndWait(d));
@@ -296,7 +299,7 @@ class TestSendWindow : public QObject {
     const int requestsBefore = requests();
     Dialog* d = open();
     select(d, {3});  // Dee: alpha;beta
-    click(d, 1000);
+    click(d, kSend);
     QCOMPARE(Count(noteLog(), ">>>--- Sent Jotpin\r\n"), logBefore + 1);
     QVERIFY(noteLog().find("\r\nDee\r\nalpha;beta\r\n") != std::string::npos);
     QCOMPARE(requests(), requestsBefore + 2);
@@ -308,7 +311,7 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     select(d, {1});                            // no host: nothing queued, but logged
     setNote(d, QString(2048, QChar(0x20AC)));  // 6144 bytes of UTF-8
-    click(d, 1000);
+    click(d, kSend);
     const std::string added = noteLog().substr(before.size());
     const std::size_t start = added.find(">>>--- Sent Jotpin");
     const std::size_t end = added.find("=====", start);
@@ -335,7 +338,7 @@ class TestSendWindow : public QObject {
     NameList* list = listOf(d);
     QCOMPARE(list->splitBarPosition(), list->width() * 50 / 100);
     list->setSplitBarPosition(120);
-    click(d, 1004);
+    click(d, kClose);
     QTRY_VERIFY(DialogFromHwnd(h) == nullptr);
     QVERIFY(ReadFileBytes(ini_).find("[Jotpin/2]\r\n  SplitPercentSend=120\r\n") !=
             std::string::npos);
@@ -355,7 +358,7 @@ class TestSendWindow : public QObject {
     QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);
     QVERIFY(d->isVisible());
 
-    auto* line = d->control<QLabel>(1003);
+    auto* line = d->control<QLabel>(kStatus);
     SWP swp;
     swp.fl = SWP_MINIMIZE;
     d->send(WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&swp), 0);

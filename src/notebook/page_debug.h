@@ -1,0 +1,15 @@
+#pragma once
+// The Debug page's template and control identifiers.
+#include "windows/window_table.h"
+
+namespace DebugPage {
+constexpr ULONG kId = ID_O_DEBUG;
+
+constexpr ULONG kLogNotes = 1000;
+constexpr ULONG kLogDebug = 1001;
+constexpr ULONG kStatus = 1002;
+constexpr ULONG kLines = 1003;
+constexpr ULONG kLinesLabel = 1004;
+constexpr ULONG kNotesFile = 1005;
+constexpr ULONG kDebugFile = 1006;
+}  // namespace DebugPage

@@ -1,0 +1,21 @@
+#pragma once
+// The Setup page's template and control identifiers.
+#include "windows/window_table.h"
+
+namespace SetupPage {
+constexpr ULONG kId = ID_O_CONFIG;
+
+constexpr ULONG kAfterSend = 1000;
+constexpr ULONG kAfterReply = 1001;
+constexpr ULONG kPopUp = 1002;
+constexpr ULONG kBeep = 1003;
+constexpr ULONG kFrequency = 1004;
+constexpr ULONG kDuration = 1005;
+constexpr ULONG kFrequencyLabel = 1006;
+constexpr ULONG kDurationLabel = 1007;
+constexpr ULONG kBeepGroup = 1008;
+constexpr ULONG kSure = 1009;
+constexpr ULONG kMiniIcon = 1010;
+constexpr ULONG kClearLabel = 1011;
+constexpr ULONG kClearAuto = 1012;
+}  // namespace SetupPage

@@ -1,0 +1,19 @@
+#pragma once
+// The auto-reply window's template and control identifiers.
+#include "windows/window_table.h"
+
+namespace AutoReplyWindow {
+constexpr ULONG kId = ID_AUTORPLY;
+
+constexpr ULONG kFrom = 1000;
+constexpr ULONG kHost = 1001;
+constexpr ULONG kNameGroup = 1002;  // titled with the peer's name
+constexpr ULONG kText = 1003;
+constexpr ULONG kClose = 1004;
+constexpr ULONG kTimeLabel = 1006;
+constexpr ULONG kVersionLabel = 1007;
+constexpr ULONG kTime = 1008;
+constexpr ULONG kVersion = 1009;
+
+constexpr ULONG kClearTimer = 100;  // the window timer that closes it
+}  // namespace AutoReplyWindow

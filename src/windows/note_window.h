@@ -1,0 +1,15 @@
+#pragma once
+// The received note window's template and control identifiers.
+#include "windows/window_table.h"
+
+namespace NoteWindow {
+constexpr ULONG kId = ID_JOTPIN;
+
+constexpr ULONG kFrom = 1000;
+constexpr ULONG kHost = 1001;
+constexpr ULONG kNameGroup = 1002;  // titled with the sender's name
+constexpr ULONG kText = 1003;
+constexpr ULONG kClose = 1004;
+constexpr ULONG kReply = 1005;
+constexpr ULONG kReplyInclude = 1006;
+}  // namespace NoteWindow
