@@ -1,6 +1,8 @@
 #pragma once
 // The profile file: a plain text file of "[section]" headers and "  key=value" entries.
 // Every call opens the file, does its work and closes it; a write replaces the file atomically.
+// profile.cpp: the single reads and writes; profile_batch.cpp: the batch; profile_lines.cpp: the
+// file's lines as read and written, and the atomic replacement.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

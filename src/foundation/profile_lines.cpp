@@ -1,0 +1,195 @@
+#include "foundation/profile_lines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "foundation/profile.h"
+
+namespace profile_internal {
+
+namespace {
+
+std::function<bool(std::string_view)> sFaultHook;
+
+bool StepFails(std::string_view step) {
+  if (sFaultHook && !sFaultHook(step)) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
+std::int32_t Failure() {
+  return errno > 0 ? -errno : -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file beside `target` that no one else has; created with `mode` less the umask.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
+  static std::atomic<unsigned> sCounter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(sCounter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool EndsWithLineFeed(std::string_view piece) {
+  return !piece.empty() && piece.back() == '\n';
+}
+
+void DecodeLineEnds(std::string& bytes) {
+  char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t out = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    const void* found = std::memchr(p + i, '\r', n - i);
+    const std::size_t cr =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - p) : n;
+    if (out != i) std::memmove(p + out, p + i, cr - i);
+    out += cr - i;
+    i = cr;
+    if (i == n) break;
+    if (i + 1 < n && p[i + 1] == '\n') {
+      ++i;  // the line feed is copied with the next run
+    } else {
+      p[out++] = '\r';
+      ++i;
+    }
+  }
+  bytes.resize(out);
+}
+
+std::string EncodeLineEnds(const Lines& lines) {
+  std::size_t size = 0;
+  for (std::string_view piece : lines) size += piece.size() + 1;
+  std::string bytes;
+  bytes.resize(size);
+  char* out = bytes.data();
+  for (std::string_view piece : lines) {
+    for (;;) {
+      const std::size_t lf = piece.find('\n');
+      const std::size_t run = lf == std::string_view::npos ? piece.size() : lf;
+      std::memcpy(out, piece.data(), run);
+      out += run;
+      if (lf == std::string_view::npos) break;
+      *out++ = '\r';
+      *out++ = '\n';
+      piece.remove_prefix(lf + 1);
+    }
+  }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  return bytes;
+}
+
+int LoadLines(const std::string& fileName, Lines& lines) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::string& bytes = lines.fileText();
+  struct stat st {};
+  // Room for the whole file and one byte more, so the end is seen without growing.
+  std::size_t room = 65536;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) room = static_cast<std::size_t>(st.st_size) + 1;
+  bytes.resize(room);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      bytes.clear();
+      return err;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  DecodeLineEnds(bytes);
+  SplitPieces(bytes, [&](std::string_view piece) { lines.add(piece); });
+  return 0;
+}
+
+std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) {
+  std::string target = fileName;
+  // A new profile gets the usual mode for new files (the umask applies); a rewritten one keeps
+  // its own.
+  bool exists = false;
+  mode_t mode = 0666;
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) == 0) {
+    exists = true;
+    if (S_ISLNK(st.st_mode)) {  // replace the file the link names, not the link
+      char resolved[PATH_MAX];
+      if (::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
+      if (::stat(target.c_str(), &st) != 0) exists = false;
+    }
+    if (exists) mode = st.st_mode & 07777;
+  }
+
+  std::string temp;
+  if (StepFails("create")) return Failure();
+  int fd = CreateTemporary(target, exists ? (mode & 0600) : mode, temp);
+  if (fd < 0) return Failure();
+  auto abandon = [&] {
+    std::int32_t code = Failure();
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return code;
+  };
+  if (exists) ::fchmod(fd, mode);
+  if (StepFails("write") || !WriteAll(fd, bytes)) return abandon();
+  if (StepFails("sync") || ::fsync(fd) != 0) return abandon();
+  if (::close(fd) != 0) {
+    std::int32_t code = Failure();
+    ::unlink(temp.c_str());
+    return code;
+  }
+  if (StepFails("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
+    std::int32_t code = Failure();
+    ::unlink(temp.c_str());
+    return code;
+  }
+  // Make the new name itself durable; the contents are already on disk either way.
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return 0;
+}
+
+}  // namespace profile_internal
+
+void SetProfileFaultHook(std::function<bool(std::string_view step)> hook) {
+  profile_internal::sFaultHook = std::move(hook);
+}
