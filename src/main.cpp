@@ -45,6 +45,11 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 int main(int argc, char* argv[]) {
   // Program directory, profile, the early port reading, -i and -p.
   StartupFromCommandLine(argc, argv, sININames[S_SOCKET]);
+  // A port that cannot be listened on is refused before anything opens.
+  if (const std::string why = StartupPortError(); !why.empty()) {
+    std::fprintf(stderr, "jotpin2: %s\n", why.c_str());
+    return 2;
+  }
 
   if (const char* why = MissingDisplay()) {
     std::fprintf(stderr, "jotpin2: cannot start the window system: %s\n", why);

@@ -18,7 +18,54 @@ const char* sPi = nullptr;  // scan position inside the current argument
 
 constexpr std::size_t kPortTextSize = 128;
 constexpr const char* kDefaultPort = "6711";
+constexpr std::size_t kPortValueSize = 255;  // the main window's reading of the port
+constexpr std::size_t kMaxPortDigits = 11;
+constexpr std::size_t kMaxQuotedValue = 64;
+
+// What the early steps saw, for StartupPortError.
+bool sPortOption = false;   // -p was given; its text is in sPortText
+std::string sPortText;      // the -p text, or the early "Socket" value
+std::string sEarlyProfile;  // the profile of the early reading
+std::string sSocketKey;     // the port key of both readings
+
+// A value as it is quoted in a complaint: on one line and of a readable length.
+std::string Quoted(std::string_view value) {
+  std::string out(value.substr(0, kMaxQuotedValue));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (value.size() > kMaxQuotedValue) out += "...";
+  return "'" + out + "'";
+}
+
+std::string PortComplaint(std::string_view value, const std::string& where) {
+  return "invalid port " + Quoted(value) + where + ": a number from 1 to 65535";
+}
+
+std::string InProfile(const std::string& profile, const std::string& section) {
+  return " in " + profile + " [" + section + "] key " + sSocketKey;
+}
 }  // namespace
+
+bool IsPortText(std::string_view text) {
+  if (text.empty() || text.size() > kMaxPortDigits) return false;
+  unsigned long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+std::string StartupPortError() {
+  if (sPortOption && !IsPortText(sPortText)) return PortComplaint(sPortText, "");
+  if (!sPortOption && !IsPortText(sPortText))
+    return PortComplaint(sPortText, InProfile(sEarlyProfile, "Jotpin/2"));
+  std::string value;
+  GetIniString(gAppName.get(), sSocketKey, gSocketString.get(), value, kPortValueSize,
+               gINIFile.get());
+  if (!IsPortText(value)) return PortComplaint(value, InProfile(gINIFile.get(), gAppName.get()));
+  return {};
+}
 
 void ResetGetopt() {
   gOptInd = 1;
@@ -83,6 +130,9 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
   // 2: the port text of the default section of that profile picks the settings section.
   std::string port;
   GetIniString(gAppName.get(), socketKey, kDefaultPort, port, kPortTextSize, gINIFile.get());
+  sEarlyProfile = gINIFile.get();
+  sSocketKey = socketKey;
+  sPortOption = false;
 
   // 3: the options.
   int c;
@@ -92,8 +142,11 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
     } else if (c == 'p') {
       port.assign(std::string_view(gOptArg).substr(0, kPortTextSize - 1));
       gSocketString.set(gOptArg);
+      sPortOption = true;
+      sPortText = gOptArg;
     }
   }
+  if (!sPortOption) sPortText = port;
 
   // 4: a port other than the default gets a section of its own.
   if (port != kDefaultPort) gAppName.set(gAppName.get() + "_" + port);

@@ -2,6 +2,7 @@
 // Start-up steps that need no window system: program directory and profile path, the early
 // port reading, the command-line options and the settings section name.
 #include <string>
+#include <string_view>
 
 #include <string_view>
 
@@ -22,6 +23,16 @@ extern char* gOptArg;
 extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexcept;
 // Puts the parser back to its initial state (for a second parse in one process).
 void ResetGetopt();
+
+// True for a port text the program listens on: decimal digits only (at most 11, the capacity of
+// gSocketString), a value from 1 to 65535.
+bool IsPortText(std::string_view text);
+
+// After StartupFromCommandLine: why the run cannot listen where it was told to, or "" when it
+// can. Checked are the -p text, else the "Socket" value that picked the section, and then the
+// "Socket" value the main window will read. The text names the value (and the profile, section
+// and key it came from), without the program's name.
+std::string StartupPortError();
 
 // Steps 1 to 4 of start-up: sets gDataPath, gINIFile, gAppName and gSocketString from the
 // program path, the early reading of socketKey (the port key) and the options -i and -p.

@@ -39,6 +39,32 @@ namespace {
 constexpr ULONG kQueuePriority = 7;
 constexpr std::size_t kMessageBufferSize = 4096;
 constexpr ULONG kMutexWaitMs = 100;
+constexpr auto kStartWait = std::chrono::seconds(10);
+
+// SockInit returns once its thread has joined the idle list (or ended), so threads started one
+// after another join it, and are later given work, in the order of their indexes.
+struct StartSignal {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool idle[kThreadTableSize] = {};
+};
+// Never destroyed: the threads outlive the process's static destructors.
+StartSignal& sStart = *new StartSignal;
+
+void SetStarted(ULONG ix, bool idle) {
+  {
+    std::lock_guard lock(sStart.mutex);
+    sStart.idle[ix] = idle;
+  }
+  sStart.changed.notify_all();
+}
+
+void WaitUntilIdleOrEnded(PIDQUE& entry, ULONG ix) {
+  std::unique_lock lock(sStart.mutex);
+  const bool settled = sStart.changed.wait_for(
+      lock, kStartWait, [&] { return sStart.idle[ix] || Shared(entry.stid).load() == 0; });
+  if (!settled) MsgLogf("SOCKINIT: thread %ld not idle yet, going on", static_cast<long>(ix));
+}
 
 // Wakes requests waiting for an idle sender thread as soon as one joins the list.
 std::mutex gIdleMutex;
@@ -299,10 +325,12 @@ USHORT SockInit(ULONG index, HWND hwnd) {
     // The entry is marked as starting before the thread runs: a thread that ends at once clears
     // the mark, and its id must then not be written over that.
     constexpr TID kStarting = 0xFFFFFFFFu;
+    SetStarted(index, false);
     Shared(entry.stid).store(kStarting);
     rc = DosCreateThread(&tid, SendThread, index);
     TID expected = kStarting;
     Shared(entry.stid).compare_exchange_strong(expected, rc == 0 ? tid : 0);
+    if (rc == 0) WaitUntilIdleOrEnded(entry, index);
   }
   MsgLogf("SOCKINIT: stid[%ld] RC=%ld", static_cast<long>(tid), static_cast<long>(rc));
   return static_cast<USHORT>(rc);
@@ -328,6 +356,7 @@ void SendThread(ULONG ix) {
     // Without its queue the thread could never be given work: it does not join the idle list.
     MsgLog("SendTHREAD: no queue - Exiting thread!");
     Shared(entry.stid).store(0);
+    SetStarted(ix, false);
     UserStatus(&tg, ST_SEND_EXIT, ix);
     return;
   }
@@ -340,16 +369,22 @@ void SendThread(ULONG ix) {
     UserStatus(&tg, ST_TCP_ERROR, static_cast<ULONG>(wsa));
     DosCloseQueue(tg.RQueue);
     Shared(entry.stid).store(0);
+    SetStarted(ix, false);
     return;
   }
   UserStatus(&tg, ST_SEND_READY, ix);
   Shared(entry.sready).store(1);
 
+  bool reportedIdle = false;
   for (;;) {
     tg.ElementCode = 0;
     Shared(entry.sready).store(1);
     ReleaseThread(ix);
     UserStatus(&tg, ST_CLEAR, ix);
+    if (!reportedIdle) {
+      SetStarted(ix, true);
+      reportedIdle = true;
+    }
     if (!ProcessQue(&tg)) return;
   }
 }

@@ -27,6 +27,9 @@ std::atomic_ref<T> Shared(T& field) {
 // Clamps a "Threads" value to 1..64.
 int SenderThreadCount(long configured);
 
+// Starts sender thread `index` and returns once it has joined the idle list and reported so (or
+// has ended, or a 10 s bound has passed): threads started one after another are given work in
+// the order of their indexes.
 USHORT SockInit(ULONG index, HWND hwnd);
 void SendThread(ULONG ix);
 // The index of the idle thread that waited longest, removed from the list; -2 when the list is

@@ -12,9 +12,9 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr ULONG kRetryMs = 100;
 
-// One attempt: open and take the lock, or leave nothing open.
+// One attempt: open and take the lock, or leave nothing open. A file that exists keeps its mode.
 int OpenLocked(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

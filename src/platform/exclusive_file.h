@@ -6,7 +6,8 @@
 
 class ExclusiveFile {
  public:
-  // Opens (creating if needed) and locks; a refused writer tries three times, 100 ms apart.
+  // Opens (creating if needed, for the owner only: the logs hold whole notes) and locks; a refused
+  // writer tries three times, 100 ms apart.
   explicit ExclusiveFile(const std::string& path);
   ~ExclusiveFile();
   ExclusiveFile(const ExclusiveFile&) = delete;

@@ -5,8 +5,11 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +38,37 @@ void CallFallback() {
   if (fallback) fallback();
 }
 
+// The sound library's error reports would go to standard error, several lines for each beep
+// without a device. They are collected per attempt instead, and the first goes to the debug log.
+struct SoundReports {
+  std::string first;
+  int count = 0;
+};
+thread_local SoundReports tReports;
+
+void CollectSoundReport(const char* file, int line, const char* function, int err, const char* fmt,
+                        ...) {
+  if (tReports.count++ > 0) return;
+  char text[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  char where[160];
+  std::snprintf(where, sizeof where, "%s:%d:(%s) ", file ? file : "?", line,
+                function ? function : "?");
+  tReports.first = std::string(where) + text;
+  if (err != 0) tReports.first += std::string(": ") + snd_strerror(err);
+}
+
+// Writes the collected reports of one attempt as one debug line.
+void LogSoundReports() {
+  if (tReports.count == 0) return;
+  Report("DosBeep: sound library: " + tReports.first + " (" + std::to_string(tReports.count) +
+         " reports)");
+  tReports = {};
+}
+
 }  // namespace
 
 void SetToneReport(void (*report)(std::string_view line)) {
@@ -46,7 +80,9 @@ void SetBeepFallback(std::function<void()> fallback) {
   sFallback = std::move(fallback);
 }
 
-bool PlayTone(unsigned frequencyHz, unsigned durationMs) {
+namespace {
+
+bool PlayOnDevice(unsigned frequencyHz, unsigned durationMs) {
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
   if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
@@ -70,6 +106,16 @@ bool PlayTone(unsigned frequencyHz, unsigned durationMs) {
   snd_pcm_drain(pcm);
   snd_pcm_close(pcm);
   return true;
+}
+
+}  // namespace
+
+bool PlayTone(unsigned frequencyHz, unsigned durationMs) {
+  static std::once_flag handlerSet;
+  std::call_once(handlerSet, [] { snd_lib_error_set_handler(CollectSoundReport); });
+  const bool played = PlayOnDevice(frequencyHz, durationMs);
+  LogSoundReports();
+  return played;
 }
 
 namespace {
@@ -113,7 +159,8 @@ class TonePlayer {
         pending_.pop_front();
       }
       if (PlayTone(tone.frequencyHz, tone.durationMs)) continue;
-      Report("DosBeep: no sound device, using the window system's beep");
+      if (!toldFallback_) Report("DosBeep: no sound device, using the window system's beep");
+      toldFallback_ = true;
       CallFallback();
     }
   }
@@ -122,6 +169,7 @@ class TonePlayer {
   std::condition_variable wake_;
   std::deque<Tone> pending_;
   bool stop_ = false;
+  bool toldFallback_ = false;  // said once per run; only the player thread reads it
   std::thread thread_;
 };
 

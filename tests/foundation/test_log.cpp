@@ -1,5 +1,6 @@
 // The debug log and the note log: line formats, the line cap, the switches, locked files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 #include <set>
@@ -196,6 +197,29 @@ TEST_F(LogTest, ThreadsLogWholeLines) {
     EXPECT_TRUE(seen.insert(m).second) << "twice: " << m;
   }
   EXPECT_GE(lines.size(), static_cast<std::size_t>(kLines));
+}
+
+// Both logs hold whole notes: a new file is readable by its owner only, whatever the umask lets
+// through; a file that is already there keeps the mode someone gave it.
+TEST_F(LogTest, NewLogsAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  const mode_t oldMask = ::umask(0);
+  MsgLog("first line");
+  JotpinLog("a note\r\n");
+  EXPECT_EQ(modeOf(debugPath()), 0600u);
+  EXPECT_EQ(modeOf(notePath()), 0600u);
+
+  ASSERT_EQ(::chmod(notePath().c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(debugPath().c_str(), 0640), 0);
+  JotpinLog("another note\r\n");
+  MsgLog("second line");
+  ::umask(oldMask);
+  EXPECT_EQ(modeOf(notePath()), 0640u);
+  EXPECT_EQ(modeOf(debugPath()), 0640u);
 }
 
 }  // namespace

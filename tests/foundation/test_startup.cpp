@@ -255,4 +255,82 @@ TEST(Startup, OverlongValuesAreCut) {
   EXPECT_EQ(gAppName.get(), "Jotpin/2_" + longPort);
 }
 
+TEST(Startup, PortTexts) {
+  const std::pair<const char*, bool> cases[] = {
+      {"6711", true},        {"1", true},
+      {"65535", true},       {"06711", true},
+      {"0", false},          {"65536", false},
+      {"99999", false},      {"-5", false},
+      {"abc", false},        {"", false},
+      {" 6712", false},      {"6712 ", false},
+      {"+6712", false},      {"67x12", false},
+      {"00000000001", true}, {"000000000001", false},  // longer than the -p text may be
+  };
+  for (auto [text, ok] : cases) EXPECT_EQ(IsPortText(text), ok) << "'" << text << "'";
+}
+
+// Every way of naming the port is checked before a window opens: the -p text, the "Socket" of
+// the default section when it picked the section, and the "Socket" the main window will read.
+TEST(Startup, PortThatIsNoPortIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string profile;      // beside the program
+    std::string error;        // "%s" stands for the path of the profile it names
+    std::string second = {};  // the -i profile; "%s" in an option stands for its path
+  };
+  const std::string kRange = ": a number from 1 to 65535";
+  const Case cases[] = {
+      {"a port", {"-p", "6712"}, "", ""},
+      {"no port at all", {}, "", ""},
+      {"letters", {"-p", "abc"}, "", "invalid port 'abc'" + kRange},
+      {"zero", {"-p", "0"}, "", "invalid port '0'" + kRange},
+      {"negative", {"-p", "-5"}, "", "invalid port '-5'" + kRange},
+      {"too large", {"-p", "99999"}, "", "invalid port '99999'" + kRange},
+      {"attached", {"-p65536"}, "", "invalid port '65536'" + kRange},
+      {"-p wins over the profile",
+       {"-p", "abc"},
+       "[Jotpin/2]\r\n  Socket=6712\r\n\r\n",
+       "invalid port 'abc'" + kRange},
+      {"default section's Socket",
+       {},
+       "[Jotpin/2]\r\n  Socket=abc\r\n\r\n",
+       "invalid port 'abc' in %s [Jotpin/2] key Socket" + kRange},
+      {"default section's Socket, replaced by -p",
+       {"-p", "6713"},
+       "[Jotpin/2]\r\n  Socket=abc\r\n\r\n",
+       ""},
+      {"the port section's Socket",
+       {"-p", "6712"},
+       "[Jotpin/2_6712]\r\n  Socket=70000\r\n\r\n",
+       "invalid port '70000' in %s [Jotpin/2_6712] key Socket" + kRange},
+      {"the -i profile's Socket",
+       {"-i", "%s"},
+       "",
+       "invalid port '0' in %s [Jotpin/2] key Socket" + kRange,
+       "[Jotpin/2]\r\n  Socket=0\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAppName.set("Jotpin/2");
+    gSocketString.set("6711");
+    gINIFile.set("Jotpin2.INI");
+    ProgramRun run;
+    const std::string second = run.dir.file("second.INI");
+    if (!c.profile.empty()) WriteFileBytes(run.profile, c.profile);
+    if (!c.second.empty()) WriteFileBytes(second, c.second);
+    std::vector<std::string> all{run.program};
+    for (const std::string& o : c.options) all.push_back(o == "%s" ? second : o);
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ResetGetopt();
+    StartupFromCommandLine(static_cast<int>(all.size()), argv.data(), sININames[S_SOCKET]);
+    std::string expected = c.error;
+    if (const auto at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, c.second.empty() ? run.profile : second);
+    EXPECT_EQ(StartupPortError(), expected);
+  }
+}
+
 }  // namespace

@@ -65,6 +65,22 @@ TEST_F(SenderTest, AThreadStartsCreatesThePoolAndReportsReady) {
   EXPECT_EQ(GetThread(), 0) << "the thread waits on the idle list";
 }
 
+// Each thread is started once the one before it has reported idle, so with two threads the
+// first note goes to thread 0 and the notes after it alternate.
+TEST_F(SenderTest, ThreadsStartInTurnAndTakeNotesInTurn) {
+  for (ULONG ix : {0u, 1u}) {
+    ASSERT_EQ(SockInit(ix, main_.hwnd()), 0u);
+    // Status 18 with its index came before SockInit returned.
+    const std::vector<ULONG> idle = StatusValues(main_.box(), ST_CLEAR);
+    ASSERT_EQ(idle.size(), ix + 1);
+    EXPECT_EQ(idle.back(), ix);
+  }
+  FakePeer peer({{{"OK\r\n"}}, {{"OK\r\n"}}, {{"OK\r\n"}}});
+  Mailbox asking;
+  for (int note = 0; note < 3; ++note) sendAndWait(asking, peer.port());
+  EXPECT_EQ(StatusValues(asking, ST_QUEUED), (std::vector<ULONG>{0, 1, 0}));
+}
+
 TEST_F(SenderTest, AcknowledgementFormsAreClassified) {
   startPool();
   struct Case {

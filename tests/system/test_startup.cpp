@@ -152,4 +152,39 @@ TEST(Startup, WithoutADisplayEndsWithCodeOneAndOneLine) {
   }
 }
 
+// A port that is no port ends the run at once with code 2 and one line saying so; nothing
+// listens, nothing is written beside the program.
+TEST(Startup, APortThatIsNoPortIsRefusedWithCodeTwo) {
+  struct Case {
+    std::string option;
+    std::string expected;
+  } cases[] = {
+      {"abc", "jotpin2: invalid port 'abc': a number from 1 to 65535\n"},
+      {"0", "jotpin2: invalid port '0': a number from 1 to 65535\n"},
+      {"-5", "jotpin2: invalid port '-5': a number from 1 to 65535\n"},
+      {"99999", "jotpin2: invalid port '99999': a number from 1 to 65535\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Program program;
+    WriteFileBytes(program.file("Jotpin2.INI"), Section("Jotpin/2", Settings()));
+    ASSERT_TRUE(program.start({"-p", c.option}));
+    const auto code = program.waitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 2);
+    EXPECT_EQ(program.standardError(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(program.file("JOTPIN2.DBG")));
+  }
+  // A "Socket" value of the section in use names the profile and the key.
+  Program program;
+  const std::string profile = program.file("Jotpin2.INI");
+  WriteFileBytes(profile, Section("Jotpin/2", Settings(Entry("Socket", "65536"))));
+  ASSERT_TRUE(program.start());
+  const auto code = program.waitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 2);
+  EXPECT_EQ(program.standardError(), "jotpin2: invalid port '65536' in " + profile +
+                                         " [Jotpin/2] key Socket: a number from 1 to 65535\n");
+}
+
 }  // namespace
