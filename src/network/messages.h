@@ -29,3 +29,27 @@ enum StatusCode : ULONG {
   ST_RECV_READY = 17,
   ST_CLEAR = 18,
 };
+
+// A sender thread's UM_STATUS to the asking window carries the request's tag (Recipient, in
+// network/send.h) above the 32-bit code, and a flag when the peer answered with an auto-reply;
+// the main window's copy carries the code alone. Readers take the code from the low 32 bits.
+static_assert(sizeof(MPARAM) >= 8, "the tag rides above the status code");
+constexpr MPARAM kStatusAutoReplied = MPARAM{1} << 63;
+constexpr MPARAM TaggedStatus(ULONG code, ULONG tag) {
+  return (MPARAM{tag & 0x7FFFFFFFu} << 32) | code;
+}
+constexpr ULONG StatusCodeOf(MPARAM mp1) {
+  return static_cast<ULONG>(mp1);
+}
+constexpr ULONG StatusTagOf(MPARAM mp1) {
+  return static_cast<ULONG>(mp1 >> 32) & 0x7FFFFFFFu;
+}
+constexpr bool StatusAutoReplied(MPARAM mp1) {
+  return (mp1 & kStatusAutoReplied) != 0;
+}
+
+// Whether a status code ends the work on a request: delivered, or why not.
+constexpr bool IsDeliveryResult(ULONG code) {
+  return code == ST_SENT || code == ST_NOT_SENT || code == ST_HOST_NOT_FOUND ||
+         code == ST_NO_SOCKETS || code == ST_CONNECT_ERROR || code == ST_SEND_ERROR;
+}

@@ -16,6 +16,7 @@
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/recv_block.h"
 #include "network/sender.h"
 #include "network/socket_io.h"
@@ -28,7 +29,8 @@ std::atomic<ULONG> gRecvNextByteTimeoutMs{5000};
 
 namespace {
 
-constexpr std::size_t kRecvBufferSize = 3072;
+// The longest note this program sends arrives whole; a longer one is cut to it.
+constexpr std::size_t kRecvBufferSize = kWireNoteBytes;
 constexpr std::size_t kAckBufferSize = 3072;
 constexpr int kListenBacklog = 5;
 constexpr ULONG kStartPauseMs = 2000;

@@ -25,6 +25,7 @@ struct MsgParm {
   USHORT set;
   USHORT len;
   HWND hwnd;
+  ULONG tag;
   ULONG data;
 };
 struct MsgText {
@@ -32,7 +33,10 @@ struct MsgText {
   USHORT ftype;  // 0
   USHORT len;    // the block's size in bytes
   HWND hwnd;     // the window that asked for the work
-  char msgtext[2048];  // zero-terminated; a block is only as long as its text needs
+  ULONG tag;     // the asking window's mark for the request; 0 for none
+  // Zero-terminated. A send request's text may be followed by the recipient's display name and
+  // its zero. A block is only as long as its texts need.
+  char msgtext[2048];
 };
 union MsgQue {
   MsgParm parm;
@@ -40,7 +44,9 @@ union MsgQue {
 };
 constexpr std::size_t kMsgTextHeader = offsetof(MsgText, msgtext);
 // Size of a MsgText block for a text of textLen bytes and its terminating zero.
-constexpr std::size_t MsgTextBlockSize(std::size_t textLen) { return kMsgTextHeader + textLen + 1; }
+constexpr std::size_t MsgTextBlockSize(std::size_t textLen) {
+  return kMsgTextHeader + textLen + 1;
+}
 
 constexpr ULONG CP_SEND_MSG = 1000;
 constexpr ULONG CP_CLOSE_THREAD = 1001;

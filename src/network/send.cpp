@@ -1,5 +1,6 @@
 #include "network/send.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/utf8_cut.h"
+#include "network/note_limits.h"
 #include "network/records.h"
 #include "network/sender.h"
 #include "platform/control.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t kSendTextSize = 4096;
+constexpr std::size_t kSendTextSize = kRequestTextBytes;
 constexpr ULONG kQueuePriority = 7;
 constexpr ULONG kEmptyListPauseMs = 100;
 constexpr int kEmptyListWaits = 20;
@@ -47,10 +49,23 @@ void GiveBack(ULONG ix) {
 
 }  // namespace
 
+ULONG NextRequestTag() {
+  static std::atomic<ULONG> last{0};
+  ULONG tag = 0;
+  while (tag == 0) tag = (last.fetch_add(1) + 1) & 0x7FFFFFFFu;
+  return tag;
+}
+
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg) {
+  return SendTo(hwnd, port, hosts, msg, Recipient{}, nullptr);
+}
+
+ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Recipient& to,
+             HandOff* handOff) {
   const std::string list = hosts != nullptr ? hosts : "";
   const std::string name = gMyName.get();
-  ULONG result = kSendFailed;  // stays so when the list holds no host
+  ULONG result = 0;
+  bool anyHost = false;
   std::size_t pos = 0;
   while (pos <= list.size()) {
     std::size_t end = list.find(';', pos);
@@ -58,13 +73,25 @@ ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg) {
     const std::string host = list.substr(pos, end - pos);
     pos = end + 1;
     if (host.empty()) continue;
+    anyHost = true;
     const std::string text = RequestText(port, host, name, msg);
-    result = SockSendMsg(port, hwnd, static_cast<ULONG>(text.size()), text.c_str());
+    const ULONG rc = SockSendMsg(port, hwnd, static_cast<ULONG>(text.size()), text.c_str(), to);
+    if (rc != 0 && result == 0) result = rc;
+    if (handOff != nullptr) {
+      if (rc == 0)
+        ++handOff->queued;
+      else
+        handOff->failedHosts.push_back(host);
+    }
   }
-  return result;
+  return anyHost ? result : kSendFailed;
 }
 
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
+  return SockSendMsg(socketPort, hwnd, len, data, Recipient{});
+}
+
+USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, const Recipient& to) {
   const ULONG priority = kQueuePriority;
   LONG thread = -1;
   int secondtry = 0;
@@ -89,7 +116,11 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   }
 
   const std::size_t textLen = len < kMaxRequestText ? len : kMaxRequestText;
-  const std::size_t blockSize = MsgTextBlockSize(textLen);
+  const std::size_t nameRoom = textLen + 1 < kMaxRequestText ? kMaxRequestText - textLen - 1 : 0;
+  const std::string recipient = CutUtf8(to.name, nameRoom);
+  // The recipient's name follows the text's zero only when there is one.
+  const std::size_t blockSize =
+      MsgTextBlockSize(textLen) + (recipient.empty() ? 0 : recipient.size() + 1);
   auto* block = static_cast<MsgText*>(GetSubMem(gSubMemBase.load(), blockSize));
   MsgLogf("COMMS:Sending Msg:Port=%d, Len=%ld, Data=%ld, MQ=%d, Thread=%d",
           static_cast<int>(socketPort), static_cast<long>(blockSize),
@@ -106,10 +137,15 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
   char* text = reinterpret_cast<char*>(block) + kMsgTextHeader;
   if (textLen > 0) std::memcpy(text, data, textLen);
   text[textLen] = '\0';
+  if (!recipient.empty()) {
+    std::memcpy(text + textLen + 1, recipient.data(), recipient.size());
+    text[textLen + 1 + recipient.size()] = '\0';
+  }
   block->type = 1;
   block->ftype = 0;
   block->len = static_cast<USHORT>(blockSize);
   block->hwnd = hwnd;
+  block->tag = to.tag;
   Shared(entry.sready).store(0);
   const APIRET rc = DosWriteQueue(que, CP_SEND_MSG, static_cast<ULONG>(blockSize), block, priority);
   MsgLogf("DosWriteQueue RC=%d", static_cast<int>(rc));

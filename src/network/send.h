@@ -1,12 +1,36 @@
 #pragma once
 // Send requests: the entry through which a window hands a note to the sender pool.
+#include <string>
+#include <vector>
+
 #include "platform/types.h"
 #include "platform/window_handles.h"
 
 constexpr ULONG kSendFailed = 65535;
 
-// Queues one request per host of the ";"-separated list. The result of the last host's
-// SockSendMsg: 0 queued, 65535 no thread or queue (or no host at all), else the write's error.
+// Whom a request is for, as the asking window knows it. The tag (below 2^31; 0 for none) comes
+// back above the code of the request's status events to that window (StatusTagOf); the sender
+// thread puts the name into the note log's "Not delivered" record when delivery fails.
+struct Recipient {
+  ULONG tag = 0;
+  std::string name;
+};
+
+// What became of each host of one SendTo call.
+struct HandOff {
+  int queued = 0;                        // requests written to a sender thread's queue
+  std::vector<std::string> failedHosts;  // hosts whose request no thread took
+};
+
+// Queues one request per host of the ";"-separated list. 0 when every host's request was
+// queued; else the first failure: 65535 no thread, queue or pool room (or no host at all), or
+// the queue write's error. A host whose hand-off failed is listed in *handOff.
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg);
+ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Recipient& to,
+             HandOff* handOff);
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data);
+USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, const Recipient& to);
+
+// A new tag for Recipient, never 0, unique within the run.
+ULONG NextRequestTag();
 APIRET OpenQue(ULONG ix);

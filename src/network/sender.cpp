@@ -17,8 +17,10 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/delivery_log.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/recv_block.h"
 #include "network/socket_io.h"
 #include "network/status.h"
@@ -37,7 +39,9 @@ std::atomic<ULONG> gAnswerTimeoutMs{30000};
 namespace {
 
 constexpr ULONG kQueuePriority = 7;
-constexpr std::size_t kMessageBufferSize = 4096;
+// The note message as sent, and the answer as read.
+constexpr std::size_t kMessageBufferSize = kWireNoteBytes + 1;
+constexpr std::size_t kAnswerCapacity = 4096;
 constexpr ULONG kMutexWaitMs = 100;
 constexpr auto kStartWait = std::chrono::seconds(10);
 
@@ -83,7 +87,24 @@ struct ThreadGlobal : StatusTargets {
   ULONG ElementCode = 0;
   ULONG AutoReply = 1;
   BYTE Priority = 0;
+  // The request being served: the asking window's tag and the recipient's display name.
+  ULONG Tag = 0;
+  std::string Recipient;
 };
+
+// A status of the request being served: the asking window's copy carries its tag.
+void RequestStatus(ThreadGlobal* tg, ULONG code, ULONG value, MPARAM flags = 0) {
+  UserStatus(tg, code, value, tg->Tag != 0 ? TaggedStatus(0, tg->Tag) | flags : 0);
+}
+
+// The request's end without delivery: its status, and the note log's record of it.
+void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG value) {
+  RequestStatus(tg, code, value);
+  if (tg->Tag == 0) return;
+  std::string reason;
+  SetTextError(code, value, reason);
+  LogNotDelivered(tg->Recipient, host, reason);
+}
 
 struct NoteRequest {
   std::string port;
@@ -134,7 +155,7 @@ long ReadAnswer(int ss, char* buf, std::size_t capacity) {
 
 void SendNote(ThreadGlobal* tg, const std::string& request) {
   MsgLog("CP_SEND_MSG from queue...");
-  UserStatus(tg, ST_QUEUED, tg->IX);
+  RequestStatus(tg, ST_QUEUED, tg->IX);
   MsgLog(request);
 
   NoteRequest r = SplitRequest(request);
@@ -147,12 +168,12 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
 
   const ULONG addr = ResolveHost(r.host.c_str());
   if (addr == INADDR_ALL_ONES) {
-    UserStatus(tg, ST_HOST_NOT_FOUND, tg->IX);
+    NotDelivered(tg, r.host, ST_HOST_NOT_FOUND, tg->IX);
     return;
   }
   tg->ss = ::socket(AF_INET, SOCK_STREAM, 0);
   if (tg->ss < 0) {
-    UserStatus(tg, ST_NO_SOCKETS, tg->IX);
+    NotDelivered(tg, r.host, ST_NO_SOCKETS, tg->IX);
     return;
   }
   MsgLogf("Obtained socket 0x%X", static_cast<unsigned>(tg->ss));
@@ -164,7 +185,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
           static_cast<unsigned>(addr));
 
   if (ConnectWithin(tg->ss, server, gConnectTimeoutMs.load()) != 0) {
-    UserStatus(tg, ST_CONNECT_ERROR, addr);
+    NotDelivered(tg, r.host, ST_CONNECT_ERROR, addr);
     closesocket(tg->ss);
     tg->ss = -1;
     return;
@@ -186,20 +207,21 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
                                                : kMessageBufferSize - 1);
   MsgLog(std::string_view(buf, messageLength));
 
-  UserStatus(tg, ST_CONNECTED, addr);
+  RequestStatus(tg, ST_CONNECTED, addr);
   const ssize_t sent = ::send(tg->ss, buf, messageLength, MSG_NOSIGNAL);
   if (sent != static_cast<ssize_t>(messageLength)) {
-    UserStatus(tg, ST_SEND_ERROR, addr);
+    NotDelivered(tg, r.host, ST_SEND_ERROR, addr);
     closesocket(tg->ss);
     tg->ss = -1;
     return;
   }
 
   std::memset(buf, 0, sizeof buf);
-  const long nchars = ReadAnswer(tg->ss, buf, kMessageBufferSize);
+  const long nchars = ReadAnswer(tg->ss, buf, kAnswerCapacity);
   MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);
   if (nchars >= 2 && buf[0] == 'O' && buf[1] == 'K') {
-    UserStatus(tg, ST_SENT, static_cast<ULONG>(messageLength));
+    RequestStatus(tg, ST_SENT, static_cast<ULONG>(messageLength),
+                  nchars > 4 ? kStatusAutoReplied : 0);
     if (nchars > 4) {
       // Without a block the auto-reply is dropped; the delivery has been reported.
       RecvMsg* block =
@@ -211,7 +233,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
       }
     }
   } else {
-    UserStatus(tg, ST_NOT_SENT, addr);
+    NotDelivered(tg, r.host, ST_NOT_SENT, addr);
   }
   closesocket(tg->ss);
   tg->ss = -1;
@@ -255,13 +277,19 @@ bool ProcessQue(ThreadGlobal* tg) {
           static_cast<int>(parm.set), static_cast<long>(parm.hwnd), static_cast<long>(parm.len),
           static_cast<long>(parm.data));
   tg->hwnd = parm.hwnd;
+  tg->Tag = parm.tag;
+  tg->Recipient.clear();
 
   bool keepRunning = true;
   if (tg->Request.ulData == CP_SEND_MSG) {
     std::string request;
     if (tg->DataLen > kMsgTextHeader) {
       const char* text = reinterpret_cast<const char*>(record + kMsgTextHeader);
-      request.assign(text, strnlen(text, tg->DataLen - kMsgTextHeader));
+      const std::size_t room = tg->DataLen - kMsgTextHeader;
+      request.assign(text, strnlen(text, room));
+      if (request.size() + 1 < room)
+        tg->Recipient.assign(text + request.size() + 1,
+                             strnlen(text + request.size() + 1, room - request.size() - 1));
     }
     SendNote(tg, request);
   } else if (tg->Request.ulData == CP_CLOSE_THREAD) {
@@ -270,6 +298,7 @@ bool ProcessQue(ThreadGlobal* tg) {
   }
 
   FreeSubMem(gSubMemBase.load(), tg->DataPtr, tg->DataLen);
+  tg->Tag = 0;
   tg->DataPtr = nullptr;
   tg->DataLen = 0;
   return keepRunning;

@@ -12,7 +12,7 @@ namespace {
 constexpr int kStatusPostAttempts = 50;
 constexpr ULONG kStatusPostPauseMs = 50;
 
-void PostStatus(HWND hwnd, ULONG mp1, ULONG mp2) {
+void PostStatus(HWND hwnd, MPARAM mp1, ULONG mp2) {
   PostWithRetry(hwnd, UM_STATUS, mp1, mp2, kStatusPostAttempts, kStatusPostPauseMs);
 }
 
@@ -26,8 +26,8 @@ bool PostWithRetry(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, int attempts, U
   return false;
 }
 
-void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2) {
-  PostStatus(tg->hwnd, mp1, mp2);
+void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2, MPARAM marks) {
+  PostStatus(tg->hwnd, marks | mp1, mp2);
   if (tg->hwndMainFrame != tg->hwnd) PostStatus(tg->hwndMainFrame, mp1, mp2);
   MsgLogf("UserStatus: %d [%d]", static_cast<int>(mp1), static_cast<int>(mp2));
 }
@@ -59,10 +59,10 @@ ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf) {
       std::snprintf(text, sizeof text, "No Sockets available");
       break;
     case ST_CONNECT_ERROR:
-      std::snprintf(text, sizeof text, "Can not connect to HOST [%s]", CvtIP(mp2));
+      std::snprintf(text, sizeof text, "Can not connect to HOST [%s]", DottedIP(mp2).c_str());
       break;
     case ST_CONNECTED:
-      std::snprintf(text, sizeof text, "Connected, sending message to [%s]", CvtIP(mp2));
+      std::snprintf(text, sizeof text, "Connected, sending message to [%s]", DottedIP(mp2).c_str());
       break;
     case ST_SEND_ERROR:
       std::snprintf(text, sizeof text, "Error sending message");

@@ -15,8 +15,9 @@ struct StatusTargets {
 bool PostWithRetry(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, int attempts, ULONG pauseMs);
 
 // Posts UM_STATUS to hwnd (50 tries, 50 ms apart), then likewise to hwndMainFrame when it is
-// another window, then writes "UserStatus: %d [%d]" to the debug log.
-void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2);
+// another window, then writes "UserStatus: %d [%d]" to the debug log. `marks` (a request's tag
+// and flags, network/messages.h) go above the code in hwnd's copy only.
+void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2, MPARAM marks = 0);
 
-// The window text of a status event (empty for ST_CLEAR). Returns the code.
+// The window text of a status event (empty for ST_CLEAR). Returns the code. Safe on any thread.
 ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf);

@@ -85,6 +85,7 @@ void ReplyInclude(HWND hwnd) {
   block->ftype = 0;
   block->len = static_cast<USHORT>(blockSize);
   block->hwnd = reply;
+  block->tag = 0;
   std::memcpy(block->msgtext, text.data(), text.size());
   block->msgtext[text.size()] = '\0';
   if (!WinPostMsg(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block), 0))

@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/records.h"
 #include "network/send.h"
 #include "network/status.h"
@@ -25,9 +26,9 @@ using namespace ReplyWindow;
 
 namespace {
 
-constexpr int kTextLimit = 2048;
+constexpr int kTextLimit = kNoteChars;
 constexpr std::size_t kHostCapacity = 255;
-constexpr std::size_t kTextCapacity = 4096;
+constexpr std::size_t kTextCapacity = kNoteTextBytes + 1;
 constexpr std::size_t kStatusCapacity = 255;
 constexpr ULONG kDefaultPort = 6711;
 

@@ -8,7 +8,9 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/delivery_log.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/send.h"
 #include "network/status.h"
 #include "notebook/address_book.h"
@@ -22,9 +24,9 @@ using namespace SendWindow;
 
 namespace {
 
-constexpr int kNoteLimit = 2048;            // characters in the text area
-constexpr std::size_t kNoteBufSize = 4128;  // note text read for sending, with its zero
-constexpr std::size_t kLogEntrySize = 3072;
+constexpr int kNoteLimit = kNoteChars;                    // characters in the text area
+constexpr std::size_t kNoteBufSize = kNoteTextBytes + 1;  // note text read for sending
+constexpr char kHandOffFailed[] = "Error Sending to Thread";
 constexpr std::size_t kStatusSize = 255;
 constexpr int kHostColumnWidth = 150;
 constexpr int kPortColumnWidth = 50;
@@ -42,32 +44,26 @@ ULONG LeadingDigits(const char* text) {
   return port;
 }
 
-void LogSentNote(const char* name, const char* host, const std::string& note) {
-  std::string entry = ">>>--- Sent Jotpin\r\n";
-  entry += DateTimeText();
-  entry += "\r\n";
-  entry += name;
-  entry += "\r\n";
-  entry += host;
-  entry += "\r\n";
-  entry += note;
-  entry += "\r\n";
-  JotpinLog(CutUtf8(entry, kLogEntrySize - 1));
-}
-
 void SendSelected(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
-  ULONG result = 0;
+  bool anyFailed = false;
   NameList* list = ListOf(dlg);
   if (list != nullptr) {
     for (PNAMEENTRY r : list->selectedRecords()) {
       const char* host = r->pszHost ? r->pszHost : "";
-      result = SendTo(hwnd, LeadingDigits(r->pszPort), host, note.c_str());
-      LogSentNote(r->Record.pszIcon ? r->Record.pszIcon : "", host, note);
+      const Recipient to{NextRequestTag(), r->Record.pszIcon ? r->Record.pszIcon : ""};
+      // Logged first, so that a "Not delivered" record of this note always comes after it.
+      LogSentNote(to.name, host, note);
+      HandOff handOff;
+      if (SendTo(hwnd, LeadingDigits(r->pszPort), host, note.c_str(), to, &handOff) == 0) continue;
+      anyFailed = true;
+      if (handOff.failedHosts.empty()) handOff.failedHosts.emplace_back(host);  // no host at all
+      for (const std::string& failed : handOff.failedHosts)
+        LogNotDelivered(to.name, failed, kHandOffFailed);
     }
   }
-  if (result != 0) WinSetDlgItemText(hwnd, kStatus, "Error Sending to Thread");
+  if (anyFailed) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
 }
 

@@ -48,7 +48,8 @@ SWP WinQueryWindowPos(HWND hwnd);
 // The shell's place for a new top-level window of this size, kept inside the screen.
 QPoint WinQueryTaskSizePos(const QSize& size);
 
-// Text of the wire: shown as UTF-8 when it is valid UTF-8, else as Latin-1.
+// Text of the wire: UTF-8 as far as it is well formed; a byte that is not shows as its Latin-1
+// letter, on its own. A character cut off at the end of UTF-8 text is left out.
 QString FromWire(std::string_view bytes);
 // Text typed by the user, as the bytes that go on the wire (UTF-8).
 std::string ToWire(const QString& text);

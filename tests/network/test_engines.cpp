@@ -11,6 +11,7 @@
 #include "foundation/startup.h"
 #include "net_support.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/receive.h"
 #include "network/send.h"
 #include "network/sender.h"
@@ -158,20 +159,52 @@ TEST_F(EngineTest, TwoEnginesExchangeNotes) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(EngineTest, ANoteLongerThanTheReceiveBufferIsStillReportedAsSent) {
+// The longest note the windows take, in scripts of two, three and four bytes a character, with
+// the longest name, arrives whole.
+TEST_F(EngineTest, ALongNoteInAnyScriptArrivesWhole) {
   startReceive(port_, main_.box());
   startSender(0, main_.box());
-  // 2000 two-byte characters: within the editors' limit, beyond the receiver's 3072 bytes.
+  std::string name;
+  while (name.size() + 3 <= kNameBytes) name += "\xE5\x90\x8D";  // 名
+  while (name.size() < kNameBytes) name += 'x';
+  gMyName.set(name);
+  ASSERT_EQ(gMyName.get().size(), kNameBytes);
+  const struct {
+    const char* script;
+    const char* character;
+  } cases[] = {
+      {"Cyrillic", "\xD0\x96"}, {"Japanese", "\xE6\x97\xA5"}, {"emoji", "\xF0\x9F\x98\x80"}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string text;
+    for (int i = 0; i < kNoteChars; ++i) text += c.character;
+    ASSERT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1", text.c_str()), 0u);
+    ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, ++round));
+    auto notes = main_.waitBlocks(UM_NOTE, round);
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(round));
+    EXPECT_EQ(notes.back().data, NoteBytes(name, text));
+  }
+  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, round));
+}
+
+TEST_F(EngineTest, ANoteLongerThanTheReceiveBufferIsCutThereAndStillReportedAsSent) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  // Longer than any note of the windows: the request and then the receiver cut it.
   std::string text;
-  while (text.size() < 4000) text += "\xD0\x96";
-  for (int round = 0; round < 5; ++round) {
+  while (text.size() < kWireNoteBytes + 2000) text += "\xD0\x96";
+  for (int round = 0; round < 3; ++round) {
     ASSERT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1", text.c_str()), 0u);
     ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, round + 1));
   }
-  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 5));
-  auto notes = main_.waitBlocks(UM_NOTE, 5);
-  ASSERT_EQ(notes.size(), 5u);
-  EXPECT_EQ(notes[0].data, NoteBytes("Ann", text).substr(0, 3072));
+  EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 3));
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  const std::string& got = notes[0].data;
+  ASSERT_EQ(got.size(), kWireNoteBytes);
+  EXPECT_EQ(got.substr(0, 7), "0003Ann");
+  EXPECT_EQ(got.substr(11), text.substr(0, got.size() - 11));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "net_support.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/receive.h"
 #include "network/records.h"
 #include "network/sender.h"
@@ -245,7 +246,7 @@ TEST_F(ReceiveTest, AStalledNoteIsTakenAsFarAsItCame) {
 
 TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   start();
-  const std::string note = NoteBytes(std::string(2000, 'n'), std::string(1500, 't'));
+  const std::string note = NoteBytes(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
   Client c(port_);
   c.send(note.substr(0, 1000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -253,8 +254,8 @@ TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   c.readAll();  // the unread rest may reset the connection
   auto notes = main_.waitBlocks(UM_NOTE, 1);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].data, note.substr(0, 3072));
-  EXPECT_EQ(notes[0].len, 3072u + 32);
+  EXPECT_EQ(notes[0].data, note.substr(0, kWireNoteBytes));
+  EXPECT_EQ(notes[0].len, kWireNoteBytes + 32);
 }
 
 TEST_F(ReceiveTest, AnIdlePeerIsClosedWithoutAnswerAndTheServiceGoesOn) {

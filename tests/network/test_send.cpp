@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "net_support.h"
 #include "network/handoff.h"
+#include "network/note_limits.h"
 #include "network/records.h"
 #include "network/send.h"
 #include "network/sender.h"
@@ -22,6 +23,7 @@ struct Element {
   BYTE priority = 0;
   MsgText header{};
   std::string text;
+  std::string recipient;  // what follows the text's zero, up to its own zero
 };
 
 class SendTest : public NetworkTest {
@@ -55,8 +57,14 @@ class SendTest : public NetworkTest {
     e.code = request.ulData;
     std::memcpy(&e.header, data, kMsgTextHeader);
     const char* text = static_cast<const char*>(data) + kMsgTextHeader;
-    e.text.assign(text, strnlen(text, e.length - kMsgTextHeader));
-    EXPECT_EQ(e.text.size() + 1, e.length - kMsgTextHeader) << "the block fits its text exactly";
+    const std::size_t room = e.length - kMsgTextHeader;
+    e.text.assign(text, strnlen(text, room));
+    if (e.text.size() + 1 < room)
+      e.recipient.assign(text + e.text.size() + 1,
+                         strnlen(text + e.text.size() + 1, room - e.text.size() - 1));
+    const std::size_t texts =
+        e.text.size() + 1 + (e.recipient.empty() ? 0 : e.recipient.size() + 1);
+    EXPECT_EQ(texts, room) << "the block fits its texts exactly";
     EXPECT_EQ(FreeSubMem(gSubMemBase.load(), data, e.length), 0u);
     return e;
   }
@@ -95,6 +103,50 @@ TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
                  "COMMS:Sending Msg:Port=6711, Len=" + std::to_string(e.length) + ", Data=*", text,
                  "DosWriteQueue RC=0"}),
             "");
+}
+
+TEST_F(SendTest, ARecipientsTagAndNameTravelWithTheRequest) {
+  idleThread(0);
+  const ULONG tag = NextRequestTag();
+  EXPECT_NE(tag, 0u);
+  EXPECT_NE(NextRequestTag(), tag);
+  HandOff handOff;
+  EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "Hi", Recipient{tag, "Lee, Ann"}, &handOff), 0u);
+  EXPECT_EQ(handOff.queued, 1);
+  EXPECT_TRUE(handOff.failedHosts.empty());
+  const Element e = take(0);
+  EXPECT_EQ(e.text,
+            "6711\xFFhostA\xFF"
+            "Ann\xFFHi");
+  EXPECT_EQ(e.recipient, "Lee, Ann");
+  EXPECT_EQ(e.header.tag, tag);
+  EXPECT_EQ(e.header.hwnd, asking_.hwnd());
+}
+
+// One host whose request no thread takes fails the whole call, wherever it stands in the list;
+// the others are still queued.
+TEST_F(SendTest, EveryHostWhoseHandOffFailedIsReported) {
+  const struct {
+    const char* hosts;
+    ULONG working;     // with its queue
+    ULONG broken;      // without a queue: the request it takes fails
+    bool brokenFirst;  // first on the idle list, so it takes the first host
+    std::string queued;
+    std::vector<std::string> failed;
+  } cases[] = {{"hostA;hostB", 0, 1, false, "hostA", {"hostB"}},
+               {"hostB;hostA", 3, 2, true, "hostA", {"hostB"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hosts);
+    idleThread(c.brokenFirst ? c.broken : c.working, !c.brokenFirst);
+    idleThread(c.brokenFirst ? c.working : c.broken, c.brokenFirst);
+    HandOff handOff;
+    EXPECT_EQ(SendTo(asking_.hwnd(), 6711, c.hosts, "x", Recipient{1, "Lee"}, &handOff),
+              kSendFailed);
+    EXPECT_EQ(handOff.queued, 1);
+    EXPECT_EQ(handOff.failedHosts, c.failed);
+    EXPECT_EQ(take(c.working).text.substr(0, 11), "6711\xFF" + c.queued + "\xFF");
+    EXPECT_EQ(GetThread(), static_cast<LONG>(c.broken)) << "the broken thread was given back";
+  }
 }
 
 TEST_F(SendTest, TheQueueIsOpenedOnceAndKept) {
@@ -278,14 +330,14 @@ TEST_F(SendTest, ALongTextIsCutToTheBufferAtACharacterBoundary) {
   for (const std::string ch : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     for (std::size_t shift = 0; shift < 4; ++shift) {
       std::string text(shift, 'x');
-      while (text.size() < 5000) text += ch;
+      while (text.size() < kRequestTextBytes + 1000) text += ch;
       ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "h", text.c_str()), 0u);
       const Element e = take(0);
       ReleaseThread(0);
       SCOPED_TRACE("character of " + std::to_string(ch.size()) + " bytes, shift " +
                    std::to_string(shift));
-      EXPECT_LE(e.text.size(), 4095u);
-      EXPECT_GT(e.text.size(), 4095u - ch.size());
+      EXPECT_LE(e.text.size(), kRequestTextBytes - 1);
+      EXPECT_GT(e.text.size(), kRequestTextBytes - 1 - ch.size());
       EXPECT_EQ(e.text.substr(0, prefix.size()), prefix);
       const std::string sent = e.text.substr(prefix.size());
       EXPECT_EQ(sent, text.substr(0, sent.size()));
@@ -296,9 +348,9 @@ TEST_F(SendTest, ALongTextIsCutToTheBufferAtACharacterBoundary) {
 
 TEST_F(SendTest, TextInASingleByteCodePageIsCutAtTheBufferOnly) {
   idleThread(0);
-  const std::string text(5000, '\xE9');  // Latin-1 e acute, not UTF-8
+  const std::string text(kRequestTextBytes + 1000, '\xE9');  // Latin-1 e acute, not UTF-8
   ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "h", text.c_str()), 0u);
-  EXPECT_EQ(take(0).text.size(), 4095u);
+  EXPECT_EQ(take(0).text.size(), kRequestTextBytes - 1);
 }
 
 // ---- Hand-offs off the calling thread ----

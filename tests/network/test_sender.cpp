@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include "foundation/settings.h"
+#include "foundation/startup.h"
 #include "net_support.h"
 #include "network/messages.h"
+#include "network/note_limits.h"
 #include "network/send.h"
 #include "network/sender.h"
+#include "support/support.h"
 
 namespace {
 
@@ -352,6 +355,87 @@ TEST_F(SenderTest, AThreadWithoutItsQueueEndsAndLeavesItsEntryFree) {
   FakePeer peer({{{"OK\r\n"}}});
   Mailbox asking;
   EXPECT_EQ(sendAndWait(asking, peer.port()), kDelivered);
+}
+
+// Every status of a tagged request reaches the asking window with its tag; the main window's
+// copies and the idle thread's clearing carry none.
+TEST_F(SenderTest, ATaggedRequestsStatusesCarryItsTagToTheAskingWindow) {
+  startPool();
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool autoReplied;
+  };
+  const Case cases[] = {{"plain acknowledgement", "OK\r\n", false},
+                        {"with an auto-reply", "OK\r\nOut today", true}};
+  ULONG tag = 4000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePeer peer({{{c.answer}}});
+    Mailbox asking;
+    ++tag;
+    ASSERT_EQ(SendTo(asking.hwnd(), peer.port(), "127.0.0.1", kText.c_str(), Recipient{tag, "Lee"},
+                     nullptr),
+              0u);
+    ASSERT_TRUE(WaitStatus(asking, ST_CLEAR));
+    EXPECT_EQ(asking.statusCodes(), kDelivered);
+    for (const PostedMessage& m : asking.messages()) {
+      if (m.msg != UM_STATUS) continue;
+      const ULONG code = StatusCodeOf(m.mp1);
+      EXPECT_EQ(StatusTagOf(m.mp1), code == ST_CLEAR ? 0u : tag) << code;
+      EXPECT_EQ(StatusAutoReplied(m.mp1), code == ST_SENT && c.autoReplied) << code;
+    }
+  }
+  for (const PostedMessage& m : main_.box().messages())
+    if (m.msg == UM_STATUS) {
+      EXPECT_EQ(m.mp1, static_cast<MPARAM>(StatusCodeOf(m.mp1)));
+    }
+}
+
+// A note that does not arrive gets its record in the note log, with the recipient's name, the
+// host and the reason as the window shows it.
+TEST_F(SenderTest, EveryFailedDeliveryOfATaggedRequestIsLoggedAsNotDelivered) {
+  gLogJotpin.set("Yes");
+  startPool();
+  const unsigned short nobody = FreeLoopbackPort();
+  FakePeer silent({{{"NO"}}});
+  struct Case {
+    const char* host;
+    unsigned short port;
+    std::string reason;
+  };
+  const Case cases[] = {{"127.0.0.1", nobody, "Can not connect to HOST [127.0.0.1]"},
+                        {"nohost.invalid", 6711, "HOST was not found [0]"},
+                        {"127.0.0.1", silent.port(), "Message was not SENT"}};
+  for (const Case& c : cases) {
+    Mailbox asking;
+    ASSERT_EQ(SendTo(asking.hwnd(), c.port, c.host, kText.c_str(),
+                     Recipient{NextRequestTag(), "Lee"}, nullptr),
+              0u);
+    ASSERT_TRUE(WaitStatus(asking, ST_CLEAR));
+  }
+  // Untagged requests (no window waits for their result) log nothing.
+  Mailbox asking;
+  sendAndWait(asking, nobody);
+
+  const std::string log = ReadFileBytes(gDataPath.get() + "JOTPIN2.LOG");
+  const std::string separator = std::string(43, '=') + "\r\n";
+  std::size_t at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string head = separator + ">>>--- Not delivered Jotpin\r\n";
+    at = log.find(head, at);
+    ASSERT_NE(at, std::string::npos);
+    at += head.size();
+    // The date-time text brings its own line feed: 25 characters, then CR LF.
+    ASSERT_GE(log.size(), at + 27);
+    EXPECT_EQ(log.substr(at + 24, 3), "\n\r\n");
+    at += 27;
+    const std::string rest =
+        "Lee\r\n" + std::string(c.host) + "\r\n" + c.reason + "\r\n" + separator;
+    EXPECT_EQ(log.substr(at, rest.size()), rest);
+  }
+  EXPECT_EQ(log.find(">>>--- Not delivered Jotpin", at), std::string::npos);
 }
 
 }  // namespace

@@ -266,6 +266,36 @@ class TestDialogFramework : public QObject {
                            << QStringLiteral("Grüße");
     QTest::newRow("latin-1") << QByteArray("caf\xe9") << QStringLiteral("café");
     QTest::newRow("cut sequence") << QByteArray("a\xc3") << QStringLiteral("aÃ");
+    QTest::newRow("one bad byte in utf-8")
+        << QByteArray("Gr\xc3\xbc\xe9\xc3\x9f") << QStringLiteral("Grüéß");
+    QTest::newRow("not utf-8 at all") << QByteArray("\xc0\xaf\xff") << QStringLiteral("À¯ÿ");
+    QTest::newRow("utf-8 cut after a lead byte")
+        << QByteArray("Gr\xc3\xbc\xc3") << QStringLiteral("Grü");
+    QTest::newRow("cut inside a three-byte character")
+        << QByteArray("a\xe6\x97") << QStringLiteral("a");
+    QTest::newRow("surrogate bytes are not utf-8")
+        << QByteArray("\xed\xa0\x80") << QStringLiteral("í\u00a0\u0080");
+  }
+
+  // A long note in any script, cut anywhere, shows as its whole characters up to the cut.
+  void longNotesCutAnywhere_data() {
+    QTest::addColumn<QString>("character");
+    QTest::newRow("Cyrillic") << QStringLiteral("Ж");
+    QTest::newRow("Japanese") << QStringLiteral("日");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600");
+  }
+  void longNotesCutAnywhere() {
+    QFETCH(QString, character);
+    const QByteArray one = character.toUtf8();
+    QByteArray note;
+    for (int i = 0; i < 2048; ++i) note += one;
+    QString whole;
+    for (int i = 0; i < 2048; ++i) whole += character;
+    QCOMPARE(FromWire(std::string_view(note.constData(), note.size())), whole);
+    for (qsizetype cut = 1; cut < one.size(); ++cut) {
+      const std::string_view bytes(note.constData(), note.size() - cut);
+      QCOMPARE(FromWire(bytes), whole.left(whole.size() - character.size()));
+    }
   }
   void textOfTheWire() {
     QFETCH(QByteArray, bytes);

@@ -205,7 +205,8 @@ class TestSendWindow : public QObject {
   }
 
   // End to end: two hand-offs reach the receive service; the second of three fails, which the
-  // status line does not report because it was not the last.
+  // status line reports although it was not the last, and the note log records after its
+  // "Sent" record.
   void sendThreeWithTheSecondFailing() {
     const int logBefore = Count(noteLog(), ">>>--- Sent Jotpin\r\n");
     const int notesBefore = NoteCount();
@@ -215,7 +216,7 @@ class TestSendWindow : public QObject {
     setNote(d, QString::fromUtf8("Lunch at one?\nGr\xC3\xBC\xC3\x9F"
                                  "e"));
     click(d, kSend);
-    QVERIFY(status(d) != QString("Error Sending to Thread"));
+    QCOMPARE(status(d), QString("Error Sending to Thread"));
     QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);  // CloseAfterSend is No
 
     const std::string log = noteLog();
@@ -235,6 +236,13 @@ class TestSendWindow : public QObject {
     // Ann's entry is logged before Bob's, Bob's before Cy's.
     QVERIFY(text.lastIndexOf("Ann\r\n127") < text.lastIndexOf("Bob\r\n;"));
     QVERIFY(text.lastIndexOf("Bob\r\n;") < text.lastIndexOf("Cy\r\n127"));
+    const QRegularExpression notDelivered(
+        ">>>--- Not delivered Jotpin\r\n[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] "
+        "\\d\\d:\\d\\d:\\d\\d \\d{4}\n\r\nBob\r\n;\r\nError Sending to Thread\r\n");
+    const auto failure = notDelivered.match(text);
+    QVERIFY(failure.hasMatch());
+    const qsizetype bobSent = text.lastIndexOf(">>>--- Sent Jotpin", failure.capturedStart());
+    QVERIFY(text.indexOf("Bob\r\n;", bobSent) < failure.capturedStart());
 
     // The receive service got both notes, from "Pat", with the bytes as typed.
     QVERIFY(QTest::qWaitFor([&] { return NoteCount() >= notesBefore + 2; }, 20000));
@@ -306,7 +314,7 @@ class TestSendWindow : public QObject {
     QVERIFY(closeAndWait(d));
   }
 
-  void logEntryIsCutBetweenCharacters() {
+  void logEntryHoldsTheWholeNote() {
     const std::string before = noteLog();
     Dialog* d = open();
     select(d, {1});                            // no host: nothing queued, but logged
@@ -317,9 +325,7 @@ class TestSendWindow : public QObject {
     const std::size_t end = added.find("=====", start);
     QVERIFY(start != std::string::npos && end != std::string::npos);
     const std::string entry = added.substr(start, end - start);
-    QVERIFY(entry.size() <= 3071);
-    QVERIFY(entry.size() > 3000);
-    QVERIFY(QString::fromUtf8(entry).toUtf8().toStdString() == entry);  // valid UTF-8
+    QVERIFY(entry.find(ToWire(QString(2048, QChar(0x20AC))) + "\r\n") != std::string::npos);
     QVERIFY(closeAndWait(d));
   }
 
