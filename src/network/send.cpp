@@ -61,7 +61,7 @@ ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg) {
 }
 
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Recipient& to,
-             HandOff* handOff) {
+             HandOffResult* handOff) {
   const std::string list = hosts != nullptr ? hosts : "";
   const std::string name = gMyName.get();
   ULONG result = 0;

@@ -17,7 +17,7 @@ struct Recipient {
 };
 
 // What became of each host of one SendTo call.
-struct HandOff {
+struct HandOffResult {
   int queued = 0;                        // requests written to a sender thread's queue
   std::vector<std::string> failedHosts;  // hosts whose request no thread took
 };
@@ -27,7 +27,7 @@ struct HandOff {
 // the queue write's error. A host whose hand-off failed is listed in *handOff.
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg);
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Recipient& to,
-             HandOff* handOff);
+             HandOffResult* handOff);
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data);
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, const Recipient& to);
 

@@ -55,7 +55,7 @@ void SendSelected(Dialog* dlg) {
       const Recipient to{NextRequestTag(), r->Record.pszIcon ? r->Record.pszIcon : ""};
       // Logged first, so that a "Not delivered" record of this note always comes after it.
       LogSentNote(to.name, host, note);
-      HandOff handOff;
+      HandOffResult handOff;
       if (SendTo(hwnd, LeadingDigits(r->pszPort), host, note.c_str(), to, &handOff) == 0) continue;
       anyFailed = true;
       if (handOff.failedHosts.empty()) handOff.failedHosts.emplace_back(host);  // no host at all

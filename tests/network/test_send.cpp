@@ -110,7 +110,7 @@ TEST_F(SendTest, ARecipientsTagAndNameTravelWithTheRequest) {
   const ULONG tag = NextRequestTag();
   EXPECT_NE(tag, 0u);
   EXPECT_NE(NextRequestTag(), tag);
-  HandOff handOff;
+  HandOffResult handOff;
   EXPECT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "Hi", Recipient{tag, "Lee, Ann"}, &handOff), 0u);
   EXPECT_EQ(handOff.queued, 1);
   EXPECT_TRUE(handOff.failedHosts.empty());
@@ -139,7 +139,7 @@ TEST_F(SendTest, EveryHostWhoseHandOffFailedIsReported) {
     SCOPED_TRACE(c.hosts);
     idleThread(c.brokenFirst ? c.broken : c.working, !c.brokenFirst);
     idleThread(c.brokenFirst ? c.working : c.broken, c.brokenFirst);
-    HandOff handOff;
+    HandOffResult handOff;
     EXPECT_EQ(SendTo(asking_.hwnd(), 6711, c.hosts, "x", Recipient{1, "Lee"}, &handOff),
               kSendFailed);
     EXPECT_EQ(handOff.queued, 1);
