@@ -5,12 +5,117 @@
 #include <QSpinBox>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "foundation/log.h"
 #include "foundation/settings.h"
 
-HWND OpenOptionPage(ULONG id, DialogProc proc, HWND hwndOwner, void* pInfo,
+namespace {
+
+QCheckBox* checkBoxOf(HWND hwndDlg, ULONG id) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  return d ? d->control<QCheckBox>(id) : nullptr;
+}
+
+QSpinBox* spinOf(HWND hwndDlg, ULONG id) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  return d ? d->control<QSpinBox>(id) : nullptr;
+}
+
+void StoreCheck(HWND hwnd, const CheckOption& box) {
+  GuardedText& buffer = *SettingBuffer(box.setting);
+  const char* value = YesNo(QueryCheck(hwnd, box.control));
+  if (box.order == StoreOrder::kBufferFirst) {
+    buffer.set(value);
+    PutString(box.setting, value);
+  } else {
+    PutString(box.setting, value);
+    buffer.set(value);
+  }
+}
+
+void StoreSpin(HWND hwnd, const SpinOption& spin) {
+  GuardedText& buffer = *SettingBuffer(spin.setting);
+  if (spin.storeWhenSpun) {
+    if (spin.changed) StoreNumber(QuerySpin(hwnd, spin.control), buffer, spin.setting);
+    return;
+  }
+  const long value = QuerySpin(hwnd, spin.control);
+  if (value != TextToNumber(buffer.get())) StoreNumber(value, buffer, spin.setting);
+}
+
+// A page: its table's part of opening, clicks and closing around its own procedure.
+class OptionPage : public Dialog {
+ public:
+  OptionPage(ULONG id, const char* name, DialogProc proc, OptionTable options, QWidget* parent)
+      : Dialog(id, proc, parent), name_(name), options_(options) {}
+
+ protected:
+  DialogResult procedure(ULONG msg, MPARAM mp1, MPARAM mp2) override {
+    switch (msg) {
+      case WM_INITDLG:
+        showSettings();
+        break;
+      case WM_CONTROL:
+        noteChange(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+        break;
+      case WM_CLOSE:
+        MsgLog(std::string("Closing ") + name_);
+        store();
+        break;
+      default:
+        break;
+    }
+    return Dialog::procedure(msg, mp1, mp2);
+  }
+
+ private:
+  void showSettings() {
+    const HWND page = hwnd();
+    for (CheckOption& box : options_.checks) {
+      box.changed = 0;
+      SetCheck(page, box.control, CheckYes(SettingBuffer(box.setting)->get()));
+    }
+    for (SpinOption& spin : options_.spins) {
+      spin.changed = 0;
+      SetSpin(page, spin.control, spin.low, spin.high,
+              TextToNumber(SettingBuffer(spin.setting)->get()));
+    }
+  }
+
+  void noteChange(ULONG control, USHORT code) {
+    if (code == BN_CLICKED) {
+      for (CheckOption& box : options_.checks) {
+        if (box.control != control) continue;
+        box.changed = 1;
+        if (box.clicked != nullptr) box.clicked(hwnd());
+      }
+    } else if (code == SPBN_CHANGE) {
+      for (SpinOption& spin : options_.spins)
+        if (spin.control == control) spin.changed = 1;
+    }
+  }
+
+  void store() {
+    const HWND page = hwnd();
+    for (const CheckOption& box : options_.checks) {
+      if (!box.changed) continue;
+      StoreCheck(page, box);
+      if (box.stored != nullptr) box.stored(page);
+    }
+    for (const SpinOption& spin : options_.spins) StoreSpin(page, spin);
+  }
+
+  const char* const name_;
+  const OptionTable options_;
+};
+
+}  // namespace
+
+HWND OpenOptionPage(const OptionPageKind& page, HWND hwndOwner, void* pInfo,
                     const std::function<void(Dialog*)>& build) {
-  auto* dlg = new Dialog(id, proc, DialogFromHwnd(hwndOwner));
+  auto* dlg =
+      new OptionPage(page.id, page.name, page.proc, page.options, DialogFromHwnd(hwndOwner));
   build(dlg);
   // The page's information record: the creation parameter, or a new record when none came
   // (the framework frees it when the page is destroyed).
@@ -23,16 +128,6 @@ const char* YesNo(bool on) {
   return on ? gYes : gNo;
 }
 
-static QCheckBox* checkBoxOf(HWND hwndDlg, ULONG id) {
-  Dialog* d = DialogFromHwnd(hwndDlg);
-  return d ? d->control<QCheckBox>(id) : nullptr;
-}
-
-static QSpinBox* spinOf(HWND hwndDlg, ULONG id) {
-  Dialog* d = DialogFromHwnd(hwndDlg);
-  return d ? d->control<QSpinBox>(id) : nullptr;
-}
-
 void SetCheck(HWND hwndDlg, ULONG id, bool checked) {
   if (QCheckBox* box = checkBoxOf(hwndDlg, id)) box->setChecked(checked);
 }
@@ -40,18 +135,6 @@ void SetCheck(HWND hwndDlg, ULONG id, bool checked) {
 bool QueryCheck(HWND hwndDlg, ULONG id) {
   QCheckBox* box = checkBoxOf(hwndDlg, id);
   return box != nullptr && box->isChecked();
-}
-
-void CopyAndStoreCheck(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
-  const char* value = YesNo(QueryCheck(hwndDlg, id));
-  buffer.set(value);
-  PutString(key, value);
-}
-
-void StoreAndCopyCheck(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
-  const char* value = YesNo(QueryCheck(hwndDlg, id));
-  PutString(key, value);
-  buffer.set(value);
 }
 
 void SetSpin(HWND hwndDlg, ULONG id, int low, int high, long value) {
@@ -76,9 +159,4 @@ void StoreNumber(long value, GuardedText& buffer, int key) {
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
   buffer.set(text);
   PutString(key, text);
-}
-
-void StoreSpinIfChanged(HWND hwndDlg, ULONG id, GuardedText& buffer, int key) {
-  const long value = QuerySpin(hwndDlg, id);
-  if (value != TextToNumber(buffer.get())) StoreNumber(value, buffer, key);
 }

@@ -9,12 +9,6 @@
 #include "notebook/page_auto.h"
 #include "windows/services.h"
 
-// Set when the user clicked "Enable Auto Reply" and the three "Include" boxes.
-LONG c_e = 0;
-LONG c_v = 0;
-LONG c_t = 0;
-LONG c_n = 0;
-
 using namespace AutoReplyPage;
 
 namespace {
@@ -26,68 +20,56 @@ void EnableOptions(HWND hwnd, bool enable) {
   for (ULONG id : {kOptions, kVersion, kTime, kName, kText}) EnableDlgItem(hwnd, id, enable);
 }
 
+void EnableClicked(HWND hwnd) {
+  EnableOptions(hwnd, QueryCheck(hwnd, kEnable));
+}
+
+// In the order they are stored.
+CheckOption kChecks[] = {
+    {.control = kEnable, .setting = S_AUTOREPLY, .clicked = EnableClicked},
+    {.control = kVersion, .setting = S_AUTOVERSION},
+    {.control = kTime, .setting = S_AUTOTIME},
+    {.control = kName, .setting = S_AUTONAME},
+};
+
 bool TextChangedByUser(Dialog* dlg) {
   auto* edit = dlg->control<MultiLineEdit>(kText);
   return edit != nullptr && edit->document()->isModified();
 }
 
+// The reply text: the field holds more bytes than the buffer, and the file keeps its line breaks
+// encoded.
+void StoreText(Dialog* dlg) {
+  if (!TextChangedByUser(dlg)) return;
+  std::string work;
+  MLEGetItemText(dlg->hwnd(), kText, 0, -1, work);
+  work = CutUtf8(work, kWorkSize - 1);
+  // The buffer holds fewer bytes than the field: cut whole characters to fit.
+  gAutoText.set(CutUtf8(work, gAutoText.capacity() - 1));
+  PutString(S_AUTOTEXT, EncodeAutoText(work));
+}
+
 }  // namespace
 
-DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
+DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      c_n = c_t = c_v = c_e = 0;
-      SetCheck(hwnd, kEnable, CheckYes(gAutoReply.get()));
-      SetCheck(hwnd, kVersion, CheckYes(gAutoVer.get()));
-      SetCheck(hwnd, kTime, CheckYes(gAutoTime.get()));
-      SetCheck(hwnd, kName, CheckYes(gAutoName.get()));
       dlg->control<MultiLineEdit>(kText)->setTextLimit(kTextLimit);
       MLESetText(hwnd, kText, gAutoText.get());
       if (CheckNo(gAutoReply.get())) EnableOptions(hwnd, false);
       return 0;
-    case WM_CONTROL:
-      if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-        switch (SHORT1FROMMP(mp1)) {
-          case kEnable:
-            c_e = 1;
-            EnableOptions(hwnd, QueryCheck(hwnd, kEnable));
-            break;
-          case kVersion:
-            c_v = 1;
-            break;
-          case kTime:
-            c_t = 1;
-            break;
-          case kName:
-            c_n = 1;
-            break;
-          default:
-            break;
-        }
-      }
-      return 0;
     case WM_CLOSE:
-      MsgLog("Closing O_AUTO");
-      if (c_e) CopyAndStoreCheck(hwnd, kEnable, gAutoReply, S_AUTOREPLY);
-      if (c_v) CopyAndStoreCheck(hwnd, kVersion, gAutoVer, S_AUTOVERSION);
-      if (c_t) CopyAndStoreCheck(hwnd, kTime, gAutoTime, S_AUTOTIME);
-      if (c_n) CopyAndStoreCheck(hwnd, kName, gAutoName, S_AUTONAME);
-      if (TextChangedByUser(dlg)) {
-        std::string work;
-        MLEGetItemText(hwnd, kText, 0, -1, work);
-        work = CutUtf8(work, kWorkSize - 1);
-        // The buffer holds fewer bytes than the field: cut whole characters to fit.
-        gAutoText.set(CutUtf8(work, gAutoText.capacity() - 1));
-        PutString(S_AUTOTEXT, EncodeAutoText(work));
-      }
+      StoreText(dlg);
       break;  // then closed
   }
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_AUTO", O_AUTODlgProc, {kChecks, {}}};
+
 HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_AUTODlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* enable = new QCheckBox(QStringLiteral("Enable Auto Reply"), dlg);
     auto* group = new QGroupBox(QStringLiteral("Auto Reply options"), dlg);
     auto include = [&](ULONG id, const char* text) {

@@ -9,11 +9,6 @@
 #include "notebook/page_debug.h"
 #include "windows/services.h"
 
-// Set when the user clicked the note-log, debug-log and status boxes.
-LONG c_ls = 0;
-LONG c_dl = 0;
-LONG c_ss = 0;
-
 using namespace DebugPage;
 
 namespace {
@@ -23,50 +18,35 @@ void EnableLines(HWND hwnd, bool enable) {
   EnableDlgItem(hwnd, kLines, enable);
 }
 
+void StatusClicked(HWND hwnd) {
+  EnableLines(hwnd, QueryCheck(hwnd, kStatus));
+}
+
+// In the order they are stored; the log switches go to the file before the buffer.
+CheckOption kChecks[] = {
+    {.control = kLogDebug, .setting = S_DEBUGLOG, .order = StoreOrder::kFileFirst},
+    {.control = kLogNotes, .setting = S_LOGJOTPIN, .order = StoreOrder::kFileFirst},
+    {.control = kStatus,
+     .setting = S_SENDSTATUS,
+     .order = StoreOrder::kFileFirst,
+     .clicked = StatusClicked},
+};
+
+SpinOption kSpins[] = {
+    {.control = kLines, .setting = S_SENDLINES, .low = 1, .high = 1000},
+};
+
 }  // namespace
 
-DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
-  const HWND hwnd = dlg->hwnd();
-  switch (msg) {
-    case WM_INITDLG:
-      c_ss = c_ls = c_dl = 0;
-      SetCheck(hwnd, kLogNotes, CheckYes(gLogJotpin.get()));
-      SetCheck(hwnd, kLogDebug, CheckYes(gDebugLog.get()));
-      SetCheck(hwnd, kStatus, CheckYes(gSendStatus.get()));
-      SetSpin(hwnd, kLines, 1, 1000, TextToNumber(gSendLines.get()));
-      if (CheckNo(gSendStatus.get())) EnableLines(hwnd, false);
-      return 0;
-    case WM_CONTROL:
-      if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-        switch (SHORT1FROMMP(mp1)) {
-          case kLogNotes:
-            c_ls = 1;
-            break;
-          case kLogDebug:
-            c_dl = 1;
-            break;
-          case kStatus:
-            c_ss = 1;
-            EnableLines(hwnd, QueryCheck(hwnd, kStatus));
-            break;
-          default:
-            break;
-        }
-      }
-      return 0;
-    case WM_CLOSE:
-      MsgLog("Closing O_DEBUG");
-      if (c_dl) StoreAndCopyCheck(hwnd, kLogDebug, gDebugLog, S_DEBUGLOG);
-      if (c_ls) StoreAndCopyCheck(hwnd, kLogNotes, gLogJotpin, S_LOGJOTPIN);
-      if (c_ss) StoreAndCopyCheck(hwnd, kStatus, gSendStatus, S_SENDSTATUS);
-      StoreSpinIfChanged(hwnd, kLines, gSendLines, S_SENDLINES);
-      break;  // then closed
-  }
+DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
+  if (msg == WM_INITDLG && CheckNo(gSendStatus.get())) EnableLines(dlg->hwnd(), false);
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_DEBUG", O_DEBUGDlgProc, {kChecks, kSpins}};
+
 HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_DEBUGDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* notes = new QCheckBox(QStringLiteral("Log Sent && Received Jotpin's to file"), dlg);
     auto* notesFile = new QLabel(QStringLiteral("(JOTPIN2.LOG)"), dlg);
     auto* debug = new QCheckBox(QStringLiteral("Debug Log"), dlg);

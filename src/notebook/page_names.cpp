@@ -18,12 +18,6 @@
 #include "notebook/page_names.h"
 #include "windows/services.h"
 
-// Set when the user clicked "Sort", "Last name first", "Port 6711", "Reverse Lookup".
-LONG c_s = 0;
-LONG c_lnf = 0;
-LONG c_p = 0;
-LONG c_rev = 0;
-
 using namespace NamesPage;
 
 namespace {
@@ -40,6 +34,9 @@ constexpr ULONG kBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
 
 USHORT sNamesChange = 0;
 PNAMEENTRY spRecord = nullptr;
+// Whether "LastNameFirst" was on while the list was built: it decides how the names are turned
+// back when the list is saved, whatever the box says by then.
+bool sBuiltLastNameFirst = false;
 
 NameList* ListOf(HWND hwnd) {
   Dialog* dlg = DialogFromHwnd(hwnd);
@@ -173,6 +170,23 @@ void ModifyEntry(HWND hwnd) {
   sNamesChange = 1;
 }
 
+void Port6711Clicked(HWND hwnd) {
+  EnablePort(hwnd, !QueryCheck(hwnd, kPort6711));
+}
+
+// Dotted hosts added from now on are looked up by the box's state, before it is stored.
+void ReverseClicked(HWND hwnd) {
+  gReverseLookup.set(YesNo(QueryCheck(hwnd, kReverse)));
+}
+
+// In the order they are stored.
+CheckOption kChecks[] = {
+    {.control = kSort, .setting = S_SORTNAMELIST},
+    {.control = kLastFirst, .setting = S_LASTNAMEFIRST},
+    {.control = kReverse, .setting = S_REVERSELOOKUP, .clicked = ReverseClicked},
+    {.control = kPort6711, .setting = S_DEFAULT6711, .clicked = Port6711Clicked},
+};
+
 // The page at its template size, so the list's width is known before it is first shown.
 void LayOutAtTemplateSize(Dialog* dlg) {
   const QFontMetrics fm(dlg->font());
@@ -187,36 +201,23 @@ void InitPage(Dialog* dlg) {
   list->setSplitBarPosition(kSplitBar);
   sNamesChange = 0;
   spRecord = nullptr;
-  c_s = c_lnf = c_p = c_rev = 0;
   if (const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize); rc != 0) {
     MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
   }
   SetHwndID(hwnd, kList);
+  sBuiltLastNameFirst = CheckYes(gLastNameFirst.get());
   LoadNameList();
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
-  SetCheck(hwnd, kSort, CheckYes(gSortNameList.get()));
-  SetCheck(hwnd, kLastFirst, CheckYes(gLastNameFirst.get()));
-  SetCheck(hwnd, kPort6711, CheckYes(gP6711.get()));
-  SetCheck(hwnd, kReverse, CheckYes(gReverseLookup.get()));
   if (CheckYes(gP6711.get())) EnablePort(hwnd, false);
 }
 
 void ClosePage(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
-  MsgLog("Closing O_NAMES");
-  const bool lastNameFirstWhenBuilt = CheckYes(gLastNameFirst.get());
-  if (c_s) CopyAndStoreCheck(hwnd, kSort, gSortNameList, S_SORTNAMELIST);
-  if (c_lnf) CopyAndStoreCheck(hwnd, kLastFirst, gLastNameFirst, S_LASTNAMEFIRST);
-  if (c_rev) CopyAndStoreCheck(hwnd, kReverse, gReverseLookup, S_REVERSELOOKUP);
-  if (c_p) CopyAndStoreCheck(hwnd, kPort6711, gP6711, S_DEFAULT6711);
-  if (sNamesChange) SaveNameList(lastNameFirstWhenBuilt);
+  if (sNamesChange) SaveNameList(sBuiltLastNameFirst);
   NameList* list = ListOf(hwnd);
-  char split[16];
-  std::snprintf(split, sizeof split, "%d", list->splitBarPosition());
-  gSplitPercentC.set(split);
-  PutString(S_SPLITPERCENTCONFIG, split);
+  StoreNumber(list->splitBarPosition(), gSplitPercentC, S_SPLITPERCENTCONFIG);
   list->removeAll();
   spRecord = nullptr;
   if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
@@ -232,33 +233,9 @@ DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       InitPage(dlg);
       return 0;
     case WM_CONTROL:
-      switch (SHORT1FROMMP(mp1)) {
-        case kList:
-          if (SHORT2FROMMP(mp1) == CN_ENTER && mp2 != 0) {
-            spRecord = reinterpret_cast<PNAMEENTRY>(mp2);
-            FillFromRecord(hwnd, spRecord);
-          }
-          break;
-        case kSort:
-          if (SHORT2FROMMP(mp1) == BN_CLICKED) c_s = 1;
-          break;
-        case kLastFirst:
-          if (SHORT2FROMMP(mp1) == BN_CLICKED) c_lnf = 1;
-          break;
-        case kPort6711:
-          if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-            EnablePort(hwnd, !QueryCheck(hwnd, kPort6711));
-            c_p = 1;
-          }
-          break;
-        case kReverse:
-          if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-            c_rev = 1;
-            gReverseLookup.set(YesNo(QueryCheck(hwnd, kReverse)));
-          }
-          break;
-        default:
-          break;
+      if (SHORT1FROMMP(mp1) == kList && SHORT2FROMMP(mp1) == CN_ENTER && mp2 != 0) {
+        spRecord = reinterpret_cast<PNAMEENTRY>(mp2);
+        FillFromRecord(hwnd, spRecord);
       }
       return 0;
     case WM_COMMAND:
@@ -283,8 +260,10 @@ DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_NAMES", O_NAMESDlgProc, {kChecks, {}}};
+
 HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_NAMESDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto box = [&](ULONG id, const char* text, int points) {
       auto* b = new QCheckBox(QString::fromUtf8(text), dlg);
       b->setFont(HelvFont(points));

@@ -14,14 +14,6 @@
 #include "windows/main_window.h"
 #include "windows/services.h"
 
-// Set when the user clicked the box of the setting.
-LONG c_cas = 0;
-LONG c_car = 0;
-LONG c_pop = 0;
-LONG c_aus = 0;
-LONG c_mini = 0;
-LONG c_beep = 0;
-
 using namespace SetupPage;
 
 namespace {
@@ -31,75 +23,45 @@ void EnableBeepControls(HWND hwnd, bool enable) {
     EnableDlgItem(hwnd, id, enable);
 }
 
+void BeepClicked(HWND hwnd) {
+  EnableBeepControls(hwnd, QueryCheck(hwnd, kBeep));
+}
+
+// A changed mini-icon setting takes effect at once on a main window that is not minimised.
+void MiniIconStored(HWND) {
+  if ((WinQueryWindowPos(gHwndFrame).fl & SWP_RESTORE) != 0) {
+    MsgLog("O_CONFIG - RESTORE");
+    WinPostMsg(gHwndFrame, UM_RESTORE, 0, 0);
+  }
+}
+
+// In the order they are stored.
+CheckOption kChecks[] = {
+    {.control = kMiniIcon, .setting = S_JOTPINICON, .stored = MiniIconStored},
+    {.control = kAfterSend, .setting = S_CLOSEAFTERSEND},
+    {.control = kAfterReply, .setting = S_CLOSEAFTERREPLY},
+    {.control = kPopUp, .setting = S_POPUPJOTPIN},
+    {.control = kSure, .setting = S_AREYOUSURE},
+    {.control = kBeep, .setting = S_BEEP, .order = StoreOrder::kFileFirst, .clicked = BeepClicked},
+};
+
+SpinOption kSpins[] = {
+    {.control = kFrequency, .setting = S_FREQUENCY, .low = 10, .high = 5000},
+    {.control = kDuration, .setting = S_DURATION, .low = 10, .high = 1000},
+    {.control = kClearAuto, .setting = S_CLEARAUTO, .low = 0, .high = 120},
+};
+
 }  // namespace
 
-DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
-  const HWND hwnd = dlg->hwnd();
-  switch (msg) {
-    case WM_INITDLG:
-      c_cas = c_car = c_pop = c_aus = c_mini = c_beep = 0;
-      SetCheck(hwnd, kAfterSend, CheckYes(gAfterSend.get()));
-      SetCheck(hwnd, kAfterReply, CheckYes(gAfterReply.get()));
-      SetCheck(hwnd, kPopUp, CheckYes(gPUS.get()));
-      SetCheck(hwnd, kSure, CheckYes(gSure.get()));
-      SetCheck(hwnd, kMiniIcon, CheckYes(gJotpinIcon.get()));
-      SetCheck(hwnd, kBeep, CheckYes(gBeep.get()));
-      if (CheckNo(gBeep.get())) EnableBeepControls(hwnd, false);
-      SetSpin(hwnd, kFrequency, 10, 5000, TextToNumber(gFreq.get()));
-      SetSpin(hwnd, kDuration, 10, 1000, TextToNumber(gDur.get()));
-      SetSpin(hwnd, kClearAuto, 0, 120, TextToNumber(gClearAuto.get()));
-      return 0;
-    case WM_CONTROL:
-      if (SHORT2FROMMP(mp1) == BN_CLICKED) {
-        switch (SHORT1FROMMP(mp1)) {
-          case kAfterSend:
-            c_cas = 1;
-            break;
-          case kAfterReply:
-            c_car = 1;
-            break;
-          case kPopUp:
-            c_pop = 1;
-            break;
-          case kSure:
-            c_aus = 1;
-            break;
-          case kMiniIcon:
-            c_mini = 1;
-            break;
-          case kBeep:
-            c_beep = 1;
-            EnableBeepControls(hwnd, QueryCheck(hwnd, kBeep));
-            break;
-          default:
-            break;
-        }
-      }
-      return 0;
-    case WM_CLOSE:
-      MsgLog("Closing O_CONFIG");
-      if (c_mini) {
-        CopyAndStoreCheck(hwnd, kMiniIcon, gJotpinIcon, S_JOTPINICON);
-        if ((WinQueryWindowPos(gHwndFrame).fl & SWP_RESTORE) != 0) {
-          MsgLog("O_CONFIG - RESTORE");
-          WinPostMsg(gHwndFrame, UM_RESTORE, 0, 0);
-        }
-      }
-      if (c_cas) CopyAndStoreCheck(hwnd, kAfterSend, gAfterSend, S_CLOSEAFTERSEND);
-      if (c_car) CopyAndStoreCheck(hwnd, kAfterReply, gAfterReply, S_CLOSEAFTERREPLY);
-      if (c_pop) CopyAndStoreCheck(hwnd, kPopUp, gPUS, S_POPUPJOTPIN);
-      if (c_aus) CopyAndStoreCheck(hwnd, kSure, gSure, S_AREYOUSURE);
-      if (c_beep) StoreAndCopyCheck(hwnd, kBeep, gBeep, S_BEEP);
-      StoreSpinIfChanged(hwnd, kFrequency, gFreq, S_FREQUENCY);
-      StoreSpinIfChanged(hwnd, kDuration, gDur, S_DURATION);
-      StoreSpinIfChanged(hwnd, kClearAuto, gClearAuto, S_CLEARAUTO);
-      break;  // then closed
-  }
+DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
+  if (msg == WM_INITDLG && CheckNo(gBeep.get())) EnableBeepControls(dlg->hwnd(), false);
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_CONFIG", O_CONFIGDlgProc, {kChecks, kSpins}};
+
 HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_CONFIGDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     const QFont small = HelvFont(8);
     auto box = [&](ULONG id, const char* text, QWidget* parent) {
       auto* b = new QCheckBox(QString::fromUtf8(text), parent);

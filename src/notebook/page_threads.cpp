@@ -11,9 +11,6 @@
 #include "notebook/page_threads.h"
 #include "windows/services.h"
 
-// Set when the user spun the thread count.
-ULONG c_tn = 0;
-
 using namespace ThreadsPage;
 
 namespace {
@@ -24,29 +21,22 @@ class ArrowsOnlySpinBox : public QSpinBox {
   explicit ArrowsOnlySpinBox(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
 };
 
+// Stored whenever it was spun, even back to the old count.
+SpinOption kSpins[] = {
+    {.control = kThreads, .setting = S_THREADS, .low = 1, .high = 64, .storeWhenSpun = true},
+};
+
 }  // namespace
 
-DialogResult O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
-  const HWND hwnd = dlg->hwnd();
-  switch (msg) {
-    case WM_INITDLG:
-      c_tn = 0;
-      SetSpin(hwnd, kThreads, 1, 64, TextToNumber(gThreads.get()));
-      return 0;
-    case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == kThreads && SHORT2FROMMP(mp1) == SPBN_CHANGE) c_tn = 1;
-      return 0;
-    case WM_CLOSE:
-      MsgLog("Closing O_THREADS");
-      // Stored even when it equals the old count.
-      if (c_tn) StoreNumber(QuerySpin(hwnd, kThreads), gThreads, S_THREADS);
-      break;  // then closed
-  }
+// Everything the page does is its table's.
+DialogResult O_THREADSDlgProc(Dialog*, ULONG, MPARAM, MPARAM) {
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_THREADS", O_THREADSDlgProc, {{}, kSpins}};
+
 HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_THREADSDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* heading = new QLabel(QStringLiteral("SEND Threads"), dlg);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);

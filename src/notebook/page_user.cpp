@@ -32,7 +32,6 @@ DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
       return 0;
     }
     case WM_CLOSE:
-      MsgLog("Closing O_USER");
       if (const char* name = TextChanged(hwnd, kName)) {
         const std::string value = CutUtf8(name, gMyName.capacity() - 1);
         PutString(S_MYNAME, value);
@@ -43,8 +42,10 @@ DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   return kDefaultHandling;
 }
 
+const OptionPageKind kPage = {kId, "O_USER", O_USERDlgProc, {}};
+
 HWND OpenO_USER(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kId, O_USERDlgProc, hwndOwner, pInfo, [](Dialog* dlg) {
+  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto* nameGroup = new QGroupBox(QStringLiteral("Enter your name"), dlg);
     auto* name = new QLineEdit(nameGroup);
     name->setMaxLength(kNameLimit);

@@ -87,19 +87,23 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       setWindowIcon(WinLoadPointer(id_));
       WinAssociateHelpInstance(ProgramHelpInstance(), hwnd_);
-      return proc_(this, msg, mp1, mp2).value_or(0);
+      return procedure(msg, mp1, mp2).value_or(0);
     case WM_DESTROY: {
-      const MRESULT result = proc_(this, msg, mp1, mp2).value_or(0);
+      const MRESULT result = procedure(msg, mp1, mp2).value_or(0);
       WinAssociateHelpInstance(0, hwnd_);
       freeInformationBlock();
       return result;
     }
     default:
-      if (const DialogResult result = proc_(this, msg, mp1, mp2)) return *result;
+      if (const DialogResult result = procedure(msg, mp1, mp2)) return *result;
       // The window system's default handling: a close request closes the window.
       if (msg == WM_CLOSE) dismissAndDestroy(DID_CANCEL);
       return 0;
   }
+}
+
+DialogResult Dialog::procedure(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return proc_(this, msg, mp1, mp2);
 }
 
 void Dialog::takeInformationBlock(MPARAM mp2) {

@@ -87,6 +87,10 @@ class Dialog : public QDialog, public MessageTarget {
   void mousePressEvent(QMouseEvent* e) override;
   void reject() override;
 
+  // The procedure's part of a message. A kind of window whose windows all have more in common
+  // puts that around it (the option pages do).
+  virtual DialogResult procedure(ULONG msg, MPARAM mp1, MPARAM mp2);
+
  private:
   void applyFrameRecord(const SWP& before, const SWP& after);
   MRESULT dispatch(ULONG msg, MPARAM mp1, MPARAM mp2);
