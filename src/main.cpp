@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/tone.h"
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetBeepFallback({});
   delete app;
+  FlushNoteLog();
   // The network threads are never stopped; they end with the process, which therefore does not
   // run the destructors of the process-wide values they may still be using.
   std::fflush(nullptr);

@@ -1,10 +1,13 @@
 #include "foundation/log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -18,7 +21,10 @@ namespace {
 constexpr long kMaxLinesPerRun = 10000;
 constexpr std::size_t kMaxMessage = 200;
 constexpr std::size_t kBytesPerDumpLine = 16;
-constexpr const char* kSeparator = "===========================================\r\n";
+constexpr std::string_view kSeparator = "===========================================\r\n";
+constexpr std::string_view kSeparatorLine = kSeparator.substr(0, kSeparator.size() - 2);
+// Records held while the note log cannot be written; past this they are dropped.
+constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;
 
 std::atomic<long> sLinecount{0};
 std::atomic<int> sDel{0};
@@ -52,6 +58,93 @@ std::string FormatLine(std::string_view message) {
   line += message;
   line += "\r\n";
   return line;
+}
+
+// Separator, the text with every line that is exactly the separator moved by one space, and
+// the separator. A line ends at CR or LF, as some viewers break lines at either.
+std::string NoteLogRecord(std::string_view text) {
+  std::string record;
+  record.reserve(text.size() + 2 * kSeparator.size() + 4);
+  record += kSeparator;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (text.substr(start, end - start) == kSeparatorLine) record += ' ';
+    record += text.substr(start, end - start);
+    if (end == text.size()) break;
+    record += text[end];
+    start = end + 1;
+  }
+  record += kSeparator;
+  return record;
+}
+
+// The note log's writer: one at a time in this process, holding back what the file refused.
+struct NoteLogWriter {
+  std::mutex mutex;
+  std::deque<std::string> held;
+  std::size_t heldBytes = 0;
+  std::size_t dropped = 0;
+  std::optional<NoteLogTrouble> trouble;
+  bool told = false;  // the handler has heard of the present trouble
+  std::function<void(const NoteLogTrouble&)> handler;
+};
+
+// Never destroyed: threads log until the process ends.
+NoteLogWriter& Writer() {
+  static auto* writer = new NoteLogWriter;
+  return *writer;
+}
+
+std::string ReasonText(int err) {
+  if (err == EWOULDBLOCK) return "another program keeps it locked";
+  if (err == 0) err = EIO;
+  return std::error_code(err, std::generic_category()).message();
+}
+
+// Writes the held records in order; 0, or why the first that failed did. Caller holds the lock.
+int WriteHeld(NoteLogWriter& w, const std::string& path) {
+  if (w.held.empty()) return 0;
+  ExclusiveFile file(path);
+  if (!file.isOpen()) {
+    MsgLog("Error Opening JotpinLog");
+    return file.error();
+  }
+  while (!w.held.empty()) {
+    if (!file.append(w.held.front())) return file.error();
+    w.heldBytes -= w.held.front().size();
+    w.held.pop_front();
+  }
+  return 0;
+}
+
+// Writes what is held and keeps the trouble up to date; returns the handler to call, if the
+// trouble is new. Caller holds the lock.
+std::function<void(const NoteLogTrouble&)> WriteAndJudge(NoteLogWriter& w, NoteLogTrouble& out) {
+  const std::string path = NoteLogPath();
+  const int err = WriteHeld(w, path);
+  if (err == 0 && w.dropped == 0) {
+    w.trouble.reset();
+    w.told = false;
+    return {};
+  }
+  NoteLogTrouble trouble{path, ReasonText(err), w.held.size(), w.dropped};
+  if (err == 0) {
+    // The file takes records again; the ones memory could not keep are gone.
+    MsgLogf("JotpinLog written again; %zu records were lost", w.dropped);
+    w.dropped = 0;
+    w.trouble.reset();
+    w.told = false;
+    return {};
+  }
+  MsgLogf("JotpinLog not written: %s (%zu held, %zu lost)", trouble.reason.c_str(),
+          trouble.heldRecords, trouble.droppedRecords);
+  w.trouble = trouble;
+  if (w.told || !w.handler) return {};
+  w.told = true;
+  out = std::move(trouble);
+  return w.handler;
 }
 
 std::string DumpLine(const unsigned char* bytes, std::size_t count) {
@@ -101,17 +194,52 @@ void MsgLogf(const char* format, ...) {
 void JotpinLog(std::string_view text) {
   MsgLog("Logging Jotpin ----");
   if (CheckNo(gLogJotpin.get())) return;
-  ExclusiveFile file(NoteLogPath());
-  if (!file.isOpen()) {
-    MsgLog("Error Opening JotpinLog");
-    return;
+  std::string record = NoteLogRecord(text);
+  NoteLogWriter& w = Writer();
+  NoteLogTrouble trouble;
+  std::function<void(const NoteLogTrouble&)> tell;
+  {
+    std::lock_guard lock(w.mutex);
+    if (w.heldBytes + record.size() <= kMaxHeldBytes) {
+      w.heldBytes += record.size();
+      w.held.push_back(std::move(record));
+    } else {
+      ++w.dropped;
+    }
+    tell = WriteAndJudge(w, trouble);
   }
-  std::string record;
-  record.reserve(text.size() + 2 * 45);
-  record += kSeparator;
-  record += text;
-  record += kSeparator;
-  file.append(record);
+  if (tell) tell(trouble);
+}
+
+std::string SingleLineForLog(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
+void SetNoteLogTroubleHandler(std::function<void(const NoteLogTrouble&)> handler) {
+  NoteLogWriter& w = Writer();
+  std::lock_guard lock(w.mutex);
+  w.handler = std::move(handler);
+}
+
+std::optional<NoteLogTrouble> NoteLogTroubleNow() {
+  NoteLogWriter& w = Writer();
+  std::lock_guard lock(w.mutex);
+  return w.trouble;
+}
+
+void FlushNoteLog() {
+  NoteLogWriter& w = Writer();
+  NoteLogTrouble trouble;
+  std::function<void(const NoteLogTrouble&)> tell;
+  {
+    std::lock_guard lock(w.mutex);
+    if (w.held.empty() && w.dropped == 0) return;
+    tell = WriteAndJudge(w, trouble);
+  }
+  if (tell) tell(trouble);
 }
 
 void DumpLog(const void* bytes, std::size_t length) {
@@ -124,4 +252,11 @@ void DumpLog(const void* bytes, std::size_t length) {
 void ResetLogState() {
   sLinecount.store(0);
   sDel.store(0);
+  NoteLogWriter& w = Writer();
+  std::lock_guard lock(w.mutex);
+  w.held.clear();
+  w.heldBytes = 0;
+  w.dropped = 0;
+  w.trouble.reset();
+  w.told = false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The debug log "JOTPIN2.DBG" and the note log "JOTPIN2.LOG" in the program's directory.
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // "DebugLog" is not No: callers with costly text to build check this first.
@@ -9,8 +12,28 @@ bool DebugLogOn();
 void MsgLog(std::string_view message);
 // The same with a constant format; never pass outside text as the format.
 void MsgLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// One record (separator, text, separator) to the note log, when it is on.
+// One record (separator, text, separator) to the note log, when it is on. A record is written
+// whole or not at all; one that cannot be written is held in memory and written, in order, with
+// the next record that can be. A line of the text that is exactly the separator gets a leading
+// space, so no text can end its record or begin another.
 void JotpinLog(std::string_view text);
+// A name or host for a note-log record: on one line (CR and LF become spaces).
+std::string SingleLineForLog(std::string_view text);
+
+// Why note-log records are not reaching the file, while they are not.
+struct NoteLogTrouble {
+  std::string path;
+  std::string reason;
+  std::size_t heldRecords = 0;     // kept in memory, written when the log can be written again
+  std::size_t droppedRecords = 0;  // lost: more than memory keeps
+};
+// Called once when records stop reaching the note log, on the thread that logged, with no lock
+// of the log held; again only after the log has been written since. An empty handler removes it.
+void SetNoteLogTroubleHandler(std::function<void(const NoteLogTrouble&)> handler);
+// The trouble now, or nothing while records reach the file.
+std::optional<NoteLogTrouble> NoteLogTroubleNow();
+// Writes the records held back, if the note log can be written now (at the end of a run).
+void FlushNoteLog();
 // Hex-dump lines of the bytes to the debug log.
 void DumpLog(const void* bytes, std::size_t length);
 

@@ -12,12 +12,15 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr ULONG kRetryMs = 100;
 
-// One attempt: open and take the lock, or leave nothing open. A file that exists keeps its mode.
+// One attempt: open and take the lock, or leave nothing open (errno says why). A file that
+// exists keeps its mode.
 int OpenLocked(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
     ::close(fd);
+    errno = err;
     return -1;
   }
   return fd;
@@ -29,6 +32,7 @@ ExclusiveFile::ExclusiveFile(const std::string& path) {
     if (attempt > 0) DosSleep(kRetryMs);
     fd_ = OpenLocked(path);
     if (fd_ >= 0) return;
+    error_ = errno;
   }
 }
 
@@ -38,13 +42,20 @@ ExclusiveFile::~ExclusiveFile() {
 
 bool ExclusiveFile::append(std::string_view bytes) {
   if (fd_ < 0) return false;
-  if (::lseek(fd_, 0, SEEK_END) < 0) return false;
+  const off_t start = ::lseek(fd_, 0, SEEK_END);
+  if (start < 0) {
+    error_ = errno;
+    return false;
+  }
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A full disk or a file-size limit: take back what did get written.
+      error_ = n < 0 ? errno : EIO;
+      if (left != bytes.size()) (void)!::ftruncate(fd_, start);
       return false;
     }
     p += n;

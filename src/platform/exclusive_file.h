@@ -14,9 +14,13 @@ class ExclusiveFile {
   ExclusiveFile& operator=(const ExclusiveFile&) = delete;
 
   bool isOpen() const { return fd_ >= 0; }
-  // Moves to the end and writes all bytes.
+  // Why the last open or append failed (an errno value; EWOULDBLOCK: another writer has it).
+  int error() const { return error_; }
+  // Moves to the end and writes all bytes, or none: a write that stops short is cut back to
+  // where it began, so a reader never sees part of it.
   bool append(std::string_view bytes);
 
  private:
   int fd_ = -1;
+  int error_ = 0;
 };

@@ -40,7 +40,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
   WinSetDlgItemText(hwnd, kHost, host);
-  entry += host;
+  entry += SingleLineForLog(host);
   entry += "\r\n";
 
   ++arnumber;
@@ -55,9 +55,9 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
 
   const AutoReplyPayload payload = ParseAutoReplyPayload(RecvMsgData(block));
   for (const AutoReplyField& field : payload.fields) {
-    entry += field.key;
+    entry += SingleLineForLog(field.key);
     entry += " = ";
-    entry += field.value;
+    entry += SingleLineForLog(field.value);
     entry += "\r\n";
     switch (ClassifyAutoReplyKey(field.key)) {
       case AutoReplyFieldKind::kName:

@@ -27,6 +27,7 @@
 #include "network/status.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
+#include "windows/note_log_alert.h"
 #include "windows/services.h"
 
 HWND gHwndFrame = 0;
@@ -226,6 +227,7 @@ void Initialize(Dialog* dlg) {
   gHwndFrame = hwnd;
   gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, 32));
   LoadSettings();
+  WatchNoteLog();
 
   // 4: the threads, once per process.
   if (!sInit) {

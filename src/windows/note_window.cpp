@@ -31,14 +31,14 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
   WinSetDlgItemText(hwnd, kNameGroup, note.name);
   std::string entry = "<<<--- Received Jotpin !\r\n";
-  entry += note.name;
+  entry += SingleLineForLog(note.name);
   entry += "\r\n";
 
   std::string host;
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
   WinSetDlgItemText(hwnd, kHost, host);
-  entry += host;
+  entry += SingleLineForLog(host);
   entry += "\r\n";
 
   // The window title has one line; the log keeps the date-time text with its line feed.

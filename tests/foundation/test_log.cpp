@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "foundation/log.h"
@@ -23,6 +24,7 @@ class LogTest : public testing::Test {
     gLogJotpin.set("Yes");
     ResetLogState();
   }
+  void TearDown() override { SetNoteLogTroubleHandler({}); }
   std::string debugPath() const { return dir_.file("JOTPIN2.DBG"); }
   std::string notePath() const { return dir_.file("JOTPIN2.LOG"); }
 
@@ -151,16 +153,139 @@ TEST_F(LogTest, NoteLogSwitchedOff) {
   EXPECT_EQ(message(lines[0]), "Logging Jotpin ----");
 }
 
-TEST_F(LogTest, NoteLogLockedByAnotherWriter) {
+const std::string kSep = "===========================================\r\n";
+
+std::string Record(const std::string& text) {
+  return kSep + text + kSep;
+}
+
+// A record refused by a locked file is held and written, in order, ahead of the next one; the
+// user hears of it once, and the trouble clears when the file takes records again.
+TEST_F(LogTest, NoteLogLockedByAnotherWriterHoldsTheRecord) {
+  std::vector<NoteLogTrouble> told;
+  SetNoteLogTroubleHandler([&](const NoteLogTrouble& t) { told.push_back(t); });
   {
     ExclusiveFile holder(notePath());
     ASSERT_TRUE(holder.isOpen());
-    JotpinLog("lost\r\n");
+    JotpinLog("held 1\r\n");
+    JotpinLog("held 2\r\n");
+    EXPECT_EQ(ReadFileBytes(notePath()), "");
+    ASSERT_TRUE(NoteLogTroubleNow().has_value());
+    EXPECT_EQ(NoteLogTroubleNow()->heldRecords, 2u);
   }
-  EXPECT_EQ(ReadFileBytes(notePath()), "");
   auto lines = debugLines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(message(lines[1]), "Error Opening JotpinLog");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].path, notePath());
+  EXPECT_EQ(told[0].reason, "another program keeps it locked");
+  EXPECT_EQ(told[0].heldRecords, 1u);
+
+  JotpinLog("third\r\n");
+  EXPECT_EQ(ReadFileBytes(notePath()),
+            Record("held 1\r\n") + Record("held 2\r\n") + Record("third\r\n"));
+  EXPECT_FALSE(NoteLogTroubleNow().has_value());
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(LogTest, HeldRecordsWrittenAtTheEndOfARun) {
+  {
+    ExclusiveFile holder(notePath());
+    ASSERT_TRUE(holder.isOpen());
+    JotpinLog("late\r\n");
+  }
+  FlushNoteLog();
+  EXPECT_EQ(ReadFileBytes(notePath()), Record("late\r\n"));
+  EXPECT_FALSE(NoteLogTroubleNow().has_value());
+}
+
+// A full disk in the middle of a run of notes: the file holds whole records only, the user is
+// told once, and every record reaches the file, in order, once there is room again.
+TEST_F(LogTest, NoteLogOnAFullDiskKeepsWholeRecords) {
+  std::vector<NoteLogTrouble> told;
+  SetNoteLogTroubleHandler([&](const NoteLogTrouble& t) { told.push_back(t); });
+  std::vector<std::string> records;
+  for (int i = 0; i < 20; ++i)
+    records.push_back("<<<--- Received Jotpin !\r\nPat\r\n127.0.0.1\r\nnote " + std::to_string(i) +
+                      " " + std::string(40, 'x') + "\r\n");
+  std::string all;
+  for (const auto& r : records) all += Record(r);
+  constexpr rlim_t kRoom = 1000;  // room for some records, then one cut off in the middle
+  {
+    FileSizeLimit limit(kRoom);
+    ASSERT_TRUE(limit.ok());
+    for (const auto& r : records) JotpinLog(r);
+    limit.lift();
+  }
+  const std::string onDisk = ReadFileBytes(notePath());
+  EXPECT_LE(onDisk.size(), kRoom);
+  EXPECT_GT(onDisk.size(), 0u);
+  EXPECT_EQ(all.rfind(onDisk, 0), 0u) << "not a run of whole records:\n" << onDisk;
+  EXPECT_EQ(onDisk.size() % Record(records[0]).size(), 0u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].path, notePath());
+  EXPECT_EQ(told[0].reason, std::error_code(EFBIG, std::generic_category()).message());
+  const std::size_t written = onDisk.size() / Record(records[0]).size();
+  ASSERT_TRUE(NoteLogTroubleNow().has_value());
+  EXPECT_EQ(NoteLogTroubleNow()->heldRecords, records.size() - written);
+
+  JotpinLog("after\r\n");
+  EXPECT_EQ(ReadFileBytes(notePath()), all + Record("after\r\n"));
+  EXPECT_FALSE(NoteLogTroubleNow().has_value());
+  EXPECT_EQ(told.size(), 1u);
+}
+
+// What memory keeps is bounded: past it records are counted as lost, and the user is told.
+TEST_F(LogTest, HeldRecordsAreBounded) {
+  std::vector<NoteLogTrouble> told;
+  SetNoteLogTroubleHandler([&](const NoteLogTrouble& t) { told.push_back(t); });
+  const std::string big(300 * 1024, 'b');
+  {
+    ExclusiveFile holder(notePath());
+    ASSERT_TRUE(holder.isOpen());
+    for (int i = 0; i < 5; ++i) JotpinLog(big);
+    ASSERT_TRUE(NoteLogTroubleNow().has_value());
+    EXPECT_EQ(NoteLogTroubleNow()->heldRecords, 3u);
+    EXPECT_EQ(NoteLogTroubleNow()->droppedRecords, 2u);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  JotpinLog("next\r\n");
+  EXPECT_EQ(ReadFileBytes(notePath()),
+            Record(big) + Record(big) + Record(big) + Record("next\r\n"));
+  EXPECT_FALSE(NoteLogTroubleNow().has_value());
+}
+
+// Text from a peer cannot end its record or begin another: a line that is exactly the
+// separator is moved by one space; everything else is written as it came.
+TEST_F(LogTest, NoteLogTextCannotMakeRecords) {
+  const std::string line(43, '=');
+  struct Case {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"Pat\r\n" + line + "\r\nBoss\r\n", "Pat\r\n " + line + "\r\nBoss\r\n"},
+      {line + "\r\n", " " + line + "\r\n"},
+      {"a\n" + line + "\nb\r\n", "a\n " + line + "\nb\r\n"},
+      {"a\r" + line + "\rb\r\n", "a\r " + line + "\rb\r\n"},
+      {"a\r\n" + line, "a\r\n " + line},
+      {std::string(42, '=') + "\r\n" + std::string(44, '=') + "\r\n",
+       std::string(42, '=') + "\r\n" + std::string(44, '=') + "\r\n"},
+      {line + " \r\n " + line + "\r\n", line + " \r\n " + line + "\r\n"},
+      {"", ""},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    JotpinLog(c.text);
+    expected += Record(c.written);
+  }
+  EXPECT_EQ(ReadFileBytes(notePath()), expected);
+}
+
+TEST(LogText, NamesAndHostsOnOneLine) {
+  EXPECT_EQ(SingleLineForLog("Pat\r\n===\r\nBoss"), "Pat  ===  Boss");
+  EXPECT_EQ(SingleLineForLog("a\rb\nc"), "a b c");
+  EXPECT_EQ(SingleLineForLog("plain name"), "plain name");
+  EXPECT_EQ(SingleLineForLog(""), "");
 }
 
 TEST_F(LogTest, DebugLogLockedDropsTheLine) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,12 +13,13 @@
 
 #include "network/messages.h"
 
-Mailbox::Mailbox(std::function<void(const PostedMessage&)> handler)
-    : handler_(std::move(handler)) {
+Mailbox::Mailbox(std::function<void(const PostedMessage&)> handler) : handler_(std::move(handler)) {
   hwnd_ = WinRegisterTarget(this);
 }
 
-Mailbox::~Mailbox() { close(); }
+Mailbox::~Mailbox() {
+  close();
+}
 
 void Mailbox::close() {
   HWND h = 0;
@@ -103,4 +105,24 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+  previous_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  if (!ok_) std::signal(SIGXFSZ, previous_);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  lift();
+}
+
+void FileSizeLimit::lift() {
+  if (lifted_ || !ok_) return;
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  std::signal(SIGXFSZ, previous_);
+  lifted_ = true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers for the engine tests and benchmarks: a mailbox message target, a temporary folder and
 // free loopback ports.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -65,3 +68,23 @@ unsigned short FreeLoopbackPort();
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A full disk, as far as this process can tell: while it lives, no file of the process may grow
+// past `bytes`, and a write beyond that fails with EFBIG (SIGXFSZ ignored) instead of ending
+// the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+  // Room again, before the end of the scope.
+  void lift();
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+  bool ok_ = false;
+  bool lifted_ = false;
+};

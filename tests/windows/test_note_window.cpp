@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <system_error>
 #include <vector>
 
 #include "network/messages.h"
+#include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/note_log_alert.h"
 #include "windows/note_test_support.h"
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
@@ -140,6 +143,72 @@ class TestNoteWindow : public QObject {
     const std::string log = NoteLog(dir_);
     QCOMPARE(CountOf(log, "<<<--- Received Jotpin !\r\n"), std::size_t{2});
     QVERIFY(log.find("first") < log.find("second"));
+  }
+
+  // A name that carries a line end and the separator line makes no second record, and the
+  // window shows what came.
+  void forgedRecordStaysInItsOwn() {
+    const std::string separator(43, '=');
+    const std::string name = "Pat\r\n" + separator + "\r\nBoss";
+    const std::string text = "hi\r\n" + separator + "\r\n<<<--- Received Jotpin !\r\nBoss";
+    const ShownNote shown = ShowNote(Wire(name, text), Address("10.1.2.3"), 7);
+    QCOMPARE(shown.name, QString::fromStdString(name));
+    std::string exported;
+    MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
+    QCOMPARE(QByteArray::fromStdString(exported), QByteArray::fromStdString(text));
+
+    const std::string log = NoteLog(dir_);
+    // Separator lines: the record's own two.
+    QCOMPARE(CountOf("\n" + log, "\n" + separator + "\r\n"), std::size_t{2});
+    QCOMPARE(CountOf(log, "<<<--- Received Jotpin !"), std::size_t{2});
+    const std::string entry = "<<<--- Received Jotpin !\r\nPat  " + separator +
+                              "  Boss\r\n10.1.2.3\r\nNote # 7 @ " + DateTimeOf(shown.title) +
+                              "\r\nhi\r\n " + separator +
+                              "\r\n<<<--- Received Jotpin !\r\nBoss\r\n";
+    QCOMPARE(log, LogRecord(entry));
+  }
+
+  // Notes arriving while the disk is full: the log keeps whole records, the user is told once
+  // with the file and the reason, and nothing is lost once there is room again.
+  void fullDiskDuringARunOfNotes() {
+    WatchNoteLog();
+    MessageBoxSeam::clear();
+    for (int i = 0; i < 3; ++i) MessageBoxSeam::setNextAnswer(MBID_OK);
+    const std::string logPath = dir_.filePath(QStringLiteral("JOTPIN2.LOG")).toStdString();
+    std::vector<ShownNote> shown;
+    {
+      FileSizeLimit full(1500);
+      QVERIFY(full.ok());
+      for (int i = 0; i < 12; ++i)
+        shown.push_back(ShowNote(Wire("Ann", "note " + std::to_string(i) + std::string(60, '.')),
+                                 Address("10.1.2.3"), static_cast<ULONG>(i + 1)));
+      QCoreApplication::sendPostedEvents();
+      const std::string log = NoteLog(dir_);
+      QVERIFY(log.size() <= 1500);
+      const std::size_t records = CountOf(log, std::string(43, '=') + "\r\n") / 2;
+      QVERIFY(records > 0 && records < 12);
+      const std::string last = "note " + std::to_string(records - 1) + std::string(60, '.');
+      QVERIFY2(log.size() >= last.size() + 2 + 45 &&
+                   log.compare(log.size() - last.size() - 2 - 45, last.size(), last) == 0,
+               log.c_str());
+      full.lift();
+    }
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    const QString told = MessageBoxSeam::shown().first().text;
+    QVERIFY2(told.contains(QString::fromStdString(logPath)), qPrintable(told));
+    QVERIFY2(told.contains(
+                 QString::fromStdString(std::error_code(EFBIG, std::generic_category()).message())),
+             qPrintable(told));
+
+    shown.push_back(ShowNote(Wire("Ann", "room again"), Address("10.1.2.3"), 13));
+    const std::string log = NoteLog(dir_);
+    QCOMPARE(CountOf(log, "<<<--- Received Jotpin !\r\n"), std::size_t{13});
+    for (int i = 0; i < 12; ++i)
+      QVERIFY(log.find("note " + std::to_string(i) + ".") < log.find("room again"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    SetNoteLogTroubleHandler({});
+    MessageBoxSeam::clear();
   }
 
   void closeButtonClosesTheWindow() {
