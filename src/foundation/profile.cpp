@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/profile_entries.h"
+#include "foundation/profile_files.h"
 #include "foundation/profile_lines.h"
 
 namespace profile_internal {
@@ -176,6 +177,9 @@ std::int32_t GetIniString(std::string_view appName, std::string_view keyName,
 std::int32_t WriteIniString(std::string_view appName, std::string_view keyName,
                             std::string_view value, const std::string& fileName) {
   const std::string header = WantedHeader(appName);
+  // From reading to replacing, no other writer may come between.
+  ProfileLock lock(fileName);
+  if (!lock.held()) return lock.error() > 0 ? -lock.error() : -1;
   Lines lines;
   int err = LoadLines(fileName, lines);
   if (err == ENOENT) {

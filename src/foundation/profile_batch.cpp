@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "foundation/profile_entries.h"
+#include "foundation/profile_files.h"
 #include "foundation/profile_lines.h"
 
 using namespace profile_internal;
 
 struct ProfileBatch::Impl {
   std::string fileName;
+  std::unique_ptr<ProfileLock> lock;  // held for the whole batch
   int loadError = 0;
   Lines lines;
   bool dirty = false;
@@ -189,6 +191,7 @@ struct ProfileBatch::Impl {
 
 ProfileBatch::ProfileBatch(std::string fileName) : impl_(std::make_unique<Impl>()) {
   impl_->fileName = std::move(fileName);
+  impl_->lock = std::make_unique<ProfileLock>(impl_->fileName);
   impl_->loadError = LoadLines(impl_->fileName, impl_->lines);
 }
 
@@ -229,6 +232,8 @@ std::int32_t ProfileBatch::write(std::string_view appName, std::string_view keyN
 
 std::int32_t ProfileBatch::commit() {
   if (!impl_->dirty) return 0;
+  // Without the lock another writer may have replaced the file since it was read.
+  if (!impl_->lock->held()) return impl_->lock->error() > 0 ? -impl_->lock->error() : -1;
   std::int32_t code = ReplaceFile(impl_->fileName, EncodeLineEnds(impl_->lines));
   if (code == 0) impl_->dirty = false;
   return code;

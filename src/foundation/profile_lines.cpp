@@ -12,11 +12,25 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/log.h"
 #include "foundation/profile.h"
+#include "foundation/profile_files.h"
 
 namespace profile_internal {
 
 namespace {
+
+// A profile is a few kilobytes; a file far larger is not one, and is not read into memory.
+constexpr off_t kMaxProfileBytes = off_t{16} << 20;
+
+// Says once, for each file and reason in turn, why a profile is not read.
+void LogRefused(const std::string& fileName, const char* why) {
+  static std::string sLast;
+  std::string now = fileName + '\n' + why;
+  if (now == sLast) return;
+  sLast = std::move(now);
+  MsgLogf("Profile %s %s - not read, defaults used", fileName.c_str(), why);
+}
 
 std::function<bool(std::string_view)> sFaultHook;
 
@@ -49,7 +63,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
   static std::atomic<unsigned> sCounter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(sCounter++);
+    temp = ProfileCopyName(target, ::getpid(), sCounter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -107,18 +121,39 @@ std::string EncodeLineEnds(const Lines& lines) {
   return bytes;
 }
 
+// Only a regular file of at most kMaxProfileBytes is read: anything else (a device, a pipe, a
+// folder) is unreadable, so its contents are never taken and no write replaces it.
 int LoadLines(const std::string& fileName, Lines& lines) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a pipe must not wait for a writer.
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   std::string& bytes = lines.fileText();
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    LogRefused(fileName, "is not a regular file");
+    return EINVAL;
+  }
+  if (st.st_size > kMaxProfileBytes) {
+    ::close(fd);
+    LogRefused(fileName, "is larger than 16 MiB");
+    return EFBIG;
+  }
   // Room for the whole file and one byte more, so the end is seen without growing.
-  std::size_t room = 65536;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) room = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
   bytes.resize(room);
   std::size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (got == bytes.size()) {
+      // The file grew while being read.
+      if (got >= static_cast<std::size_t>(kMaxProfileBytes)) {
+        ::close(fd);
+        bytes.clear();
+        LogRefused(fileName, "is larger than 16 MiB");
+        return EFBIG;
+      }
+      bytes.resize(std::min(bytes.size() * 2, static_cast<std::size_t>(kMaxProfileBytes) + 1));
+    }
     ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -101,7 +101,8 @@ void DecodeLineEnds(std::string& bytes);
 // Every line the program writes ends with a carriage return and a line feed.
 std::string EncodeLineEnds(const Lines& lines);
 
-// 0, or the errno of opening or reading the file (ENOENT: it does not exist).
+// 0, or the errno of opening or reading the file (ENOENT: it does not exist; EINVAL: not a
+// regular file; EFBIG: larger than 16 MiB).
 int LoadLines(const std::string& fileName, Lines& lines);
 
 // Writes the bytes to a temporary file beside the profile and renames it over the profile, so

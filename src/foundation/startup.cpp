@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/profile.h"
+#include "foundation/profile_files.h"
 
 GuardedText gDataPath(4096, "", GuardedText::ProcessLifetime{});
 
@@ -150,4 +151,7 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
 
   // 4: a port other than the default gets a section of its own.
   if (port != kDefaultPort) gAppName.set(gAppName.get() + "_" + port);
+
+  // Copies left beside the profile by a write that was killed.
+  RemoveStaleProfileCopies(gINIFile.get());
 }

@@ -1,10 +1,8 @@
 // The profile file's reader and writer, case by case, and the batch against single calls.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -249,9 +247,11 @@ TEST(ProfileWrite, ThroughSymbolicLinkWritesTarget) {
 
 const std::string kOldContents = "[Jotpin/2]\r\n  MyName=Pat\r\n  Beep=Yes\r\n\r\n";
 
+// Files in the folder besides the profile's lock file, which stays once made.
 std::size_t FilesIn(const TempDir& dir) {
   std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().extension() != ".lock") ++n;
   return n;
 }
 
@@ -292,14 +292,12 @@ TEST(ProfileWriteFailure, FileSizeLimitHitWhileWriting) {
   for (int i = 0; i < 40; ++i)
     old += "  Filler" + std::to_string(i) + "=some text to make it big\r\n";
   WriteFileBytes(path, old);
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-  rlimit small = limit;
-  small.rlim_cur = 256;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::int32_t code = WriteIniString("Jotpin/2", "Beep", "No", path);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::int32_t code = 0;
+  {
+    FileSizeLimit limit(256);
+    ASSERT_TRUE(limit.ok());
+    code = WriteIniString("Jotpin/2", "Beep", "No", path);
+  }
   EXPECT_LT(code, 0);
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_EQ(FilesIn(dir), 1u);

@@ -1,0 +1,39 @@
+#pragma once
+// The files beside a profile: the lock file that lets one writer at a time replace it, and the
+// temporary copies a write makes before it renames one over the profile.
+#include <string>
+#include <string_view>
+
+// The file a write replaces: the profile itself, or the file its symbolic link names.
+std::string ProfileTarget(const std::string& fileName);
+
+// An advisory lock on "<target>.lock", held from construction to destruction. Every
+// read-modify-replace of the profile holds it, so two programs sharing a profile take turns
+// and neither undoes the other's write. The profile itself cannot carry the lock: it is
+// replaced by rename. A lock held elsewhere is waited for, up to a few seconds.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string& fileName);
+  ~ProfileLock();
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  // Why it is not held (an errno value; EWOULDBLOCK: another writer kept it too long).
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// The name of a temporary copy of `target`: "<target>.tmp<pid>.<n>".
+std::string ProfileCopyName(const std::string& target, long pid, unsigned n);
+// Whether a file name (without its folder) is that of a temporary copy of the target named
+// `targetName` (likewise without its folder).
+bool IsProfileCopyName(std::string_view targetName, std::string_view name);
+
+// Removes the temporary copies of the profile that killed writes left beside it: regular files
+// named as ProfileCopyName names them, removed while holding the profile's lock, so none of
+// them belongs to a write still under way. Returns how many were removed.
+int RemoveStaleProfileCopies(const std::string& fileName);
