@@ -20,8 +20,16 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A copy of the program in run/, outside the build folder, keeps its profile and logs beside it,
+# so make clean never takes them. Files an older make run left in the build folder move over once.
+RUN_DIR ?= run
 run: build
-	$(BUILD)/jotpin2 $(ARGS)
+	@mkdir -p $(RUN_DIR)
+	@for f in Jotpin2.INI JOTPIN2.LOG; do \
+	  if [ -f $(BUILD)/$$f ] && [ ! -e $(RUN_DIR)/$$f ]; then cp -p $(BUILD)/$$f $(RUN_DIR)/$$f; fi; \
+	done
+	install -m 0755 $(BUILD)/jotpin2 $(RUN_DIR)/jotpin2
+	$(RUN_DIR)/jotpin2 $(ARGS)
 
 # The whole suite, then the engine's tests under AddressSanitizer with UndefinedBehaviorSanitizer
 # and under ThreadSanitizer.

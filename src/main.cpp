@@ -10,6 +10,7 @@
 #include "foundation/startup.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
+#include "windows/profile_failure_box.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -44,6 +45,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // --help, -h, --version: said on standard output, before any window, port or file.
+  if (PrintInformationOption(argc, argv, stdout)) return 0;
   // Program directory, profile, the early port reading, -i and -p.
   StartupFromCommandLine(argc, argv, sININames[S_SOCKET]);
   // A port that cannot be listened on is refused before anything opens.
@@ -62,6 +65,7 @@ int main(int argc, char* argv[]) {
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(WinLoadPointer(1));
+  ShowProfileFailures();
 
   pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
   if (pMainFormInfo == nullptr) return 1;

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The capacity of a text that must never be cut (paths).
+inline constexpr std::size_t kWholePath = static_cast<std::size_t>(-1);
+
 class GuardedText {
  public:
   // Marks a process-wide text that is never torn down: threads that are never stopped may still

@@ -1,5 +1,6 @@
 #include "foundation/profile_place.h"
 
-GuardedText gINIFile(255, "Jotpin2.INI", GuardedText::ProcessLifetime{});
+// The path is held whole: any path the system accepts names the same file here.
+GuardedText gINIFile(kWholePath, "Jotpin2.INI", GuardedText::ProcessLifetime{});
 GuardedText gAppName(255, "Jotpin/2", GuardedText::ProcessLifetime{});
 GuardedText gSocketString(12, "6711", GuardedText::ProcessLifetime{});

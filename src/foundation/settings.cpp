@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "foundation/profile.h"
+#include "foundation/profile_failure.h"
 #include "foundation/profile_place.h"
 
 #define JOTPIN_SETTING_KEY(index, key, buffer, capacity, defaultValue) key,
@@ -90,11 +91,15 @@ ULONG GetStringN(std::string_view key, std::string_view defaultValue, std::strin
 }
 
 ULONG PutString(int key, std::string_view value) {
-  return static_cast<ULONG>(WriteIniString(gAppName.get(), KeyText(key), value, gINIFile.get()));
+  const std::string file = gINIFile.get();
+  return static_cast<ULONG>(
+      CheckProfileWrite(WriteIniString(gAppName.get(), KeyText(key), value, file), file));
 }
 
 ULONG PutStringN(std::string_view key, std::string_view value) {
-  return static_cast<ULONG>(WriteIniString(gNamesSection, key, value, gINIFile.get()));
+  const std::string file = gINIFile.get();
+  return static_cast<ULONG>(
+      CheckProfileWrite(WriteIniString(gNamesSection, key, value, file), file));
 }
 
 bool CheckYes(std::string_view value) {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/places.h"
 #include "foundation/profile.h"
 #include "foundation/profile_files.h"
 
-GuardedText gDataPath(4096, "", GuardedText::ProcessLifetime{});
+// Paths are held whole: any path the system accepts names the same file here.
+GuardedText gDataPath(kWholePath, "", GuardedText::ProcessLifetime{});
 
 int gOptInd = 1;
 int gOptErr = 1;
@@ -118,15 +120,16 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
 }
 
 void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) {
-  // 1: the program's directory holds the profile and the logs.
-  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-  std::size_t sep = program.rfind('/');
-  if (sep != std::string::npos) {
-    gDataPath.set(program.substr(0, sep + 1));
-    gINIFile.set(gDataPath.get() + "Jotpin2.INI");
-  } else {
-    gDataPath.set("");
-  }
+  const std::string folder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
+  const Places places = PlacesFor(folder, FolderWritable(folder));
+  PreparePlaces(places);
+  StartupWithPlaces(places, argc, argv, socketKey);
+}
+
+void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string_view socketKey) {
+  // 1: the places of the profile and the logs.
+  gDataPath.set(places.dataPath);
+  gINIFile.set(places.profile.empty() ? "Jotpin2.INI" : places.profile);
 
   // 2: the port text of the default section of that profile picks the settings section.
   std::string port;
@@ -154,4 +157,60 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
 
   // Copies left beside the profile by a write that was killed.
   RemoveStaleProfileCopies(gINIFile.get());
+}
+
+namespace {
+
+#ifndef JOTPIN2_VERSION
+#define JOTPIN2_VERSION "unknown"
+#endif
+
+constexpr const char* kUsage =
+    "Usage: jotpin2 [-i PROFILE] [-p PORT]\n"
+    "       jotpin2 --help | -h | --version\n"
+    "\n"
+    "Jotpin/2 passes short notes between people over TCP (port 6711 unless set).\n"
+    "\n"
+    "Options (introduced by - or /):\n"
+    "  -i PROFILE   use PROFILE as the profile file\n"
+    "  -p PORT      listen on PORT; for a port other than 6711 the settings are kept\n"
+    "               in the profile section Jotpin/2_PORT\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Files: beside the program when its folder is writable (Jotpin2.INI, JOTPIN2.LOG,\n"
+    "JOTPIN2.DBG); otherwise the profile $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI\n"
+    "(~/.config/jotpin2/Jotpin2.INI) and the note and debug logs JOTPIN2.LOG and\n"
+    "JOTPIN2.DBG in $XDG_STATE_HOME/jotpin2/ (~/.local/state/jotpin2/).\n"
+    "\n"
+    "More in the manual page jotpin2(1).\n";
+
+// The information option among the arguments, stepping over the values of -i and -p the way
+// getopt takes them; null when there is none before the options end.
+const char* FindInformationOption(int argc, char* const argv[]) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h" || a == "--version") return argv[i];
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '/') || a == "--") return nullptr;
+    if (a[1] == '-') return nullptr;
+    for (std::size_t k = 1; k < a.size(); ++k) {
+      if (a[k] != 'i' && a[k] != 'p') continue;
+      if (k + 1 == a.size()) ++i;  // the value is the next argument
+      break;                       // else the rest of this one
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool PrintInformationOption(int argc, char* const argv[], std::FILE* out) {
+  const char* option = FindInformationOption(argc, argv);
+  if (option == nullptr) return false;
+  if (std::string_view(option) == "--version")
+    std::fprintf(out, "jotpin2 %s\n", JOTPIN2_VERSION);
+  else
+    std::fputs(kUsage, out);
+  std::fflush(out);
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up steps that need no window system: program directory and profile path, the early
 // port reading, the command-line options and the settings section name.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,9 @@
 #include "foundation/guarded_text.h"
 #include "foundation/profile_place.h"
 
-extern GuardedText gDataPath;  // program directory with its trailing separator, or ""
+struct Places;
+
+extern GuardedText gDataPath;  // folder of the logs with its trailing separator, or ""
 
 // Option parser state.
 extern int gOptInd;
@@ -35,5 +38,12 @@ bool IsPortText(std::string_view text);
 std::string StartupPortError();
 
 // Steps 1 to 4 of start-up: sets gDataPath, gINIFile, gAppName and gSocketString from the
-// program path, the early reading of socketKey (the port key) and the options -i and -p.
+// places of the running program's files, the early reading of socketKey (the port key) and the
+// options -i and -p.
 void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey);
+// The same with the places given (gDataPath from dataPath, gINIFile from profile).
+void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string_view socketKey);
+
+// --help, -h and --version among the arguments the option parser would look at: the usage or
+// the version is written to `out` and the result is true (the program then ends with 0).
+bool PrintInformationOption(int argc, char* const argv[], std::FILE* out);

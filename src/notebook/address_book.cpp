@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/profile.h"
+#include "foundation/profile_failure.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "notebook/name_list.h"
@@ -239,6 +240,6 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     if (writePorts) put(NumberedKey("Port", n), r->pszPort ? r->pszPort : "");
   }
   put("NameCount", std::to_string(n));
-  if (failure != 0) return failure;
-  return batch.commit();
+  if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
+  return CheckProfileWrite(batch.commit(), gINIFile.get());
 }

@@ -1,9 +1,12 @@
 // The option parser and the start-up steps that pick the profile, the section and the port.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/places.h"
 #include "foundation/profile.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -165,7 +168,8 @@ struct ProgramRun {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     ResetGetopt();
-    StartupFromCommandLine(static_cast<int>(all.size()), argv.data(), sININames[S_SOCKET]);
+    StartupWithPlaces(PlacesFor(dir.path().string(), true), static_cast<int>(all.size()),
+                      argv.data(), sININames[S_SOCKET]);
   }
 };
 
@@ -235,24 +239,83 @@ TEST(Startup, SecondProfileGivesThePortNotTheSection) {
   EXPECT_EQ(gSocket.load(), 6712u);
 }
 
-TEST(Startup, ProgramPathWithoutDirectory) {
+// The program's folder is that of the running file, whatever argv[0] says.
+TEST(Startup, ProgramNameWithoutDirectory) {
   std::string program = "jotpin2";
   char* argv[] = {program.data(), nullptr};
   ResetGetopt();
   StartupFromCommandLine(1, argv, sININames[S_SOCKET]);
-  EXPECT_EQ(gDataPath.get(), "");
-  EXPECT_EQ(gINIFile.get(), "Jotpin2.INI");
+  const std::string folder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(gDataPath.get(), folder + "/");
+  EXPECT_EQ(gINIFile.get(), folder + "/Jotpin2.INI");
   EXPECT_EQ(gAppName.get(), "Jotpin/2");
 }
 
-TEST(Startup, OverlongValuesAreCut) {
+// Paths are never cut; the port text is.
+TEST(Startup, LongPathsAreKeptWholeAndOverlongPortsCut) {
   ProgramRun run;
-  std::string longPath(300, 'f');
+  std::string longPath = "/" + std::string(300, 'f') + "/" + std::string(5000, 'g');
   std::string longPort(20, '7');
   run.start({"-i", longPath, "-p", longPort});
-  EXPECT_EQ(gINIFile.get(), std::string(254, 'f'));
+  EXPECT_EQ(gINIFile.get(), longPath);
   EXPECT_EQ(gSocketString.get(), std::string(11, '7'));
   EXPECT_EQ(gAppName.get(), "Jotpin/2_" + longPort);
+
+  const std::string deepFolder = std::string(4000, 'd') + "/";
+  StartupWithPlaces(PlacesFor(deepFolder, true), 0, nullptr);
+  EXPECT_EQ(gDataPath.get(), deepFolder);
+  EXPECT_EQ(gINIFile.get(), deepFolder + "Jotpin2.INI");
+}
+
+TEST(Startup, InformationOptions) {
+  struct Case {
+    std::initializer_list<std::string> args;
+    const char* printed;  // "usage", "version" or "" (none: the program starts)
+  };
+  const Case cases[] = {
+      {{"prog", "--help"}, "usage"},
+      {{"prog", "-h"}, "usage"},
+      {{"prog", "--version"}, "version"},
+      {{"prog", "-p", "6712", "--help"}, "usage"},
+      {{"prog", "-p6712", "-h"}, "usage"},
+      {{"prog", "-x", "--version"}, "version"},
+      {{"prog"}, ""},
+      {{"prog", "-p", "6712"}, ""},
+      {{"prog", "-p", "-h"}, ""},            // the value of -p
+      {{"prog", "-i", "--help"}, ""},        // the value of -i
+      {{"prog", "-xi", "--version"}, ""},    // the value of the cluster's -i
+      {{"prog", "-ip", "--help"}, "usage"},  // -i took "p"
+      {{"prog", "foo", "--help"}, ""},       // the options ended
+      {{"prog", "--", "-h"}, ""},
+      {{"prog", "-hx"}, ""},
+      {{"prog", "/h"}, ""},
+  };
+  for (const Case& c : cases) {
+    Args args(c.args);
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    const bool printed = PrintInformationOption(args.argc(), args.argv(), out);
+    std::rewind(out);
+    std::string text;
+    char buf[512];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
+    std::fclose(out);
+    const std::string kind = c.printed;
+    EXPECT_EQ(printed, !kind.empty());
+    if (kind == "usage") {
+      EXPECT_EQ(text.rfind("Usage: jotpin2 [-i PROFILE] [-p PORT]\n", 0), 0u) << text;
+      EXPECT_NE(text.find("XDG_CONFIG_HOME"), std::string::npos);
+      EXPECT_NE(text.find("jotpin2(1)"), std::string::npos);
+    } else if (kind == "version") {
+      EXPECT_EQ(text, "jotpin2 " JOTPIN2_TEST_VERSION "\n");
+    } else {
+      EXPECT_EQ(text, "");
+    }
+  }
 }
 
 TEST(Startup, PortTexts) {

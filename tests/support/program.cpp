@@ -186,10 +186,11 @@ std::string SendRawNote(unsigned short port, std::string_view bytes,
 
 // ---- Program ----
 
-Program::Program() {
+Program::Program(const std::string& subfolder) {
   const char* bin = std::getenv("JOTPIN2_BIN");
   if (bin == nullptr || *bin == '\0') throw std::runtime_error("JOTPIN2_BIN is not set");
-  binary_ = dir_.file("jotpin2");
+  std::filesystem::create_directories(dir_.path() / subfolder);
+  binary_ = (dir_.path() / subfolder / "jotpin2").string();
   std::filesystem::copy_file(bin, binary_, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(binary_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add);
@@ -197,6 +198,10 @@ Program::Program() {
   env_ = CurrentEnvironment();
   env_["QT_QPA_PLATFORM"] = "offscreen";
   env_["XDG_CONFIG_HOME"] = (dir_.path() / "config").string();
+}
+
+std::string Program::besideProgram(const std::string& name) const {
+  return (std::filesystem::path(binary_).parent_path() / name).string();
 }
 
 Program::~Program() {

@@ -27,10 +27,11 @@ bool CanConnect(unsigned short port);
 
 class Program {
  public:
-  // Copies the program named by JOTPIN2_BIN into a fresh temporary folder as "jotpin2". The
-  // environment starts as this process's own, with QT_QPA_PLATFORM=offscreen and
-  // XDG_CONFIG_HOME=<folder>/config (so the window-position store is private to the test).
-  Program();
+  // Copies the program named by JOTPIN2_BIN into a fresh temporary folder (or into `subfolder`
+  // of it, created as needed) as "jotpin2". The environment starts as this process's own, with
+  // QT_QPA_PLATFORM=offscreen and XDG_CONFIG_HOME=<folder>/config (so the window-position store
+  // is private to the test).
+  explicit Program(const std::string& subfolder = {});
   ~Program();  // stops the program if it still runs
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -38,8 +39,9 @@ class Program {
   // The temporary folder, and a path inside it (profile files, logs).
   const std::filesystem::path& folder() const { return dir_.path(); }
   std::string file(const std::string& name) const { return dir_.file(name); }
-  // The copied program's path.
+  // The copied program's path, and a path beside it.
   const std::string& binary() const { return binary_; }
+  std::string besideProgram(const std::string& name) const;
 
   void setEnv(const std::string& name, const std::string& value);
   void unsetEnv(const std::string& name);

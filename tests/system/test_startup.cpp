@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/program.h"
 
@@ -118,11 +120,71 @@ TEST(Startup, TwoCopiesBesideOneProfileTakeTheNameFromTheirPortsSection) {
   ASSERT_FALSE(x.waitForVisibleWindow("^Jotpin/2$").empty()) << named.standardError();
   EXPECT_FALSE(x.hasWindow("^Name not Set$"));
 
-  // Started as the program beside the same profile (argv[0] names the first copy).
-  ASSERT_TRUE(unnamed.start({"-p", std::to_string(unnamedPort)}, named.binary()));
+  // Started on the same profile.
+  ASSERT_TRUE(unnamed.start({"-i", named.file("Jotpin2.INI"), "-p", std::to_string(unnamedPort)}));
   ASSERT_TRUE(unnamed.waitForListening(unnamedPort)) << unnamed.standardError();
   EXPECT_FALSE(x.waitForVisibleWindow("^Name not Set$").empty());
   EXPECT_TRUE(named.running());
+}
+
+// The program's folder is that of the program file, whatever argv[0] says (a start through PATH
+// gives a bare name) and however long its path is.
+TEST(Startup, FindsTheProfileBesideItselfWhateverItsNameAndFolderLength) {
+  struct Case {
+    const char* name;
+    std::string subfolder;
+    std::optional<std::string> argv0;
+  };
+  const std::string deep =
+      std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(100, 'c');
+  const Case cases[] = {{"started by a bare name", "", "jotpin2"},
+                        {"in a folder of 400 characters", deep, std::nullopt},
+                        {"by another path", "", "/nowhere/jotpin2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program(c.subfolder);
+    const unsigned short port = FreeLoopbackPort();
+    const std::string p = std::to_string(port);
+    // Only the profile beside the program names this port.
+    WriteFileBytes(program.besideProgram("Jotpin2.INI"),
+                   Section("Jotpin/2", Entry("Socket", p)) +
+                       Section("Jotpin/2_" + p, Settings(Entry("Socket", p))));
+    TempDir elsewhere;
+    program.setWorkingDirectory(elsewhere.path().string());
+    ASSERT_TRUE(program.start({}, c.argv0));
+    ExpectAnswersNotes(program, port);
+    EXPECT_NE(ReadFileBytes(program.besideProgram("JOTPIN2.DBG")).find("Restoring Window Position"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  }
+}
+
+// --help, -h and --version say their text on standard output and end with 0 before any window
+// system is needed (there is no display here) or any port is opened.
+TEST(Startup, InformationOptionsPrintAndEndWithZero) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* begins;
+  };
+  const Case cases[] = {{{"--help"}, "Usage: jotpin2 [-i PROFILE] [-p PORT]\n"},
+                        {{"-h"}, "Usage: jotpin2 [-i PROFILE] [-p PORT]\n"},
+                        {{"-p", "PORT", "--version"}, "jotpin2 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Program program;
+    program.unsetEnv("QT_QPA_PLATFORM");
+    program.unsetEnv("WAYLAND_DISPLAY");
+    program.unsetEnv("DISPLAY");
+    const unsigned short port = FreeLoopbackPort();
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+      if (a == "PORT") a = std::to_string(port);
+    ASSERT_TRUE(program.start(args));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+    EXPECT_EQ(program.standardOutput().rfind(c.begins, 0), 0u) << program.standardOutput();
+    EXPECT_EQ(program.standardError(), "");
+    EXPECT_FALSE(std::filesystem::exists(program.file("Jotpin2.INI")));
+  }
 }
 
 int LineCount(const std::string& text) {

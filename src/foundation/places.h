@@ -1,0 +1,36 @@
+#pragma once
+// Where the program's files live. A program in a folder its user may write keeps its profile and
+// logs beside itself (a portable copy); an installed one keeps them in the user's XDG folders.
+// No Qt here: the engine-only programs find their files the same way.
+#include <functional>
+#include <string>
+
+// The folder of the running program file with its trailing separator, whatever name it was
+// started by (read from /proc/self/exe). When the system cannot say, the folder part of argv0
+// ("" when it has none: the current folder).
+std::string ProgramFolder(const char* argv0);
+
+// True when this process may create files in the folder.
+bool FolderWritable(const std::string& folder);
+
+struct Places {
+  std::string dataPath;  // folder of the two logs, with its trailing separator
+  std::string profile;   // the profile file
+  // The profile beside a program whose folder is not writable: copied to `profile` the first
+  // time, when `profile` does not exist yet. Empty beside a writable program.
+  std::string startingProfile;
+  bool portable = true;  // beside the program
+};
+
+// Environment look-up (getenv by default; tests pass their own).
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// Beside the program when its folder is writable; else the profile is
+// $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI and the logs are in $XDG_STATE_HOME/jotpin2/ (with
+// ~/.config and ~/.local/state when those are unset or not absolute).
+Places PlacesFor(const std::string& programFolder, bool programFolderWritable,
+                 const EnvironmentLookup& environment = {});
+
+// Creates the XDG folders (0700) and copies the starting profile in when there is none yet.
+// A failure is logged to standard error; start-up goes on with the paths as they are.
+void PreparePlaces(const Places& places);

@@ -1,0 +1,31 @@
+#include "windows/profile_failure_box.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QString>
+
+#include "foundation/profile_failure.h"
+#include "windows/services.h"
+
+QString ProfileFailureText(const QString& file, const QString& reason) {
+  return QStringLiteral(
+             "The settings cannot be saved in %1: %2.\n\nChanges are kept only until "
+             "Jotpin/2 ends.")
+      .arg(file, reason);
+}
+
+void ShowProfileFailures() {
+  SetProfileFailureHandler([](const std::string& file, const std::string& reason) {
+    const QString text =
+        ProfileFailureText(QString::fromLocal8Bit(file), QString::fromLocal8Bit(reason));
+    // Queued: the window that wrote finishes its work (a closing notebook writes page after
+    // page) before the box takes the user's attention.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+          WinMessageBox(HWND_DESKTOP, text, QStringLiteral("Jotpin/2"), 0,
+                        MB_OK | MB_INFORMATION | MB_MOVEABLE);
+        },
+        Qt::QueuedConnection);
+  });
+}
