@@ -262,7 +262,10 @@ TEST(Startup, LongPathsAreKeptWholeAndOverlongPortsCut) {
   EXPECT_EQ(gAppName.get(), "Jotpin/2_" + longPort);
 
   const std::string deepFolder = std::string(4000, 'd') + "/";
-  StartupWithPlaces(PlacesFor(deepFolder, true), 0, nullptr);
+  std::string program = deepFolder + "jotpin2";
+  char* argv[] = {program.data(), nullptr};
+  ResetGetopt();
+  StartupWithPlaces(PlacesFor(deepFolder, true), 1, argv, sININames[S_SOCKET]);
   EXPECT_EQ(gDataPath.get(), deepFolder);
   EXPECT_EQ(gINIFile.get(), deepFolder + "Jotpin2.INI");
 }
