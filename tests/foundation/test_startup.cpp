@@ -391,7 +391,8 @@ TEST(Startup, PortThatIsNoPortIsRefused) {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     ResetGetopt();
-    StartupFromCommandLine(static_cast<int>(all.size()), argv.data(), sININames[S_SOCKET]);
+    StartupWithPlaces(PlacesFor(run.dir.path().string(), true), static_cast<int>(all.size()),
+                      argv.data(), sININames[S_SOCKET]);
     std::string expected = c.error;
     if (const auto at = expected.find("%s"); at != std::string::npos)
       expected.replace(at, 2, c.second.empty() ? run.profile : second);
