@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/handoff.h"
@@ -27,7 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const char kNote[] = "0003Ann0012Lunch at 12?";
 constexpr int kServerThreads = 4;
 
 double Ms(Clock::duration d) {
@@ -82,24 +82,6 @@ class Listeners {
   std::atomic<bool> stop_{false};
 };
 
-bool SendBare(unsigned short port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = false;
-  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::send(s, kNote, sizeof kNote - 1, MSG_NOSIGNAL) > 0) {
-    char answer[64];
-    std::size_t got = 0;
-    for (ssize_t n; (n = ::recv(s, answer + got, sizeof answer - got, 0)) > 0;) got += n;
-    ok = got >= 2 && answer[0] == 'O';
-  }
-  ::close(s);
-  return ok;
-}
-
 // The reference: `parallel` threads that connect, write, read the answer and close.
 double BareFanOut(const std::vector<unsigned short>& ports, int parallel) {
   std::atomic<std::size_t> next{0};
@@ -107,7 +89,7 @@ double BareFanOut(const std::vector<unsigned short>& ports, int parallel) {
   std::vector<std::thread> workers;
   for (int i = 0; i < parallel; ++i)
     workers.emplace_back([&] {
-      for (std::size_t k; (k = next++) < ports.size();) SendBare(ports[k]);
+      for (std::size_t k; (k = next++) < ports.size();) SendOne(LoopbackAddress(ports[k]));
     });
   for (auto& w : workers) w.join();
   return Ms(Clock::now() - start);

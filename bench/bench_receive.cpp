@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/messages.h"
@@ -27,36 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 4;
 constexpr auto kRound = std::chrono::milliseconds(2500);
 constexpr int kRounds = 2;  // alternating, so that drift of the machine hits both alike
-const char kNote[] = "0003Ann0012Lunch at 12?";
-
-sockaddr_in LoopbackAddress(unsigned short port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-// One note: connect, send, read the answer until the server closes. True on "OK".
-bool SendOne(const sockaddr_in& to) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return false;
-  bool ok = false;
-  if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-      ::send(s, kNote, sizeof kNote - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kNote - 1)) {
-    char answer[64];
-    std::size_t got = 0;
-    for (;;) {
-      const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-      if (got == sizeof answer) break;
-    }
-    ok = got >= 2 && answer[0] == 'O' && answer[1] == 'K';
-  }
-  ::close(s);
-  return ok;
-}
 
 // Notes per second that kClients threads get through in one round.
 double RunClients(unsigned short port) {
@@ -74,45 +45,6 @@ double RunClients(unsigned short port) {
   if (failed > 0) std::printf("  (%ld notes failed on port %u)\n", failed.load(), port);
   return static_cast<double>(done.load()) / seconds;
 }
-
-// The reference: the same service without the program around it.
-class BareServer {
- public:
-  BareServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = LoopbackAddress(0);
-    socklen_t len = sizeof a;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    ::listen(fd_, 5);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { run(); });
-  }
-  ~BareServer() {
-    stop_ = true;
-    SendOne(LoopbackAddress(port_));  // wakes the accept
-    thread_.join();
-    ::close(fd_);
-  }
-  unsigned short port() const { return port_; }
-
- private:
-  void run() {
-    char buf[3072];
-    while (!stop_) {
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      if (::recv(c, buf, sizeof buf, 0) >= 0) ::send(c, "OK\r\n", 4, MSG_NOSIGNAL);
-      ::close(c);
-    }
-  }
-  int fd_ = -1;
-  unsigned short port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -152,8 +84,9 @@ int main() {
   std::printf("  bare accept-read-answer-close loop: %10.0f notes/s\n", reference);
   std::printf("  receive service:                    %10.0f notes/s (%ld handed on)\n", service,
               handedOn.load());
-  std::printf("  ratio service/reference:            %10.2f (goal >= 0.80: the engine alone, with a"
-              " mailbox that frees each block; the program's own figure is bench_program's)\n",
-              reference > 0 ? service / reference : 0.0);
+  std::printf(
+      "  ratio service/reference:            %10.2f (goal >= 0.80: the engine alone, with a"
+      " mailbox that frees each block; the program's own figure is bench_program's)\n",
+      reference > 0 ? service / reference : 0.0);
   return 0;
 }

@@ -1,0 +1,84 @@
+#pragma once
+// What the benchmarks share: loopback addresses, one note sent the way a peer sends it, and the
+// reference server (a bare accept-read-answer-close loop).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
+inline sockaddr_in LoopbackAddress(unsigned short port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+inline constexpr char kBenchNote[] = "0003Ann0012Lunch at 12?";
+
+// One note: connect, send, read the answer until the server closes. True on "OK".
+inline bool SendOne(const sockaddr_in& to) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  bool ok = false;
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+      ::send(s, kBenchNote, sizeof kBenchNote - 1, MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(sizeof kBenchNote - 1)) {
+    char answer[64];
+    std::size_t got = 0;
+    for (;;) {
+      const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got == sizeof answer) break;
+    }
+    ok = got >= 2 && answer[0] == 'O' && answer[1] == 'K';
+  }
+  ::close(s);
+  return ok;
+}
+
+// The reference: the same service without the program around it.
+class BareServer {
+ public:
+  BareServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = LoopbackAddress(0);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    ::listen(fd_, 5);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BareServer() {
+    stop_ = true;
+    SendOne(LoopbackAddress(port_));  // wakes the accept
+    thread_.join();
+    ::close(fd_);
+  }
+  BareServer(const BareServer&) = delete;
+  BareServer& operator=(const BareServer&) = delete;
+  unsigned short port() const { return port_; }
+
+ private:
+  void run() {
+    char buf[3072];
+    while (!stop_) {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      if (::recv(c, buf, sizeof buf, 0) >= 0) ::send(c, "OK\r\n", 4, MSG_NOSIGNAL);
+      ::close(c);
+    }
+  }
+  int fd_ = -1;
+  unsigned short port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
