@@ -102,7 +102,7 @@ struct FanOut {
 
 FanOut PoolFanOut(Mailbox& window, const std::vector<unsigned short>& ports) {
   std::vector<HandOffEntry> entries;
-  for (unsigned short port : ports) entries.push_back({{port}, "127.0.0.1", {}});
+  for (unsigned short port : ports) entries.push_back({{port}, "127.0.0.1", {}, {}, {}});
   const auto countSent = [&] {
     std::size_t n = 0;
     for (const auto& m : window.messages())

@@ -6,8 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "network/send.h"
-
 namespace {
 
 struct Batch {
@@ -57,19 +55,23 @@ class HandOffThread {
   }
 
   static void handOn(const Batch& batch) {
-    ULONG rc = 0;
+    ULONG failed = 0;
     for (std::size_t i = 0; i < batch.entries.size(); ++i) {
       const HandOffEntry& entry = batch.entries[i];
-      rc = kSendFailed;
+      if (entry.beforeHandOff) entry.beforeHandOff();
+      HandOffResult result;
+      ULONG rc = kSendFailed;
       for (ULONG port : entry.ports) {
-        rc = SendTo(batch.hwnd, port, entry.hosts.c_str(), batch.note.c_str());
+        result = {};
+        rc = SendTo(batch.hwnd, port, entry.hosts.c_str(), batch.note.c_str(), entry.to, &result);
         if (rc == 0) break;
       }
-      if (entry.afterHandOff) entry.afterHandOff(rc);
+      if (rc != 0) ++failed;
+      if (entry.afterHandOff) entry.afterHandOff(rc, result);
       WinPostMsg(batch.hwnd, UM_HANDOFF, static_cast<MPARAM>(i), static_cast<MPARAM>(rc));
     }
     WinPostMsg(batch.hwnd, UM_HANDOFF_DONE, static_cast<MPARAM>(batch.entries.size()),
-               static_cast<MPARAM>(rc));
+               static_cast<MPARAM>(failed));
   }
 
   std::mutex mutex_;

@@ -7,19 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "network/send.h"
 #include "platform/types.h"
 #include "platform/window_handles.h"
 
 // mp1 the entry's index in its batch, mp2 the entry's SendTo result (0 handed on).
 constexpr ULONG UM_HANDOFF = WM_USER + 7;
-// mp1 the number of entries in the batch, mp2 the last entry's SendTo result (0 for none).
+// mp1 the number of entries in the batch, mp2 how many of them were not handed on.
 constexpr ULONG UM_HANDOFF_DONE = WM_USER + 8;
 
 struct HandOffEntry {
   std::vector<ULONG> ports;  // tried in turn until one hand-off succeeds
   std::string hosts;         // as SendTo takes them: ";"-separated
-  // Runs on the hand-off thread right after the entry's last try, before the next entry.
-  std::function<void(ULONG rc)> afterHandOff;
+  Recipient to;              // comes back with the requests' status events
+  // Both run on the hand-off thread, in entry order: before the first try, and after the last
+  // with its result and the hosts whose hand-off failed.
+  std::function<void()> beforeHandOff;
+  std::function<void(ULONG rc, const HandOffResult& result)> afterHandOff;
 };
 
 // Queues the batch behind any batch still being handed on; returns at once. The note text is

@@ -8,14 +8,15 @@
 #include <QVBoxLayout>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/handoff.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/records.h"
-#include "network/send.h"
 #include "network/status.h"
 #include "windows/dialog.h"
 #include "windows/reply_window.h"
@@ -53,15 +54,19 @@ void SetDefaultButton(HWND hwnd, ULONG id) {
     if (auto* b = dlg->control<QPushButton>(button)) b->setDefault(button == id);
 }
 
+// The hand-off runs off the window thread; UM_HANDOFF_DONE brings its result back.
 void SendReply(HWND hwnd) {
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
   const std::string text = WinQueryDlgItemText(hwnd, kText, kTextCapacity);
   const ULONG ownPort = gSocket.load();
-  ULONG rc = SendTo(hwnd, ownPort, host.c_str(), text.c_str());
+  std::vector<ULONG> ports{ownPort};
   // The sender may listen on the usual port rather than on ours.
-  if (rc != 0 && ownPort != kDefaultPort)
-    rc = SendTo(hwnd, kDefaultPort, host.c_str(), text.c_str());
-  if (rc != 0) {
+  if (ownPort != kDefaultPort) ports.push_back(kDefaultPort);
+  HandOff(hwnd, text, {{ports, host, {}, {}, {}}});
+}
+
+void ReplyHandedOn(HWND hwnd, ULONG failedEntries) {
+  if (failedEntries != 0) {
     WinSetDlgItemText(hwnd, kStatus, "Error Sending to Thread");
     return;
   }
@@ -86,6 +91,9 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case UM_REPLYTEXT:
       if (auto* block = reinterpret_cast<MsgText*>(mp1)) IncludeText(hwnd, block);
+      return 0;
+    case UM_HANDOFF_DONE:
+      ReplyHandedOn(hwnd, static_cast<ULONG>(mp2));
       return 0;
     case UM_STATUS: {
       std::string text;

@@ -4,14 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <string>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/delivery_log.h"
+#include "network/handoff.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
-#include "network/send.h"
 #include "network/status.h"
 #include "notebook/address_book.h"
 #include "notebook/name_list.h"
@@ -44,26 +45,36 @@ ULONG LeadingDigits(const char* text) {
   return port;
 }
 
+// Each selected entry's hand-off, in list order, runs off the window thread. Its "Sent" record
+// comes first, so that a "Not delivered" record of the note always follows it.
 void SendSelected(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
-  bool anyFailed = false;
-  NameList* list = ListOf(dlg);
-  if (list != nullptr) {
+  std::vector<HandOffEntry> entries;
+  if (NameList* list = ListOf(dlg)) {
     for (PNAMEENTRY r : list->selectedRecords()) {
-      const char* host = r->pszHost ? r->pszHost : "";
+      const std::string host = r->pszHost ? r->pszHost : "";
       const Recipient to{NextRequestTag(), r->Record.pszIcon ? r->Record.pszIcon : ""};
-      // Logged first, so that a "Not delivered" record of this note always comes after it.
-      LogSentNote(to.name, host, note);
-      HandOffResult handOff;
-      if (SendTo(hwnd, LeadingDigits(r->pszPort), host, note.c_str(), to, &handOff) == 0) continue;
-      anyFailed = true;
-      if (handOff.failedHosts.empty()) handOff.failedHosts.emplace_back(host);  // no host at all
-      for (const std::string& failed : handOff.failedHosts)
-        LogNotDelivered(to.name, failed, kHandOffFailed);
+      entries.push_back({{LeadingDigits(r->pszPort)},
+                         host,
+                         to,
+                         [name = to.name, host, note] { LogSentNote(name, host, note); },
+                         [name = to.name, host](ULONG rc, const HandOffResult& handOff) {
+                           if (rc == 0) return;
+                           if (handOff.failedHosts.empty()) {  // no host at all
+                             LogNotDelivered(name, host, kHandOffFailed);
+                             return;
+                           }
+                           for (const std::string& failed : handOff.failedHosts)
+                             LogNotDelivered(name, failed, kHandOffFailed);
+                         }});
     }
   }
-  if (anyFailed) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
+  HandOff(hwnd, note, std::move(entries));
+}
+
+void HandOffsDone(HWND hwnd, ULONG failedEntries) {
+  if (failedEntries != 0) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -120,6 +131,10 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         default:  // Escape (DID_CANCEL) among them: the window stays open
           break;
       }
+      return 0;
+
+    case UM_HANDOFF_DONE:
+      HandOffsDone(hwnd, static_cast<ULONG>(mp2));
       return 0;
 
     case UM_STATUS: {

@@ -369,7 +369,7 @@ TEST_F(SendTest, AHandOffReturnsAtOnceAndReportsEachEntryInOrder) {
   std::mutex loggedMutex;
   std::vector<HandOffEntry> entries;
   for (const char* host : {"hostA", "hostB", "hostC"})
-    entries.push_back({{7000}, host, [&, host](ULONG rc) {
+    entries.push_back({{7000}, host, {}, {}, [&, host](ULONG rc, const HandOffResult&) {
                          std::lock_guard lock(loggedMutex);
                          logged.push_back(std::string(host) + "=" + std::to_string(rc));
                        }});
@@ -401,10 +401,13 @@ TEST_F(SendTest, AHandOffReturnsAtOnceAndReportsEachEntryInOrder) {
   EXPECT_EQ(logged, (std::vector<std::string>{"hostA=0", "hostB=0", "hostC=0"}));
 }
 
-TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndReportsTheLastResult) {
+TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndCountsTheFailures) {
   idleThread(0, /*withQueue=*/false);  // its hand-off fails, and it goes back to the list
   idleThread(1);
-  HandOff(asking_.hwnd(), "t", {{{6712, 6711}, "h", {}}, {{6712}, "h", {}}});
+  std::vector<std::string> before;
+  HandOff(asking_.hwnd(), "t",
+          {{{6712, 6711}, "h", {}, [&] { before.push_back("first"); }, {}},
+           {{6712}, "h", {}, [&] { before.push_back("second"); }, {}}});
   ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
   EXPECT_EQ(take(1).text,
             "6711\xFFh\xFF"
@@ -413,7 +416,8 @@ TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndReportsTheLastResult) {
   ASSERT_EQ(each.size(), 2u);
   EXPECT_EQ(each[0].mp2, 0u) << "the second port went through";
   EXPECT_EQ(each[1].mp2, kSendFailed) << "thread 0 has no queue and thread 1 is still busy";
-  EXPECT_EQ(Only(asking_.messages(), UM_HANDOFF_DONE)[0].mp2, kSendFailed);
+  EXPECT_EQ(Only(asking_.messages(), UM_HANDOFF_DONE)[0].mp2, 1u) << "one entry failed";
+  EXPECT_EQ(before, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(SendTest, AnEmptyHandOffIsDoneWithoutAFailure) {

@@ -1,6 +1,11 @@
 // The main window driven by its messages and commands, offscreen: status lines, the three
 // layouts with their debug lines, Clear, the stored position, the name prompt, the pop-up menu
 // and the threads' notes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -10,12 +15,17 @@
 #include <QtTest>
 #include <memory>
 
+#include "foundation/settings.h"
 #include "network/messages.h"
+#include "network/records.h"
 #include "network/status.h"
+#include "notebook/name_list.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/handoff_support.h"
 #include "windows/main_window.h"
 #include "windows/note_test_support.h"
+#include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -529,6 +539,48 @@ class TestMainWindow : public QObject {
     QVERIFY(block != nullptr);
     WinPostMsg(main_, UM_AUTOREPLY, reinterpret_cast<MPARAM>(block), block->len);
     QTRY_COMPARE(WindowsOf(ID_AUTORPLY).size(), 1);
+  }
+
+  // The only sender thread is held by a peer that never answers, so each further entry waits
+  // for it in turn; a note that comes meanwhile still gets its window at once.
+  void aNoteDuringASendToManyIsShownBeforeTheSendEnds() {
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(FreeLoopbackPort());
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+    QVERIFY(::listen(silent, 16) == 0);  // connections wait in the backlog, never answered
+    constexpr int kEntries = 5;
+    for (int i = 1; i <= kEntries; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%04d", i);
+      PutStringN(std::string("Name") + key, "Slow " + std::to_string(i));
+      PutStringN(std::string("Host") + key, "127.0.0.1");
+      PutStringN(std::string("Port") + key, std::to_string(ntohs(a.sin_port)));
+    }
+    PutStringN("NameCount", std::to_string(kEntries));
+    QVERIFY(open() != nullptr);
+
+    Dialog* send = DialogFromHwnd(OpenSEND(main_, nullptr));
+    QVERIFY(send != nullptr);
+    auto* list = send->control<NameList>(SendWindow::kList);
+    for (int row = 0; row < kEntries; ++row) list->setRecordSelected(list->record(row), true);
+    send->control<MultiLineEdit>(SendWindow::kText)->setPlainText("To everyone");
+    const auto sentRecords = [this] { return CountOf(NoteLog(*dir_), ">>>--- Sent Jotpin"); };
+    const std::size_t sentBefore = sentRecords();
+    QTest::mouseClick(send->control<QPushButton>(SendWindow::kSend), Qt::LeftButton);
+
+    RecvMsg* block = RecvBlock(Wire("Lee", "Meanwhile"), Address("127.0.0.1"), 1);
+    QVERIFY(block != nullptr);
+    const int before = WindowsOf(ID_JOTPIN).size();
+    WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), before + 1);
+    QVERIFY2(sentRecords() < sentBefore + kEntries, "the send had already ended");
+
+    SettleHandOffs();
+    QCOMPARE(sentRecords(), sentBefore + kEntries);
+    ::close(silent);
   }
 
   // Last: the quit it posts would end later modal runs of this process.

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cstring>
 
+#include "handoff_support.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/sender.h"
@@ -186,6 +187,7 @@ class TestReplyWindow : public QObject {
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
     MLESetText(reply->hwnd(), kText, "hi");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
+    SettleHandOffs();
     QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
     QVERIFY(!reply->destroyed());
     QVERIFY(reply->control<QPushButton>(kSend)->isDefault());
@@ -206,6 +208,7 @@ class TestReplyWindow : public QObject {
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
     MLESetText(reply->hwnd(), kText, "hi");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
+    SettleHandOffs();
     QCOMPARE(StatusOf(reply), QStringLiteral("Error Sending to Thread"));
     QStringList ports;
     for (const std::string& p : SendingPorts(DebugLog(dir_))) ports << QString::fromStdString(p);
@@ -235,6 +238,7 @@ class TestReplyWindow : public QObject {
                                             "127.0.0.1\xFF"
                                             "Ann\xFF"
                                             "line one\r\nline two"));
+    SettleHandOffs();
     if (closeAfterReply == "Yes") {
       QTRY_VERIFY_WITH_TIMEOUT(reply.isNull() || reply->destroyed(), 20000);
     } else {

@@ -16,6 +16,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "handoff_support.h"
 #include "network/messages.h"
 #include "network/receive.h"
 #include "network/records.h"
@@ -117,6 +118,7 @@ class TestSendWindow : public QObject {
   }
   static void click(Dialog* d, ULONG id) {
     QTest::mouseClick(d->control<QPushButton>(id), Qt::LeftButton);
+    if (id == kSend) SettleHandOffs();
   }
   static bool closeAndWait(Dialog* d) {
     const HWND h = d->hwnd();
@@ -216,7 +218,8 @@ class TestSendWindow : public QObject {
     setNote(d, QString::fromUtf8("Lunch at one?\nGr\xC3\xBC\xC3\x9F"
                                  "e"));
     click(d, kSend);
-    QCOMPARE(status(d), QString("Error Sending to Thread"));
+    // (The status line's report is checked below: here the sender threads of Ann and Cy post
+    // their own status lines at their own time.)
     QVERIFY(DialogFromHwnd(d->hwnd()) != nullptr);  // CloseAfterSend is No
 
     const std::string log = noteLog();
@@ -252,15 +255,22 @@ class TestSendWindow : public QObject {
     QVERIFY(closeAndWait(d));
   }
 
-  void lastHandOffFailingIsShown() {
+  void aFailedHandOffIsShown() {
     Dialog* d = open();
-    select(d, {0, 1});
+    select(d, {1});  // Bob: his hand-off fails at once, and no sender thread reports after it
     setNote(d, "hi");
     click(d, kSend);
     QCOMPARE(status(d), QString("Error Sending to Thread"));
+    // Whichever entry failed: the hand-offs' report counts the failures.
+    WinSetDlgItemText(d->hwnd(), kStatus, "");
+    WinSendMsg(d->hwnd(), UM_HANDOFF_DONE, 3, 1);
+    QCOMPARE(status(d), QString("Error Sending to Thread"));
+    WinSetDlgItemText(d->hwnd(), kStatus, "");
+    WinSendMsg(d->hwnd(), UM_HANDOFF_DONE, 2, 0);
+    QCOMPARE(status(d), QString());
     // The note and the selection stay as they were.
     QCOMPARE(d->control<MultiLineEdit>(kText)->toPlainText(), QString("hi"));
-    QCOMPARE(listOf(d)->selectedRecords().size(), std::size_t{2});
+    QCOMPARE(listOf(d)->selectedRecords().size(), std::size_t{1});
     QVERIFY(closeAndWait(d));
   }
 
