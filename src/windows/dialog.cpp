@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
+#include <list>
+#include <unordered_map>
 
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -33,9 +35,57 @@ class PostedMessageEvent : public QEvent {
   const MPARAM mp2;
 };
 
-QList<QPointer<Dialog>>& liveList() {
-  static QList<QPointer<Dialog>> list;
-  return list;
+// Every live dialog in creation order, found by handle and by identifier without a scan, so
+// that lookups cost the same however many notes are open.
+class DialogIndex {
+ public:
+  void add(Dialog* d) {
+    Places& places = places_[d];
+    places.hwnd = d->hwnd();
+    places.all = all_.insert(all_.end(), d);
+    auto& sameId = byId_[d->id()];
+    places.sameId = sameId.insert(sameId.end(), d);
+    byHandle_[d->hwnd()] = d;
+  }
+  void remove(Dialog* d) {
+    const auto found = places_.find(d);
+    if (found == places_.end()) return;
+    all_.erase(found->second.all);
+    const auto sameId = byId_.find(d->id());
+    sameId->second.erase(found->second.sameId);
+    if (sameId->second.empty()) byId_.erase(sameId);
+    const auto handle = byHandle_.find(found->second.hwnd);
+    if (handle != byHandle_.end() && handle->second == d) byHandle_.erase(handle);
+    places_.erase(found);
+  }
+  Dialog* byHandle(HWND hwnd) const {
+    const auto found = byHandle_.find(hwnd);
+    return found == byHandle_.end() || found->second->destroyed() ? nullptr : found->second;
+  }
+  // The oldest live window of the identifier (a destroyed one has left the index already).
+  Dialog* firstWindow(ULONG id) const {
+    const auto found = byId_.find(id);
+    if (found == byId_.end()) return nullptr;
+    for (Dialog* d : found->second)
+      if (!d->destroyed() && d->isWindow()) return d;
+    return nullptr;
+  }
+  const std::list<Dialog*>& all() const { return all_; }
+
+ private:
+  struct Places {
+    HWND hwnd = 0;
+    std::list<Dialog*>::iterator all, sameId;
+  };
+  std::list<Dialog*> all_;
+  std::unordered_map<ULONG, std::list<Dialog*>> byId_;
+  std::unordered_map<HWND, Dialog*> byHandle_;
+  std::unordered_map<const Dialog*, Places> places_;
+};
+
+DialogIndex& liveIndex() {
+  static DialogIndex index;
+  return index;
 }
 
 std::deque<std::function<void(HWND)>>& modalCallbacks() {
@@ -64,12 +114,12 @@ Dialog::Dialog(ULONG id, DialogProc proc, QWidget* parent) : QDialog(parent), id
   }
   lastState_ = windowState();
   hwnd_ = WinRegisterTarget(this);
-  liveList().append(QPointer<Dialog>(this));
+  liveIndex().add(this);
 }
 
 Dialog::~Dialog() {
   if (hwnd_ != 0) WinUnregisterTarget(hwnd_);
-  liveList().removeIf([this](const QPointer<Dialog>& p) { return p.isNull() || p == this; });
+  liveIndex().remove(this);
 }
 
 MRESULT Dialog::send(ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -166,6 +216,7 @@ void Dialog::dismissAndDestroy(ULONG result) {
   done(static_cast<int>(result));
   dispatch(WM_DESTROY, 0, 0);
   destroyed_ = true;
+  liveIndex().remove(this);
   const HWND h = hwnd_;
   WinUnregisterTarget(hwnd_);
   hwnd_ = 0;
@@ -288,22 +339,18 @@ void Dialog::mousePressEvent(QMouseEvent* e) {
 // ---- Handle-based services ----
 
 Dialog* DialogFromHwnd(HWND hwnd) {
-  if (hwnd == 0) return nullptr;
-  for (const auto& p : liveList())
-    if (p && !p->destroyed() && p->hwnd() == hwnd) return p.data();
-  return nullptr;
+  return hwnd == 0 ? nullptr : liveIndex().byHandle(hwnd);
 }
 
 HWND FindWindowById(ULONG id) {
-  for (const auto& p : liveList())
-    if (p && !p->destroyed() && p->id() == id && p->isWindow()) return p->hwnd();
-  return 0;
+  const Dialog* d = liveIndex().firstWindow(id);
+  return d ? d->hwnd() : 0;
 }
 
 QList<Dialog*> LiveDialogs() {
   QList<Dialog*> out;
-  for (const auto& p : liveList())
-    if (p && !p->destroyed()) out.append(p.data());
+  for (Dialog* d : liveIndex().all())
+    if (!d->destroyed()) out.append(d);
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <deque>
+#include <unordered_map>
 
 #include "windows/dialog.h"
 
@@ -27,9 +28,18 @@ bool HasProgramIcon(ULONG resourceId) {
   return QFile::exists(iconPath(resourceId));
 }
 
+// Each icon is loaded once and shared by every window that shows it: a note window then costs
+// no icon of its own, and nothing is left behind when it closes.
 QIcon WinLoadPointer(ULONG resourceId) {
-  if (HasProgramIcon(resourceId)) return QIcon(iconPath(resourceId));
-  return QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+  // Never destroyed: icons outlive the application object at the end of a run.
+  static auto& loaded = *new std::unordered_map<ULONG, QIcon>;
+  const auto found = loaded.find(resourceId);
+  if (found != loaded.end()) return found->second;
+  QIcon icon = HasProgramIcon(resourceId)
+                   ? QIcon(iconPath(resourceId))
+                   : QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+  loaded.emplace(resourceId, icon);
+  return icon;
 }
 
 QFont HelvFont(int points) {

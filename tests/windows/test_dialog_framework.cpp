@@ -191,6 +191,41 @@ class TestDialogFramework : public QObject {
     QCOMPARE(FindWindowById(259), HWND{0});
   }
 
+  // Many windows, closed out of order and deleted late: every lookup still names the live ones.
+  void lookupsFollowCreationAndDestruction() {
+    QList<QPointer<Dialog>> notes;
+    for (int i = 0; i < 40; ++i) notes.append(OpenTestWindow(i % 2 ? 259 : 265));
+    const HWND gone = notes[4]->hwnd();
+    WinSendMsg(gone, WM_CLOSE, 0, 0);  // destroyed; its object is deleted later
+    QCOMPARE(DialogFromHwnd(gone), nullptr);
+    QVERIFY(!LiveDialogs().contains(notes[4].data()));
+    QCOMPARE(FindWindowById(265), notes[0]->hwnd());
+    WinSendMsg(notes[0]->hwnd(), WM_CLOSE, 0, 0);
+    QCOMPARE(FindWindowById(265), notes[2]->hwnd());
+    QCOMPARE(FindWindowById(259), notes[1]->hwnd());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& d : notes)
+      if (d && !d->destroyed()) {
+        QCOMPARE(DialogFromHwnd(d->hwnd()), d.data());
+        WinSendMsg(d->hwnd(), WM_CLOSE, 0, 0);
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(FindWindowById(259), HWND{0});
+    QCOMPARE(FindWindowById(265), HWND{0});
+  }
+
+  void eachIconIsLoadedOnceAndShared() {
+    const qint64 key = WinLoadPointer(259).cacheKey();
+    QCOMPARE(WinLoadPointer(259).cacheKey(), key);
+    Dialog* a = OpenTestWindow(259);
+    Dialog* b = OpenTestWindow(259);
+    QCOMPARE(a->windowIcon().cacheKey(), key);
+    QCOMPARE(b->windowIcon().cacheKey(), key);
+    QVERIFY(WinLoadPointer(265).cacheKey() != key);
+    WinSendMsg(a->hwnd(), WM_CLOSE, 0, 0);
+    WinSendMsg(b->hwnd(), WM_CLOSE, 0, 0);
+  }
+
   void placementKeepsTheWindowOnTheScreen() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize tall(200, area.height() - 10);
