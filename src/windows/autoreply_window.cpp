@@ -39,7 +39,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   std::string host;
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
-  WinSetDlgItemText(hwnd, kHost, host);
+  WinSetDlgItemPeerText(hwnd, kHost, host);
   entry += SingleLineForLog(host);
   entry += "\r\n";
 
@@ -61,13 +61,13 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
     entry += "\r\n";
     switch (ClassifyAutoReplyKey(field.key)) {
       case AutoReplyFieldKind::kName:
-        WinSetDlgItemText(hwnd, kNameGroup, field.value);
+        WinSetDlgItemPeerText(hwnd, kNameGroup, field.value);
         break;
       case AutoReplyFieldKind::kTime:
-        WinSetDlgItemText(hwnd, kTime, field.value);
+        WinSetDlgItemPeerText(hwnd, kTime, field.value);
         break;
       case AutoReplyFieldKind::kVersion:
-        WinSetDlgItemText(hwnd, kVersion, field.value);
+        WinSetDlgItemPeerText(hwnd, kVersion, field.value);
         break;
       case AutoReplyFieldKind::kOther:
         break;

@@ -29,7 +29,7 @@ constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 
 void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
-  WinSetDlgItemText(hwnd, kNameGroup, note.name);
+  WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
   std::string entry = "<<<--- Received Jotpin !\r\n";
   entry += SingleLineForLog(note.name);
   entry += "\r\n";
@@ -37,7 +37,7 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
   std::string host;
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
-  WinSetDlgItemText(hwnd, kHost, host);
+  WinSetDlgItemPeerText(hwnd, kHost, host);
   entry += SingleLineForLog(host);
   entry += "\r\n";
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVariant>
 #include <deque>
 #include <unordered_map>
 
@@ -305,6 +306,9 @@ void MLESetText(HWND hwndDlg, ULONG id, std::string_view text) {
 
 // ---- Control texts ----
 
+// The bytes a control shows as peer text (WinSetDlgItemPeerText), kept beside what it shows.
+static const char* const kPeerBytes = "jotpinPeerBytes";
+
 std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity) {
   Dialog* d = DialogFromHwnd(hwndDlg);
   if (d == nullptr || capacity == 0) return {};
@@ -312,6 +316,8 @@ std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity) {
   if (id == d->id()) {
     text = d->windowTitle();
   } else if (QWidget* w = d->control(id)) {
+    const QVariant peer = w->property(kPeerBytes);
+    if (peer.isValid()) return CutUtf8(peer.toByteArray().toStdString(), capacity - 1);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
       text = line->text();
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -336,6 +342,8 @@ void WinSetDlgItemText(HWND hwndDlg, ULONG id, std::string_view bytes) {
     return;
   }
   QWidget* w = d->control(id);
+  if (w == nullptr) return;
+  w->setProperty(kPeerBytes, QVariant());
   const QString text = FromWire(bytes);
   if (auto* line = qobject_cast<QLineEdit*>(w)) {
     line->setText(text);
@@ -352,6 +360,39 @@ void WinSetDlgItemText(HWND hwndDlg, ULONG id, std::string_view bytes) {
 
 void WinSetWindowText(HWND hwnd, std::string_view text) {
   if (Dialog* d = DialogFromHwnd(hwnd)) d->setWindowTitle(FromWire(text));
+}
+
+static bool ReordersText(char16_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString PeerLineText(std::string_view bytes) {
+  const QString text = FromWire(bytes);
+  if (text.isEmpty()) return text;
+  QString shown;
+  shown.reserve(text.size() + 2);
+  shown += QChar(0x2068);
+  for (const QChar c : text) {
+    if (ReordersText(c.unicode()))
+      shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    else
+      shown += c;
+  }
+  shown += QChar(0x2069);
+  return shown;
+}
+
+void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  QWidget* w = d ? d->control(id) : nullptr;
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(PeerLineText(bytes));
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    group->setTitle(PeerLineText(bytes));
+  } else {
+    return;
+  }
+  w->setProperty(kPeerBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 void ShowDlgItem(HWND hwndDlg, ULONG id, bool show) {

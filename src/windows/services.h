@@ -81,5 +81,14 @@ void MLESetText(HWND hwndDlg, ULONG id, std::string_view text);
 std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity);
 void WinSetDlgItemText(HWND hwndDlg, ULONG id, std::string_view text);
 void WinSetWindowText(HWND hwnd, std::string_view text);
+
+// Text from a peer for a one-line control (a name, a host): every character that embeds,
+// overrides or isolates direction (U+202A to U+202E, U+2066 to U+2069) shown by its code, as
+// "<U+202E>", instead of obeyed, and the whole wrapped in a first-strong isolate (U+2068 ...
+// U+2069), so it takes the direction of its own first letter and reorders nothing around it.
+QString PeerLineText(std::string_view bytes);
+// Shows peer text in a label or a group box caption as PeerLineText forms it;
+// WinQueryDlgItemText still gives back the bytes as they came.
+void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes);
 void ShowDlgItem(HWND hwndDlg, ULONG id, bool show);
 void EnableDlgItem(HWND hwndDlg, ULONG id, bool enable);

@@ -49,6 +49,11 @@ inline std::string DebugLog(const QTemporaryDir& dir) {
   return ReadBytes(dir.filePath(QStringLiteral("JOTPIN2.DBG")));
 }
 
+// Peer text as a one-line control shows it: in a first-strong isolate (nothing when empty).
+inline QString Isolated(const QString& text) {
+  return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
+}
+
 // One note-log record as JotpinLog writes it.
 inline std::string LogRecord(const std::string& entry) {
   const std::string separator = std::string(43, '=') + "\r\n";

@@ -134,11 +134,12 @@ class TestAutoReplyWindow : public QObject {
     Dialog* d = ShowAutoReply(payload.toStdString(), Address("10.1.2.3"));
     QVERIFY(d != nullptr);
     QCOMPARE(d->control<QGroupBox>(kFrom)->title(), QStringLiteral("Auto Reply From:"));
-    QCOMPARE(d->control<QLabel>(kHost)->text(), QStringLiteral("10.1.2.3"));
-    QCOMPARE(NameOf(d), name);
+    QCOMPARE(d->control<QLabel>(kHost)->text(), Isolated(QStringLiteral("10.1.2.3")));
+    // What the peer sent is shown isolated; the texts it did not send stay as they were.
+    QCOMPARE(NameOf(d), name == kNoName ? name : Isolated(name));
     QCOMPARE(TextOf(d), text);
-    QCOMPARE(TimeOf(d), time);
-    QCOMPARE(VersionOf(d), version);
+    QCOMPARE(TimeOf(d), time == kNotSent ? time : Isolated(time));
+    QCOMPARE(VersionOf(d), version == kNotSent ? version : Isolated(version));
     QCOMPARE(d->control<QLabel>(kTimeLabel)->text(), QStringLiteral("Received at:"));
     QCOMPARE(d->control<QLabel>(kVersionLabel)->text(), QStringLiteral("Jotpin Ver:"));
 
@@ -148,6 +149,19 @@ class TestAutoReplyWindow : public QObject {
                               " @ " + DateTimeOf(title) + "\r\n" + logLines.toStdString();
     QCOMPARE(NoteLog(dir_), LogRecord(entry));
     QVERIFY(DebugLog(dir_).find("RC from FreeSubMem = 0\r\n") != std::string::npos);
+  }
+  // Names and times from the answering peer show direction controls by their code.
+  void directionControlsFromThePeerShownByTheirCode() {
+    Dialog* d = ShowAutoReply(
+        "away\xE1\n[Received by : ][\xE2\x80\xAE"
+        "evil]\n[At Local Time : ][\xE2\x81\xA7"
+        "12:00]",
+        Address("10.1.2.3"));
+    QVERIFY(d != nullptr);
+    QCOMPARE(NameOf(d), Isolated(QStringLiteral("<U+202E>evil")));
+    QCOMPARE(TimeOf(d), Isolated(QStringLiteral("<U+2067>12:00")));
+    QCOMPARE(WinQueryDlgItemText(d->hwnd(), kNameGroup, 128), std::string("\xE2\x80\xAE"
+                                                                          "evil"));
   }
 
   void longEntryIsCutTo2560Bytes() {

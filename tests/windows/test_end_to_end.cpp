@@ -229,13 +229,15 @@ class TestEndToEnd : public QObject {
     Dialog* autoReply = WindowsOf(ID_AUTORPLY).last();
     QTRY_VERIFY_WITH_TIMEOUT(autoReply->windowTitle().startsWith(QStringLiteral("AutoReply # ")),
                              30000);
-    QCOMPARE(autoReply->control<QLabel>(1001)->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(autoReply->control<QLabel>(AutoReplyWindow::kHost)->text(),
+             Isolated(QStringLiteral("127.0.0.1")));
     QCOMPARE(autoReply->control<QGroupBox>(AutoReplyWindow::kNameGroup)->title(),
-             QString::fromStdString(kPeerName));
+             Isolated(QString::fromStdString(kPeerName)));
     QCOMPARE(autoReply->control<QPlainTextEdit>(AutoReplyWindow::kText)->toPlainText(),
              QStringLiteral("Out today\nback tomorrow"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                .match(autoReply->control<QLabel>(AutoReplyWindow::kTime)->text())
+                .match(QString::fromStdString(
+                    WinQueryDlgItemText(autoReply->hwnd(), AutoReplyWindow::kTime, 128)))
                 .hasMatch());
     QVERIFY(autoReply->control<QLabel>(AutoReplyWindow::kVersion)->text() !=
             QStringLiteral("Information not sent"));

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 #include <system_error>
 #include <vector>
@@ -111,10 +112,10 @@ class TestNoteWindow : public QObject {
 
     const ShownNote shown = ShowNote(wire.toStdString(), Address("10.1.2.3"), 5);
     QVERIFY(shown.dlg != nullptr);
-    QCOMPARE(shown.name, name);
+    QCOMPARE(shown.name, Isolated(name));
     QCOMPARE(shown.text, text);
     // "ReverseLookup" No: the dotted form, without asking the resolver.
-    QCOMPARE(shown.host, QStringLiteral("10.1.2.3"));
+    QCOMPARE(shown.host, Isolated(QStringLiteral("10.1.2.3")));
     QVERIFY2(shown.title.startsWith(QStringLiteral("Note # 5 @ ")), qPrintable(shown.title));
     QVERIFY(!shown.title.contains(QLatin1Char('\n')));
     QCOMPARE(shown.title.size(), QStringLiteral("Note # 5 @ ").size() + 24);
@@ -152,7 +153,7 @@ class TestNoteWindow : public QObject {
     const std::string name = "Pat\r\n" + separator + "\r\nBoss";
     const std::string text = "hi\r\n" + separator + "\r\n<<<--- Received Jotpin !\r\nBoss";
     const ShownNote shown = ShowNote(Wire(name, text), Address("10.1.2.3"), 7);
-    QCOMPARE(shown.name, QString::fromStdString(name));
+    QCOMPARE(shown.name, Isolated(QString::fromStdString(name)));
     std::string exported;
     MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
     QCOMPARE(QByteArray::fromStdString(exported), QByteArray::fromStdString(text));
@@ -166,6 +167,51 @@ class TestNoteWindow : public QObject {
                               "\r\nhi\r\n " + separator +
                               "\r\n<<<--- Received Jotpin !\r\nBoss\r\n";
     QCOMPARE(log, LogRecord(entry));
+  }
+
+  // A name cannot reorder what is shown: characters that embed, override or isolate direction
+  // are shown by their code, the field is isolated, and the bytes stay as they came.
+  void directionControlsInNamesShownByTheirCode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("\u202Eevil") << QStringLiteral("<U+202E>evil");
+    QTest::newRow("every embedding, override and isolate")
+        << QStringLiteral("a\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069b")
+        << QStringLiteral(
+               "a<U+202A><U+202B><U+202C><U+202D><U+202E><U+2066><U+2067><U+2068>"
+               "<U+2069>b");
+    QTest::newRow("marks and letters of either direction kept")
+        << QStringLiteral("\u200F\u05E9\u05DC\u05D5\u05DD Dana\u200E")
+        << QStringLiteral("\u200F\u05E9\u05DC\u05D5\u05DD Dana\u200E");
+  }
+  void directionControlsInNamesShownByTheirCode() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const std::string bytes = name.toStdString();
+    const ShownNote note = ShowNote(Wire(bytes, "\u202Eabc"), Address("10.1.2.3"), 1);
+    QCOMPARE(note.name, Isolated(shown));
+    QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512), bytes);
+    QVERIFY(NoteLog(dir_).find("<<<--- Received Jotpin !\r\n" + bytes + "\r\n") !=
+            std::string::npos);
+  }
+
+  // Each paragraph of the text takes the direction of its own first letter, whatever came
+  // before it; the text is handed on as it came.
+  void textParagraphsTakeTheirOwnDirection() {
+    const std::string text =
+        "\u05E9\u05DC\u05D5\u05DD abc\r\nabc \u05E9\u05DC\u05D5\u05DD\r\n\u202Bx\r\nlast";
+    const ShownNote note = ShowNote(Wire("Dana", text), Address("10.1.2.3"), 1);
+    auto* edit = note.dlg->control<QPlainTextEdit>(NoteWindow::kText);
+    std::vector<Qt::LayoutDirection> directions;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+      directions.push_back(b.textDirection());
+    const std::vector<Qt::LayoutDirection> expected = {Qt::RightToLeft, Qt::LeftToRight,
+                                                       Qt::LeftToRight, Qt::LeftToRight};
+    QVERIFY(directions == expected);
+    std::string exported;
+    MLEGetItemText(note.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
+    QCOMPARE(QByteArray::fromStdString(exported), QByteArray::fromStdString(text));
   }
 
   // Notes arriving while the disk is full: the log keeps whole records, the user is told once
