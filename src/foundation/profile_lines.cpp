@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -173,20 +171,16 @@ int LoadLines(const std::string& fileName, Lines& lines) {
 }
 
 std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) {
-  std::string target = fileName;
+  // Replace the file a link names, not the link.
+  const std::string target = ProfileTarget(fileName);
   // A new profile gets the usual mode for new files (the umask applies); a rewritten one keeps
   // its own.
   bool exists = false;
   mode_t mode = 0666;
   struct stat st {};
-  if (::lstat(fileName.c_str(), &st) == 0) {
+  if (::stat(target.c_str(), &st) == 0) {
     exists = true;
-    if (S_ISLNK(st.st_mode)) {  // replace the file the link names, not the link
-      char resolved[PATH_MAX];
-      if (::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
-      if (::stat(target.c_str(), &st) != 0) exists = false;
-    }
-    if (exists) mode = st.st_mode & 07777;
+    mode = st.st_mode & 07777;
   }
 
   std::string temp;
