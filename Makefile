@@ -4,10 +4,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins \
   libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-  xvfb xauth xdotool openbox x11-utils
+  xvfb xauth xdotool openbox x11-utils \
+  qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build deps bench fuzz clean install uninstall package
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -53,6 +54,30 @@ fuzz:
 	@for p in clang-14 libclang-rt-14-dev; do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; fi
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+# CMake's install rules under PREFIX, staged in DESTDIR when given; sudo only when the target
+# folder is not writable. The list of installed files (DESTDIR included) is kept for uninstall.
+PREFIX ?= /usr/local
+DESTDIR ?=
+MANIFEST = $(BUILD)/jotpin2-install-manifest.txt
+install: build
+	@d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+	if [ -w "$$d" ]; then s=; else s="$(SUDO)"; fi; \
+	$$s env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" && \
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(MANIFEST)
+
+uninstall:
+	@[ -f $(MANIFEST) ] || { echo "uninstall: $(MANIFEST) not found (make install writes it)"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do \
+	  [ -n "$$f" ] || continue; [ -e "$$f" ] || [ -L "$$f" ] || continue; \
+	  if [ -w "$$(dirname "$$f")" ]; then rm -f -- "$$f"; else $(SUDO) rm -f -- "$$f"; fi && echo "Removed $$f"; \
+	done < $(MANIFEST)
+	rm -f $(MANIFEST)
+
+# A Debian package in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake
+	@ls $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

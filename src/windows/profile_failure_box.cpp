@@ -18,12 +18,14 @@ void ShowProfileFailures() {
   SetProfileFailureHandler([](const std::string& file, const std::string& reason) {
     const QString text =
         ProfileFailureText(QString::fromLocal8Bit(file), QString::fromLocal8Bit(reason));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
     // Queued: the window that wrote finishes its work (a closing notebook writes page after
     // page) before the box takes the user's attention.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        app,
         [text] {
-          WinMessageBox(HWND_DESKTOP, text, QStringLiteral("Jotpin/2"), 0,
+          WinMessageBox(HWND_DESKTOP, text, QStringLiteral("Profile Not Written"), 0,
                         MB_OK | MB_INFORMATION | MB_MOVEABLE);
         },
         Qt::QueuedConnection);

@@ -122,6 +122,8 @@ int ConnectLoopback(unsigned short port) {
   return s;
 }
 
+}  // namespace
+
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -136,7 +138,30 @@ std::string FindOnPath(const std::string& name) {
   return {};
 }
 
-}  // namespace
+CommandResult RunCommand(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env,
+                         std::chrono::seconds timeout) {
+  CommandResult result;
+  if (args.empty()) return result;
+  const std::string path = args[0].find('/') != std::string::npos ? args[0] : FindOnPath(args[0]);
+  if (path.empty()) return result;
+  auto all = CurrentEnvironment();
+  for (const auto& [k, v] : env) all[k] = v;
+  TempDir out;
+  SpawnOptions options;
+  options.standardOutput = out.file("out");
+  options.standardError = out.file("err");
+  const pid_t pid = Spawn(path, args, all, options);
+  if (pid <= 0) return result;
+  if (const auto code = WaitBounded(pid, timeout)) {
+    result.code = *code;
+  } else {
+    StopProcess(pid, std::chrono::seconds(5));
+  }
+  result.out = ReadFileBytes(out.file("out"));
+  result.err = ReadFileBytes(out.file("err"));
+  return result;
+}
 
 std::string NoteWire(std::string_view name, std::string_view text) {
   char length[16];
@@ -217,14 +242,15 @@ void Program::unsetEnv(const std::string& name) {
 
 bool Program::start(const std::vector<std::string>& args, const std::optional<std::string>& argv0) {
   if (pid_ > 0) return false;
-  std::vector<std::string> all{argv0.value_or(binary_)};
+  std::vector<std::string> all = command_;
+  if (all.empty()) all.push_back(argv0.value_or(binary_));
   all.insert(all.end(), args.begin(), args.end());
   SpawnOptions options;
   options.workingDirectory = workingDirectory_.empty() ? dir_.path().string() : workingDirectory_;
   options.standardOutput = dir_.file("stdout.txt");
   options.standardError = dir_.file("stderr.txt");
   exitCode_.reset();
-  pid_ = Spawn(binary_, all, env_, options);
+  pid_ = Spawn(command_.empty() ? binary_ : command_[0], all, env_, options);
   return pid_ > 0;
 }
 

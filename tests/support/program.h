@@ -25,6 +25,20 @@ std::string SendRawNote(unsigned short port, std::string_view bytes,
 // True when something accepts connections on 127.0.0.1:port right now.
 bool CanConnect(unsigned short port);
 
+// The full path of a program found on PATH, or "".
+std::string FindOnPath(const std::string& name);
+
+struct CommandResult {
+  int code = -1;  // exit code (128 + signal), -1 when it could not run or did not end in time
+  std::string out;
+  std::string err;
+};
+// Runs a command (args[0] found on PATH unless it holds a '/') with this process's environment
+// plus `env`, and waits for it at most `timeout` (then it is stopped).
+CommandResult RunCommand(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env = {},
+                         std::chrono::seconds timeout = std::chrono::seconds(120));
+
 class Program {
  public:
   // Copies the program named by JOTPIN2_BIN into a fresh temporary folder (or into `subfolder`
@@ -42,6 +56,10 @@ class Program {
   // The copied program's path, and a path beside it.
   const std::string& binary() const { return binary_; }
   std::string besideProgram(const std::string& name) const;
+
+  // Starts `command` (its first element a path) instead of the copy, the arguments of start()
+  // after it: another program, or the copy through a launcher such as setpriv.
+  void runInstead(std::vector<std::string> command) { command_ = std::move(command); }
 
   void setEnv(const std::string& name, const std::string& value);
   void unsetEnv(const std::string& name);
@@ -76,6 +94,7 @@ class Program {
   std::string binary_;
   std::map<std::string, std::string> env_;
   std::string workingDirectory_;
+  std::vector<std::string> command_;
   pid_t pid_ = -1;
   std::optional<int> exitCode_;
 };

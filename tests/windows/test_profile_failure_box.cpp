@@ -30,7 +30,7 @@ class TestProfileFailureBox : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     const auto box = MessageBoxSeam::shown().front();
-    QCOMPARE(box.title, QStringLiteral("Jotpin/2"));
+    QCOMPARE(box.title, QStringLiteral("Profile Not Written"));
     QCOMPARE(box.text, ProfileFailureText(QString::fromStdString(profile),
                                           QStringLiteral("No such file or directory")));
     QVERIFY(box.text.contains(QString::fromStdString(profile)));

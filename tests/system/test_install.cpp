@@ -1,0 +1,282 @@
+// The program installed as a user gets it: into a scratch prefix with the project's install
+// rules, or from its Debian package, then started as an ordinary user (nobody) from another
+// folder. Its files land in that user's XDG folders; a writable copy keeps them beside itself;
+// the desktop entry, metainfo, man page and icons pass their validators.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// The build folder: the program is built at its top.
+std::string BuildDir() {
+  const char* bin = std::getenv("JOTPIN2_BIN");
+  return bin != nullptr ? fs::path(bin).parent_path().string() : "";
+}
+
+// The project installed with `cmake --install` into a fresh prefix that every user may read.
+struct ScratchInstall {
+  TempDir dir;
+  std::string prefix = dir.file("prefix");
+  CommandResult result;
+
+  ScratchInstall() {
+    fs::permissions(dir.path(), fs::perms(0755));
+    EXPECT_TRUE(fs::exists(BuildDir() + "/cmake_install.cmake")) << BuildDir();
+    result = RunCommand({"cmake", "--install", BuildDir(), "--prefix", prefix});
+  }
+  bool ok() const { return result.code == 0; }
+  std::string path(const std::string& inPrefix) const { return prefix + "/" + inPrefix; }
+};
+
+// Why a program cannot be run as nobody here; empty when it can.
+std::string WhyNotAsNobody() {
+  if (::geteuid() != 0) return "not root: cannot start a program as nobody";
+  if (FindOnPath("setpriv").empty()) return "setpriv is not installed (util-linux)";
+  return {};
+}
+
+// A home of nobody's own, with its XDG folders named in the environment of the program.
+struct NobodysHome {
+  TempDir dir;
+  std::string home = dir.file("home");
+  std::string config = home + "/config";
+  std::string state = home + "/state";
+  std::string elsewhere = dir.file("elsewhere");  // the working folder
+
+  NobodysHome() {
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directories(home);
+    fs::create_directories(elsewhere);
+    EXPECT_EQ(::chown(home.c_str(), kNobody, kNogroup), 0);
+    EXPECT_EQ(::chown(elsewhere.c_str(), kNobody, kNogroup), 0);
+  }
+
+  // Starts the program as nobody with this home and its XDG folders.
+  void prepare(Program& program, const std::string& binary) {
+    program.runInstead({FindOnPath("setpriv"), "--reuid=" + std::to_string(kNobody),
+                        "--regid=" + std::to_string(kNogroup), "--clear-groups", binary});
+    program.setEnv("HOME", home);
+    program.setEnv("XDG_CONFIG_HOME", config);
+    program.setEnv("XDG_STATE_HOME", state);
+    program.unsetEnv("XDG_RUNTIME_DIR");
+    program.setWorkingDirectory(elsewhere);
+  }
+};
+
+std::string Section(const std::string& name, const std::string& entries) {
+  return "[" + name + "]\r\n" + entries + "\r\n";
+}
+
+// A profile that names the user and switches both logs on, in the section of the port.
+std::string StartingProfile(unsigned short port) {
+  return Section("Jotpin/2_" + std::to_string(port),
+                 "  MyName=Installed Test\r\n  DebugLog=Yes\r\n  LogJotpin=Yes\r\n");
+}
+
+// Polls until the file holds the text (bounded).
+bool WaitForText(const std::string& path, const std::string& text) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    if (ReadFileBytes(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+uid_t OwnerOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+// The installed program at `binary` (in a folder nobody cannot write), run as nobody from
+// another folder, answers a note and keeps its profile and logs in nobody's XDG folders; the
+// profile beside the program was its starting profile.
+void ExpectInstalledRunUsesXdgFolders(const std::string& binary) {
+  NobodysHome user;
+  const unsigned short port = FreeLoopbackPort();
+  const std::string beside = fs::path(binary).parent_path().string() + "/Jotpin2.INI";
+  WriteFileBytes(beside, StartingProfile(port));
+  fs::permissions(beside, fs::perms(0644));
+
+  Program program;
+  user.prepare(program, binary);
+  ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
+  ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
+  EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "Installed and listening?")), "OK\r\n");
+
+  const std::string noteLog = user.state + "/jotpin2/JOTPIN2.LOG";
+  EXPECT_TRUE(WaitForText(noteLog, "Installed and listening?")) << ReadFileBytes(noteLog);
+  EXPECT_TRUE(WaitForText(user.state + "/jotpin2/JOTPIN2.DBG", "Recv"));
+  const std::string profile = user.config + "/jotpin2/Jotpin2.INI";
+  EXPECT_EQ(ReadFileBytes(profile), StartingProfile(port));
+  for (const std::string& folder : {user.config + "/jotpin2", user.state + "/jotpin2"}) {
+    EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+    EXPECT_EQ(OwnerOf(folder), kNobody) << folder;
+  }
+  EXPECT_EQ(OwnerOf(profile), kNobody);
+  EXPECT_TRUE(fs::is_empty(user.elsewhere));
+  EXPECT_FALSE(fs::exists(fs::path(binary).parent_path() / "JOTPIN2.LOG"));
+  EXPECT_TRUE(program.running());
+  program.stop();
+}
+
+TEST(Install, InstalledProgramRunAsAUserKeepsItsFilesInTheXdgFolders) {
+  if (const std::string why = WhyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
+  ScratchInstall install;
+  ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
+  const std::string binary = install.path("bin/jotpin2");
+  ASSERT_TRUE(fs::exists(binary));
+  ExpectInstalledRunUsesXdgFolders(binary);
+}
+
+// A copy of the installed program in a folder of the user's own keeps its files beside it and
+// leaves the XDG folders alone.
+TEST(Install, AWritableCopyKeepsItsFilesBesideItself) {
+  if (const std::string why = WhyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
+  ScratchInstall install;
+  ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
+  NobodysHome user;
+  const std::string copyFolder = user.home + "/portable";
+  fs::create_directories(copyFolder);
+  const std::string binary = copyFolder + "/jotpin2";
+  fs::copy_file(install.path("bin/jotpin2"), binary);
+  const unsigned short port = FreeLoopbackPort();
+  WriteFileBytes(copyFolder + "/Jotpin2.INI", StartingProfile(port));
+  for (const auto& p : {copyFolder, binary, copyFolder + "/Jotpin2.INI"})
+    ASSERT_EQ(::chown(p.c_str(), kNobody, kNogroup), 0) << p;
+
+  Program program;
+  user.prepare(program, binary);
+  ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
+  ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
+  EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "A portable copy")), "OK\r\n");
+  EXPECT_TRUE(WaitForText(copyFolder + "/JOTPIN2.LOG", "A portable copy"));
+  EXPECT_TRUE(WaitForText(copyFolder + "/JOTPIN2.DBG", "Recv"));
+  EXPECT_FALSE(fs::exists(user.config + "/jotpin2"));
+  EXPECT_FALSE(fs::exists(user.state + "/jotpin2"));
+  EXPECT_TRUE(fs::is_empty(user.elsewhere));
+}
+
+// The installed files a desktop reads, each checked by its own tool.
+TEST(Install, DesktopEntryMetainfoManPageAndIconsPassTheirChecks) {
+  ScratchInstall install;
+  ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
+  const std::string desktop = install.path("share/applications/jotpin2.desktop");
+  const std::string metainfo = install.path("share/metainfo/org.jotpin.Jotpin2.metainfo.xml");
+  const std::string man = install.path("share/man/man1/jotpin2.1.gz");
+  for (const auto& f : {desktop, metainfo, man}) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(install.path("share/icons/hicolor/scalable/apps/jotpin2.svg")));
+
+  std::vector<std::string> skipped;
+  if (FindOnPath("desktop-file-validate").empty()) {
+    skipped.push_back("desktop-file-validate (desktop-file-utils)");
+  } else {
+    const CommandResult r = RunCommand({"desktop-file-validate", desktop});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out + r.err, "");
+  }
+  if (FindOnPath("appstreamcli").empty()) {
+    skipped.push_back("appstreamcli (appstream)");
+  } else {
+    const CommandResult r = RunCommand({"appstreamcli", "validate", "--no-net", metainfo});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Validation was successful"), std::string::npos) << r.out;
+  }
+  if (FindOnPath("man").empty()) {
+    skipped.push_back("man (man-db)");
+  } else {
+    const CommandResult r = RunCommand({"man", "--warnings", "-l", man},
+                                       {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");  // no warnings from the formatter
+    for (const char* part : {"SYNOPSIS", "OPTIONS", "FILES", "ENVIRONMENT", "EXIT STATUS", "6711",
+                             "XDG_CONFIG_HOME", "--version"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  if (FindOnPath("rsvg-convert").empty()) {
+    skipped.push_back("rsvg-convert (librsvg2-bin): no PNG icons were made");
+  } else {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+      const std::string s = std::to_string(size);
+      const std::string png =
+          ReadFileBytes(install.path("share/icons/hicolor/" + s + "x" + s + "/apps/jotpin2.png"));
+      ASSERT_GT(png.size(), 24u) << size;
+      EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+      // IHDR: width and height, big-endian, at bytes 16 and 20.
+      auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(png[i]) << 24) |
+               (static_cast<unsigned char>(png[i + 1]) << 16) |
+               (static_cast<unsigned char>(png[i + 2]) << 8) |
+               static_cast<unsigned char>(png[i + 3]);
+      };
+      EXPECT_EQ(at(16), static_cast<unsigned>(size));
+      EXPECT_EQ(at(20), static_cast<unsigned>(size));
+    }
+  }
+  if (!skipped.empty()) {
+    std::string what;
+    for (const auto& s : skipped) what += " " + s;
+    GTEST_SKIP() << "not checked, tool missing:" << what;
+  }
+}
+
+// The Debian package, unpacked into a scratch root (as dpkg -i would place it, without touching
+// this machine's package database): its dependencies come from the binaries, lintian finds no
+// error, and its program, run as nobody, answers a note with its files in the XDG folders.
+TEST(Install, DebianPackageUnpacksToARunningProgram) {
+  for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
+    if (FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+  if (const std::string why = WhyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
+  TempDir out;
+  const CommandResult built = RunCommand(
+      {"cpack", "--config", BuildDir() + "/CPackConfig.cmake", "-B", out.path().string()}, {},
+      std::chrono::seconds(300));
+  ASSERT_EQ(built.code, 0) << built.out << built.err;
+  std::string deb;
+  for (const auto& e : fs::directory_iterator(out.path()))
+    if (e.path().extension() == ".deb") deb = e.path().string();
+  ASSERT_FALSE(deb.empty()) << built.out;
+
+  const CommandResult depends = RunCommand({"dpkg-deb", "--field", deb, "Depends"});
+  EXPECT_NE(depends.out.find("libqt6widgets6"), std::string::npos) << depends.out;
+  EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
+
+  if (!FindOnPath("lintian").empty()) {
+    const CommandResult lint =
+        RunCommand({"lintian", "--allow-root", deb}, {}, std::chrono::seconds(300));
+    EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out << lint.err;
+  }
+
+  TempDir root;
+  fs::permissions(root.path(), fs::perms(0755));
+  const CommandResult unpacked = RunCommand({"dpkg-deb", "-x", deb, root.path().string()});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+  for (const char* f : {"usr/share/applications/jotpin2.desktop", "usr/share/man/man1/jotpin2.1.gz",
+                        "usr/share/doc/jotpin2/copyright"})
+    EXPECT_TRUE(fs::exists(root.path() / f)) << f;
+  ExpectInstalledRunUsesXdgFolders((root.path() / "usr/bin/jotpin2").string());
+}
+
+}  // namespace
