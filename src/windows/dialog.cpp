@@ -217,12 +217,10 @@ void Dialog::dismissAndDestroy(ULONG result) {
   dispatch(WM_DESTROY, 0, 0);
   destroyed_ = true;
   liveIndex().remove(this);
-  const HWND h = hwnd_;
   WinUnregisterTarget(hwnd_);
   hwnd_ = 0;
   for (auto it = timers_.cbegin(); it != timers_.cend(); ++it) killTimer(it.key());
   timers_.clear();
-  emit destroyedWindow(h);
   deleteLater();
 }
 
@@ -379,10 +377,6 @@ ULONG WinProcessDlg(HWND hwnd) {
   d->exec();
   if (guard) QObject::disconnect(d, &QDialog::finished, d, nullptr);
   return result;
-}
-
-void WinDismissDlg(HWND hwnd, ULONG result) {
-  if (Dialog* d = DialogFromHwnd(hwnd)) d->done(static_cast<int>(result));
 }
 
 void WinDestroyWindow(HWND hwnd) {

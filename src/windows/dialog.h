@@ -74,9 +74,6 @@ class Dialog : public QDialog, public MessageTarget {
 
   void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
- signals:
-  void destroyedWindow(HWND hwnd);
-
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -120,7 +117,6 @@ QList<Dialog*> LiveDialogs();
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 // Runs the window modally until it is dismissed; returns the dismissal result (2 on close).
 ULONG WinProcessDlg(HWND hwnd);
-void WinDismissDlg(HWND hwnd, ULONG result);
 void WinDestroyWindow(HWND hwnd);
 
 // Modal windows are tested by a callback queued before the modal run starts: the next

@@ -16,15 +16,12 @@ using DialogResult = std::optional<MRESULT>;
 inline constexpr std::nullopt_t kDefaultHandling = std::nullopt;
 
 constexpr HWND HWND_DESKTOP = 1;
-constexpr HWND HWND_OBJECT = 2;
 
-constexpr ULONG WM_NULL = 0x0000;
 constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_MOVE = 0x0006;
 constexpr ULONG WM_COMMAND = 0x0020;
 constexpr ULONG WM_TIMER = 0x0024;
 constexpr ULONG WM_CLOSE = 0x0029;
-constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_CONTROL = 0x0030;
 constexpr ULONG WM_INITDLG = 0x003B;
 constexpr ULONG WM_MINMAXFRAME = 0x0046;
@@ -39,23 +36,14 @@ constexpr USHORT DID_CANCEL = 2;
 
 // Control notification codes (high word of WM_CONTROL's mp1).
 constexpr USHORT BN_CLICKED = 1;
-constexpr USHORT BN_DBLCLICKED = 2;
-constexpr USHORT EN_CHANGE = 4;
-constexpr USHORT LN_SELECT = 1;
-constexpr USHORT LN_ENTER = 5;
 constexpr USHORT SPBN_CHANGE = 0x20F;
 constexpr USHORT CN_EMPHASIS = 4;
 constexpr USHORT CN_ENTER = 7;
 constexpr USHORT BKN_PAGESELECTED = 130;
 
 // Window-position flags.
-constexpr ULONG SWP_SIZE = 0x0001;
-constexpr ULONG SWP_MOVE = 0x0002;
-constexpr ULONG SWP_ZORDER = 0x0004;
 constexpr ULONG SWP_SHOW = 0x0008;
 constexpr ULONG SWP_HIDE = 0x0010;
-constexpr ULONG SWP_ACTIVATE = 0x0080;
-constexpr ULONG SWP_DEACTIVATE = 0x0100;
 constexpr ULONG SWP_MINIMIZE = 0x0400;
 constexpr ULONG SWP_MAXIMIZE = 0x0800;
 constexpr ULONG SWP_RESTORE = 0x1000;
@@ -76,7 +64,6 @@ constexpr ULONG MB_OK = 0x0000;
 constexpr ULONG MB_YESNO = 0x0004;
 constexpr ULONG MB_INFORMATION = 0x0030;
 constexpr ULONG MB_MOVEABLE = 0x4000;
-constexpr ULONG MB_HELP = 0x2000;
 constexpr ULONG MBID_OK = 1;
 constexpr ULONG MBID_YES = 6;
 constexpr ULONG MBID_NO = 7;
