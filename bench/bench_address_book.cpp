@@ -17,11 +17,11 @@
 #include "foundation/profile.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
 #include "notebook/page_names.h"
 #include "support/support.h"
+#include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/name_list.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
 #include "notebook/option_page.h"
 #include "notebook/page_names.h"
+#include "windows/address_book.h"
+#include "windows/name_list.h"
 #include "windows/services.h"
 
 using namespace NamesPage;

@@ -6,9 +6,9 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
-#include "notebook/address_book.h"
 #include "notebook/option_page.h"
 #include "notebook/page_user.h"
+#include "windows/address_book.h"
 #include "windows/services.h"
 
 using namespace UserPage;

@@ -1,4 +1,4 @@
-#include "notebook/address_book.h"
+#include "windows/address_book.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -14,8 +14,8 @@
 #include "foundation/profile_failure.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
-#include "notebook/name_list.h"
 #include "windows/dialog.h"
+#include "windows/name_list.h"
 #include "windows/services.h"
 
 char gNoText[1] = {'\0'};

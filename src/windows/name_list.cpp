@@ -1,4 +1,4 @@
-#include "notebook/name_list.h"
+#include "windows/name_list.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -10,7 +10,7 @@
 #include <QTreeView>
 #include <vector>
 
-#include "notebook/address_book.h"
+#include "windows/address_book.h"
 
 class NameListModel;
 

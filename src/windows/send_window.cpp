@@ -14,10 +14,10 @@
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/status.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
 #include "platform/clock.h"
+#include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/name_list.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
 

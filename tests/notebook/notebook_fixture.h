@@ -162,19 +162,4 @@ inline const std::vector<ULONG>& PageOrder() {
   return order;
 }
 
-// Tests run with a private window-position store.
-inline void PrivateConfigHome() {
-  static QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-}
-
 }  // namespace nb
-
-// QTEST_MAIN with the private configuration folder set before the application exists.
-#define NOTEBOOK_TEST_MAIN(TestClass)     \
-  int main(int argc, char** argv) {       \
-    nb::PrivateConfigHome();              \
-    QApplication app(argc, argv);         \
-    TestClass tc;                         \
-    return QTest::qExec(&tc, argc, argv); \
-  }

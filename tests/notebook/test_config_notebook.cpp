@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "notebook_fixture.h"
+#include "support/qt_test_main.h"
 
 using namespace nb;
 
@@ -260,5 +261,5 @@ class TestConfigNotebook : public QObject {
   }
 };
 
-NOTEBOOK_TEST_MAIN(TestConfigNotebook)
+JOTPIN_QTEST_MAIN(TestConfigNotebook)
 #include "test_config_notebook.moc"

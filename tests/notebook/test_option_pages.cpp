@@ -7,6 +7,7 @@
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "notebook_fixture.h"
+#include "support/qt_test_main.h"
 #include "windows/main_window.h"
 
 using namespace nb;
@@ -400,5 +401,5 @@ class TestOptionPages : public QObject {
   }
 };
 
-NOTEBOOK_TEST_MAIN(TestOptionPages)
+JOTPIN_QTEST_MAIN(TestOptionPages)
 #include "test_option_pages.moc"

@@ -4,10 +4,11 @@
 #include <QLineEdit>
 
 #include "network/hostnames.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
 #include "notebook/page_names.h"
 #include "notebook_fixture.h"
+#include "support/qt_test_main.h"
+#include "windows/address_book.h"
+#include "windows/name_list.h"
 
 using namespace nb;
 using namespace NamesPage;
@@ -442,5 +443,5 @@ class TestPageNames : public QObject {
   }
 };
 
-NOTEBOOK_TEST_MAIN(TestPageNames)
+JOTPIN_QTEST_MAIN(TestPageNames)
 #include "test_page_names.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "foundation/settings.h"
+#include "support/qt_test_main.h"
 #include "windows/about_window.h"
 #include "windows/dialog.h"
 
@@ -81,5 +82,5 @@ class TestAbout : public QObject {
   }
 };
 
-QTEST_MAIN(TestAbout)
+JOTPIN_QTEST_MAIN(TestAbout)
 #include "test_about.moc"

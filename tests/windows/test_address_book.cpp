@@ -17,10 +17,11 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
 #include "notebook/page_names.h"
+#include "support/qt_test_main.h"
+#include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/name_list.h"
 #include "windows/services.h"
 
 namespace {
@@ -600,12 +601,6 @@ class TestAddressBook : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication app(argc, argv);
-  TestAddressBook test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestAddressBook)
 
 #include "test_address_book.moc"

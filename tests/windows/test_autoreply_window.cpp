@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "network/messages.h"
+#include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
@@ -200,13 +201,6 @@ class TestAutoReplyWindow : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestAutoReplyWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestAutoReplyWindow)
 
 #include "test_autoreply_window.moc"

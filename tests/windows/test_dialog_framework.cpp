@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/qt_test_main.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 
@@ -373,13 +374,6 @@ class TestDialogFramework : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  // The window-position store lives under XDG_CONFIG_HOME: keep it out of the user's.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication app(argc, argv);
-  TestDialogFramework test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestDialogFramework)
 
 #include "test_dialog_framework.moc"

@@ -17,6 +17,7 @@
 #include "network/messages.h"
 #include "network/send.h"
 #include "support/program.h"
+#include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/main_window.h"
@@ -172,6 +173,8 @@ class TestEndToEnd : public QObject {
 
  private slots:
   void initTestCase() {
+    // The main window's close ends the run, as in the program, not the last window's.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (qEnvironmentVariableIsEmpty("JOTPIN2_BIN")) QSKIP("JOTPIN2_BIN names no program");
     QVERIFY(dir_.isValid());
     ownPort_ = FreeLoopbackPort();
@@ -304,14 +307,6 @@ class TestEndToEnd : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  TestEndToEnd test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestEndToEnd)
 
 #include "test_end_to_end.moc"

@@ -19,11 +19,12 @@
 #include "network/messages.h"
 #include "network/records.h"
 #include "network/status.h"
-#include "notebook/name_list.h"
+#include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
 #include "windows/handoff_support.h"
 #include "windows/main_window.h"
+#include "windows/name_list.h"
 #include "windows/note_test_support.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
@@ -33,13 +34,6 @@ using namespace notetest;
 using namespace MainWindow;
 
 namespace {
-
-// The window-position store lives under XDG_CONFIG_HOME, which must be set before Qt starts.
-const bool kConfigHomeSet = [] {
-  static QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  return true;
-}();
 
 QSettings PositionStore() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Jotpin"),
@@ -595,5 +589,5 @@ class TestMainWindow : public QObject {
   }
 };
 
-QTEST_MAIN(TestMainWindow)
+JOTPIN_QTEST_MAIN(TestMainWindow)
 #include "test_main_window.moc"

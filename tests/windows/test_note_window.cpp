@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "network/messages.h"
+#include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
 #include "windows/note_log_alert.h"
@@ -337,13 +338,6 @@ class TestNoteWindow : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestNoteWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestNoteWindow)
 
 #include "test_note_window.moc"

@@ -14,6 +14,7 @@
 #include "network/messages.h"
 #include "network/sender.h"
 #include "platform/queues.h"
+#include "support/qt_test_main.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
 #include "windows/reply_window.h"
@@ -287,13 +288,6 @@ class TestReplyWindow : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestReplyWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestReplyWindow)
 
 #include "test_reply_window.moc"

@@ -21,10 +21,11 @@
 #include "network/receive.h"
 #include "network/records.h"
 #include "network/sender.h"
-#include "notebook/address_book.h"
-#include "notebook/name_list.h"
+#include "support/qt_test_main.h"
 #include "support/support.h"
+#include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/name_list.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -386,12 +387,6 @@ class TestSendWindow : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication app(argc, argv);
-  TestSendWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestSendWindow)
 
 #include "test_send_window.moc"
