@@ -235,13 +235,6 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         PageToSelection(dlg, reinterpret_cast<const PAGESELECTNOTIFY*>(mp2));
       }
       return 0;
-    case WM_MINMAXFRAME: {
-      const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      const bool minimised = swp != nullptr && (swp->fl & SWP_MINIMIZE) != 0;
-      ShowDlgItem(hwnd, kDone, !minimised);
-      ShowDlgItem(hwnd, kList, !minimised);
-      return 0;
-    }
     case WM_CLOSE:
       CloseNotebook(dlg);
       break;  // then closed
@@ -284,6 +277,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   list->setFixedWidth(2 * cell.width() + frame);
   list->setMinimumHeight(3 * cell.height() + frame);
   dlg->addControl(kList, list);
+  dlg->hideWhileMinimized(kList);
 
   // Done comes before the pages among the frame's children, so Enter in the frame presses it
   // rather than a page's own default button.
@@ -291,6 +285,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   done->setFont(HelvFont(8));
   done->setDefault(true);
   dlg->addControl(kDone, done);
+  dlg->hideWhileMinimized(kDone);
 
   auto* book = new NotebookControl(dlg);
   book->setMinimumSize(DialogUnits(dlg, 234, 160));

@@ -117,11 +117,6 @@ DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == kClose) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;
-    case WM_MINMAXFRAME: {
-      const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
-      return 0;
-    }
   }
   return kDefaultHandling;
 }
@@ -175,6 +170,7 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kNameGroup, nameGroup);
   dlg->addControl(kText, text);
   dlg->addControl(kClose, close);
+  dlg->hideWhileMinimized(kClose);
   dlg->addControl(kTimeLabel, timeLabel);
   dlg->addControl(kVersionLabel, versionLabel);
   dlg->addControl(kTime, time);

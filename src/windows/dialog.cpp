@@ -145,6 +145,11 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
       return result;
     }
     default:
+      if (msg == WM_MINMAXFRAME && mp1 != 0) {
+        const bool minimized = (reinterpret_cast<const SWP*>(mp1)->fl & SWP_MINIMIZE) != 0;
+        for (ULONG id : hiddenWhileMinimized_)
+          if (QWidget* c = control(id)) c->setVisible(!minimized);
+      }
       if (const DialogResult result = procedure(msg, mp1, mp2)) return *result;
       // The window system's default handling: a close request closes the window.
       if (msg == WM_CLOSE) dismissAndDestroy(DID_CANCEL);

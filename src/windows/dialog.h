@@ -19,6 +19,8 @@
 //               and icon, and the help association; then the procedure
 //   WM_DESTROY  first the procedure; then the help association is dropped and the information
 //               block freed
+//   WM_MINMAXFRAME  first the controls marked hideWhileMinimized are hidden or shown; then the
+//               procedure
 //   others      the procedure; what it leaves to kDefaultHandling gets the default handling,
 //               which for WM_CLOSE destroys the window
 #include <QDialog>
@@ -56,6 +58,10 @@ class Dialog : public QDialog, public MessageTarget {
   T* control(ULONG id) const {
     return qobject_cast<T*>(control(id));
   }
+
+  // A control the framework hides while the window is minimised and shows again when it is not
+  // (on WM_MINMAXFRAME, before the procedure).
+  void hideWhileMinimized(ULONG id) { hiddenWhileMinimized_.append(id); }
 
   // The window's user word (its information block, or null).
   void* windowWord() const { return windowWord_; }
@@ -101,6 +107,7 @@ class Dialog : public QDialog, public MessageTarget {
   bool destroyed_ = false;
   bool initialized_ = false;
   QHash<ULONG, QWidget*> controls_;
+  QList<ULONG> hiddenWhileMinimized_;
   QHash<int, ULONG> timers_;  // Qt timer id -> window timer identifier
   Qt::WindowStates lastState_;
 };

@@ -120,11 +120,6 @@ DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
           break;
       }
       return 0;
-    case WM_MINMAXFRAME: {
-      const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      ShowDlgItem(hwnd, kClose, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
-      return 0;
-    }
   }
   return kDefaultHandling;
 }
@@ -174,6 +169,7 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kNameGroup, nameGroup);
   dlg->addControl(kText, text);
   dlg->addControl(kClose, close);
+  dlg->hideWhileMinimized(kClose);
   dlg->addControl(kReply, reply);
   dlg->addControl(kReplyInclude, replyInclude);
   close->setFocus();

@@ -113,11 +113,6 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return 0;
-    case WM_MINMAXFRAME: {
-      const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      ShowDlgItem(hwnd, kSend, !(swp != nullptr && (swp->fl & SWP_MINIMIZE)));
-      return 0;
-    }
   }
   return kDefaultHandling;
 }
@@ -165,6 +160,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kHost, host);
   dlg->addControl(kHostGroup, hostGroup);
   dlg->addControl(kSend, send);
+  dlg->hideWhileMinimized(kSend);
   dlg->addControl(kCancel, cancel);
   dlg->addControl(kStatus, status);
   text->setFocus();

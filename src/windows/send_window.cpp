@@ -144,12 +144,6 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     }
 
-    case WM_MINMAXFRAME: {
-      const auto* swp = reinterpret_cast<const SWP*>(mp1);
-      if (swp != nullptr) ShowDlgItem(hwnd, kStatus, (swp->fl & SWP_MINIMIZE) == 0);
-      return 0;
-    }
-
     case WM_CLOSE:
       CloseSendWindow(dlg);
       break;  // then closed
@@ -208,6 +202,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kLabelText, labelText);
   dlg->addControl(kText, edit);
   dlg->addControl(kStatus, status);
+  dlg->hideWhileMinimized(kStatus);
   dlg->addControl(kSend, send);
   dlg->addControl(kClose, close);
 
