@@ -5,6 +5,7 @@
 #include "foundation/profile_failure.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/profile_failure_box.h"
 #include "windows/services.h"
@@ -39,5 +40,5 @@ class TestProfileFailureBox : public QObject {
   }
 };
 
-QTEST_MAIN(TestProfileFailureBox)
+JOTPIN_QTEST_MAIN(TestProfileFailureBox)
 #include "test_profile_failure_box.moc"
