@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,61 @@ int LoadNameList() {
   list->appendRecords(records);
   SortNames();
   return static_cast<int>(records.size());
+}
+
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool EntryIsForHost(std::string_view hosts, std::string_view host, std::string_view dotted) {
+  std::size_t pos = 0;
+  while (pos <= hosts.size()) {
+    std::size_t end = hosts.find(';', pos);
+    if (end == std::string_view::npos) end = hosts.size();
+    std::string_view one = hosts.substr(pos, end - pos);
+    while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+    while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+    if (!one.empty() && (SameText(one, host) || (!dotted.empty() && SameText(one, dotted))))
+      return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name) {
+  ProfileBatch batch(gINIFile.get());
+  const bool readPorts = CheckNo(gP6711.get());
+  std::string entryName;
+  std::string entryHosts;
+  std::string port = "6711";
+  int byHost = 0;
+  int byHostAndName = 0;
+  std::string hostPort;
+  std::string hostAndNamePort;
+  for (int n = 1; n <= kMaxNames; ++n) {
+    if (batch.get(gNamesSection, NumberedKey("Name", n), "", entryName, kNameTextSize) != 0) break;
+    batch.get(gNamesSection, NumberedKey("Host", n), "", entryHosts, kNameTextSize);
+    if (!EntryIsForHost(entryHosts, host, dotted)) continue;
+    if (readPorts) batch.get(gNamesSection, NumberedKey("Port", n), "6711", port, kPortTextSize);
+    ++byHost;
+    hostPort = port;
+    if (SameText(entryName, name)) {
+      ++byHostAndName;
+      hostAndNamePort = port;
+    }
+  }
+  const std::string* chosen =
+      byHostAndName == 1 ? &hostAndNamePort : (byHost == 1 ? &hostPort : nullptr);
+  if (chosen == nullptr) return 0;
+  const long value = TextToNumber(*chosen);
+  return value > 0 && value <= 65535 ? static_cast<ULONG>(value) : 0;
 }
 
 LONG SaveNameList(bool lastNameFirstWhenBuilt) {

@@ -72,6 +72,12 @@ SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void* pStorage);
 // else null. Text set by the program does not count as a change.
 const char* TextChanged(HWND hwnd, ULONG id);
 
+// Where a reply to a note from `name` at `host` goes first: the port of the one entry of the
+// names section for that host and name, else of the one entry for that host alone; 0 when
+// there is no such entry or more than one. An entry is for a host when one of its ";"-separated
+// hosts equals `host` or `dotted` (letter case aside).
+ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name);
+
 // Loads the names section into the current list (which must be empty), then SortNames.
 // Reads the profile file once. Returns the number of entries loaded.
 int LoadNameList();

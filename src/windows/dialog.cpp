@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <deque>
 #include <list>
@@ -366,9 +367,22 @@ void QueueModalCallback(std::function<void(HWND)> callback) {
   modalCallbacks().push_back(std::move(callback));
 }
 
-ULONG WinProcessDlg(HWND hwnd) {
+ULONG WinProcessDlg(HWND hwnd, HWND owner) {
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return 0;
+  // A window that is already shown becomes modal only when shown again.
+  if (d->isVisible()) d->hide();
+  Dialog* ownerDialog = owner != hwnd ? DialogFromHwnd(owner) : nullptr;
+  if (ownerDialog != nullptr) {
+    // Note, reply and auto-reply windows have no owner: a run over the main window leaves
+    // them usable.
+    d->winId();
+    ownerDialog->winId();
+    d->windowHandle()->setTransientParent(ownerDialog->windowHandle());
+    d->setWindowModality(Qt::WindowModal);
+  } else {
+    d->setWindowModality(Qt::ApplicationModal);
+  }
   if (!modalCallbacks().empty()) {
     auto callback = std::move(modalCallbacks().front());
     modalCallbacks().pop_front();
@@ -376,8 +390,6 @@ ULONG WinProcessDlg(HWND hwnd) {
   }
   ULONG result = DID_CANCEL;
   QObject::connect(d, &QDialog::finished, d, [&result](int r) { result = static_cast<ULONG>(r); });
-  // A window that is already shown becomes modal only when shown again.
-  if (d->isVisible()) d->hide();
   QPointer<Dialog> guard(d);
   d->exec();
   if (guard) QObject::disconnect(d, &QDialog::finished, d, nullptr);

@@ -314,11 +314,11 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     }
     case kSend:
-      if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send);
+      if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send, hwnd);
       break;
     case kConfig:
       gSendConfig = OpenCONFIG(hwnd, nullptr);
-      if (gSendConfig != 0) WinProcessDlg(gSendConfig);
+      if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
       gSendConfig = 0;
       break;
     case kClear:
@@ -329,7 +329,7 @@ void Command(Dialog* dlg, ULONG command) {
       WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       break;
     case kAbout:
-      if (const HWND about = OpenABOUT(hwnd, nullptr)) WinProcessDlg(about);
+      if (const HWND about = OpenABOUT(hwnd, nullptr)) WinProcessDlg(about, hwnd);
       break;
     default:
       break;

@@ -10,6 +10,10 @@
 #include "windows/dialog.h"
 #include "windows/services.h"
 
+namespace {
+constexpr int kIconColumnWidth = 24;
+}  // namespace
+
 // The records in list order; the model owns them.
 class NameListModel : public QAbstractTableModel {
  public:
@@ -28,6 +32,13 @@ class NameListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const PNAMEENTRY r = rows_[static_cast<std::size_t>(index.row())];
+    if (index.column() == NameList::kIconColumn) {
+      const auto mark = marks_.find(r);
+      if (mark == marks_.end()) return {};
+      if (role == Qt::DecorationRole) return mark->second.first;
+      if (role == Qt::ToolTipRole) return mark->second.second;
+      return {};
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
       switch (index.column()) {
         case NameList::kNameColumn:
@@ -75,6 +86,7 @@ class NameListModel : public QAbstractTableModel {
   void remove(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     PNAMEENTRY r = rows_[static_cast<std::size_t>(row)];
+    marks_.erase(r);
     rows_.erase(rows_.begin() + row);
     relink();
     endRemoveRows();
@@ -86,6 +98,7 @@ class NameListModel : public QAbstractTableModel {
     beginResetModel();
     std::vector<PNAMEENTRY> old;
     old.swap(rows_);
+    marks_.clear();
     endResetModel();
     for (PNAMEENTRY r : old) NameList::freeRecord(r);
   }
@@ -120,6 +133,21 @@ class NameListModel : public QAbstractTableModel {
   }
   const std::vector<PNAMEENTRY>& rows() const { return rows_; }
 
+  void setMark(PNAMEENTRY r, const QIcon& icon, const QString& toolTip) {
+    const int row = rowOf(r);
+    if (row < 0) return;
+    if (icon.isNull())
+      marks_.erase(r);
+    else
+      marks_[r] = {icon, toolTip};
+    emit dataChanged(index(row, NameList::kIconColumn), index(row, NameList::kIconColumn));
+  }
+  void clearMarks() {
+    if (marks_.empty()) return;
+    marks_.clear();
+    emit dataChanged(index(0, NameList::kIconColumn), index(rowCount() - 1, NameList::kIconColumn));
+  }
+
  private:
   void relink() {
     for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -127,6 +155,7 @@ class NameListModel : public QAbstractTableModel {
   }
 
   std::vector<PNAMEENTRY> rows_;
+  std::unordered_map<PNAMEENTRY, std::pair<QIcon, QString>> marks_;
 };
 
 NameList::NameList(QWidget* parent) : QTreeView(parent), model_(new NameListModel(this)) {
@@ -161,8 +190,23 @@ void NameList::setUpColumns(int hostWidth, int portWidth) {
   header()->resizeSection(kPortColumn, portWidth);
 }
 
+void NameList::setRecordMark(PNAMEENTRY record, const QIcon& icon, const QString& toolTip) {
+  if (!icon.isNull() && isColumnHidden(kIconColumn)) {
+    // The split bar stays where it was: the Name column gives the room.
+    const int split = splitBarPosition();
+    setColumnHidden(kIconColumn, false);
+    header()->resizeSection(kIconColumn, kIconColumnWidth);
+    setSplitBarPosition(split);
+  }
+  model_->setMark(record, icon, toolTip);
+}
+
+void NameList::clearMarks() {
+  model_->clearMarks();
+}
+
 int NameList::splitBarPosition() const {
-  // The Icon column is hidden, so the Name column starts at the list's left edge.
+  // While the Icon column is hidden the Name column starts at the list's left edge.
   return header()->sectionPosition(kNameColumn) + header()->sectionSize(kNameColumn);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The address-book list control: a details view with the columns Icon (hidden), Name, Host and
+// The address-book list control: a details view with the columns Icon (hidden until a record has
+// a mark), Name, Host and
 // Port over the records in list order. Extended selection, read-only. The split bar is the
 // boundary between the Name column and the rest, in pixels from the list's left edge.
 //
@@ -7,6 +8,7 @@
 // Dialog::addControl), as WM_CONTROL with MPFROM2SHORT(list id, code):
 //   CN_ENTER     double-click or Enter on a record; mp2: the record (0 when none)
 //   CN_EMPHASIS  the selection changed; mp2: the current record (0 when none)
+#include <QIcon>
 #include <QTreeView>
 #include <vector>
 
@@ -48,6 +50,10 @@ class NameList : public QTreeView {
   void removeAll();
   // Repaints a record after its texts were replaced.
   void recordChanged(PNAMEENTRY record);
+  // A mark in the Icon column beside a record (what became of a note to it), with its tooltip;
+  // a null icon takes it away. The column shows from the first mark on.
+  void setRecordMark(PNAMEENTRY record, const QIcon& icon, const QString& toolTip);
+  void clearMarks();
 
   int count() const;
   PNAMEENTRY record(int row) const;  // null when out of range

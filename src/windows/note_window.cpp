@@ -15,8 +15,10 @@
 #include "network/messages.h"
 #include "network/note_parse.h"
 #include "network/records.h"
+#include "windows/address_book.h"
 #include "platform/clock.h"
 #include "windows/dialog.h"
+#include "windows/key_guard.h"
 #include "windows/note_window.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
@@ -62,7 +64,11 @@ HWND OpenReplyTo(HWND hwnd) {
   if (reply == 0) return 0;
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
   const ULONG addr = ResolveHost(host.c_str());
-  WinPostMsg(reply, UM_REPLYADDR, addr, 0);
+  // The address book may know the port the sender listens on (mp2; 0 when it does not).
+  const std::string name = WinQueryDlgItemText(hwnd, kNameGroup, kNoteNameCapacity);
+  const ULONG port =
+      ReplyPortFor(host, addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string(), name);
+  WinPostMsg(reply, UM_REPLYADDR, addr, port);
   return reply;
 }
 
@@ -172,7 +178,10 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   dlg->hideWhileMinimized(kClose);
   dlg->addControl(kReply, reply);
   dlg->addControl(kReplyInclude, replyInclude);
-  close->setFocus();
+  // The keyboard starts in the text, and keys typed for another program in the first moments
+  // press no button: a note is never dismissed unread.
+  text->setFocus();
+  new KeyGuard(dlg, kNoteKeyGuardMs);
 
   dlg->initialize(pInfo, /*show=*/true);
   return dlg->hwnd();

@@ -6,18 +6,23 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/delivery_log.h"
 #include "network/handoff.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/records.h"
 #include "network/status.h"
+#include "windows/delivery_results.h"
 #include "windows/dialog.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
@@ -54,20 +59,56 @@ void SetDefaultButton(HWND hwnd, ULONG id) {
     if (auto* b = dlg->control<QPushButton>(button)) b->setDefault(button == id);
 }
 
+// Per reply window: the port the address book gave for the sender (0: none), the results of
+// the last reply, and what its hand-off did (written on the hand-off thread before the
+// UM_HANDOFF_DONE that reports it).
+struct ReplyState {
+  ULONG bookPort = 0;
+  DeliveryResults results;
+  std::shared_ptr<HandOffResult> handOff;
+};
+std::unordered_map<HWND, ReplyState>& StateOf() {
+  static std::unordered_map<HWND, ReplyState> all;
+  return all;
+}
+
+// The address book's port for the sender first, when it has one; then our own port, then the
+// usual one. The next is tried only when no sender thread took the reply.
+std::vector<ULONG> ReplyPorts(ULONG bookPort) {
+  std::vector<ULONG> ports;
+  for (ULONG port : {bookPort, gSocket.load(), kDefaultPort})
+    if (port != 0 && std::find(ports.begin(), ports.end(), port) == ports.end())
+      ports.push_back(port);
+  return ports;
+}
+
 // The hand-off runs off the window thread; UM_HANDOFF_DONE brings its result back.
 void SendReply(HWND hwnd) {
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
   const std::string text = WinQueryDlgItemText(hwnd, kText, kTextCapacity);
-  const ULONG ownPort = gSocket.load();
-  std::vector<ULONG> ports{ownPort};
-  // The sender may listen on the usual port rather than on ours.
-  if (ownPort != kDefaultPort) ports.push_back(kDefaultPort);
-  HandOff(hwnd, text, {{ports, host, {}, {}, {}}});
+  ReplyState& state = StateOf()[hwnd];
+  state.results.clear();
+  state.handOff = std::make_shared<HandOffResult>();
+  const Recipient to{state.results.add(host), host};
+  WinSetDlgItemText(hwnd, kSummary, state.results.summary());
+  HandOff(hwnd, text,
+          {{ReplyPorts(state.bookPort), host, to, {},
+            [host, handOff = state.handOff](ULONG rc, const HandOffResult& result) {
+              *handOff = result;
+              if (rc != 0) LogNotDelivered(host, host, kHandOffFailed);
+            }}});
 }
 
 void ReplyHandedOn(HWND hwnd, ULONG failedEntries) {
+  auto it = StateOf().find(hwnd);
+  if (it != StateOf().end() && it->second.handOff && it->second.results.count() == 1) {
+    ReplyState& state = it->second;
+    state.results.handedOff(state.results.tagOf(0), state.handOff->queued,
+                            state.handOff->failedHosts, kHandOffFailed);
+    WinSetDlgItemText(hwnd, kSummary, state.results.summary());
+  }
   if (failedEntries != 0) {
-    WinSetDlgItemText(hwnd, kStatus, "Error Sending to Thread");
+    WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
     return;
   }
   SetDefaultButton(hwnd, kCancel);
@@ -87,6 +128,7 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::string host;
       ReverseLookup(&addr, host);
       WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
+      StateOf()[hwnd].bookPort = static_cast<ULONG>(mp2);
       return 0;
     }
     case UM_REPLYTEXT:
@@ -99,6 +141,9 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::string text;
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
       WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusCapacity - 1));
+      auto it = StateOf().find(hwnd);
+      if (it != StateOf().end() && it->second.results.status(mp1, mp2) >= 0)
+        WinSetDlgItemText(hwnd, kSummary, it->second.results.summary());
       return 0;
     }
     case WM_COMMAND:
@@ -113,6 +158,9 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return 0;
+    case WM_DESTROY:
+      StateOf().erase(hwnd);
+      break;
   }
   return kDefaultHandling;
 }
@@ -143,6 +191,10 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   // Long status texts are cut at the edge instead of widening the window.
   status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->setMinimumWidth(QFontMetrics(status->font()).averageCharWidth() * 28);
+  auto* summary = new QLabel;
+  summary->setTextFormat(Qt::PlainText);
+  summary->setWordWrap(true);
+  summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(send);
   buttons->addWidget(cancel);
@@ -154,6 +206,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->setMinimumWidth(WidthForTitle(QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026")));
   layout->addWidget(hostGroup);
   layout->addWidget(text, 1);
+  layout->addWidget(summary);
   layout->addLayout(buttons);
 
   dlg->addControl(kText, text);
@@ -163,6 +216,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->hideWhileMinimized(kSend);
   dlg->addControl(kCancel, cancel);
   dlg->addControl(kStatus, status);
+  dlg->addControl(kSummary, summary);
   text->setFocus();
 
   dlg->initialize(pInfo, /*show=*/true);

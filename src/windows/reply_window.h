@@ -11,4 +11,5 @@ constexpr ULONG kHostGroup = 1002;
 constexpr ULONG kSend = 1003;
 constexpr ULONG kCancel = 1004;
 constexpr ULONG kStatus = 1005;
+constexpr ULONG kSummary = 1006;  // what became of the last reply, until the next
 }  // namespace ReplyWindow

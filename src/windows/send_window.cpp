@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/log.h"
@@ -16,6 +18,7 @@
 #include "network/status.h"
 #include "platform/clock.h"
 #include "windows/address_book.h"
+#include "windows/delivery_results.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
 #include "windows/send_window.h"
@@ -27,7 +30,6 @@ namespace {
 
 constexpr int kNoteLimit = kNoteChars;                    // characters in the text area
 constexpr std::size_t kNoteBufSize = kNoteTextBytes + 1;  // note text read for sending
-constexpr char kHandOffFailed[] = "Error Sending to Thread";
 constexpr std::size_t kStatusSize = 255;
 constexpr int kHostColumnWidth = 150;
 constexpr int kPortColumnWidth = 50;
@@ -35,6 +37,38 @@ constexpr int kInitialSplit = 88;
 
 NameList* ListOf(Dialog* dlg) {
   return dlg->control<NameList>(kList);
+}
+
+// The last send's results, and by recipient index the record and what its hand-off did (written
+// on the hand-off thread before the entry's UM_HANDOFF is posted).
+struct SendResults {
+  DeliveryResults results;
+  std::vector<PNAMEENTRY> records;
+  std::vector<std::shared_ptr<HandOffResult>> handOffs;
+};
+std::unordered_map<HWND, SendResults>& ResultsOf() {
+  static std::unordered_map<HWND, SendResults> all;
+  return all;
+}
+
+void ShowResult(Dialog* dlg, const SendResults& sent, int index) {
+  if (NameList* list = ListOf(dlg)) {
+    const DeliveryResults::State state = sent.results.state(index);
+    list->setRecordMark(sent.records[static_cast<std::size_t>(index)], DeliveryMark(state),
+                        DeliveryMarkTip(sent.results, index));
+  }
+  WinSetDlgItemText(dlg->hwnd(), kSummary, sent.results.summary());
+}
+
+// UM_HANDOFF: entry `index` of the last send was handed on, wholly or in part, or not at all.
+void HandedOff(Dialog* dlg, int index) {
+  auto it = ResultsOf().find(dlg->hwnd());
+  if (it == ResultsOf().end() || index < 0 || index >= it->second.results.count()) return;
+  SendResults& sent = it->second;
+  const HandOffResult& handOff = *sent.handOffs[static_cast<std::size_t>(index)];
+  sent.results.handedOff(sent.results.tagOf(index), handOff.queued, handOff.failedHosts,
+                         kHandOffFailed);
+  ShowResult(dlg, sent, index);
 }
 
 // The port's leading decimal digits; none gives 0.
@@ -51,25 +85,34 @@ void SendSelected(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
   std::vector<HandOffEntry> entries;
+  SendResults& sent = ResultsOf()[hwnd];
+  sent = SendResults{};
   if (NameList* list = ListOf(dlg)) {
+    list->clearMarks();
     for (PNAMEENTRY r : list->selectedRecords()) {
       const std::string host = r->pszHost ? r->pszHost : "";
-      const Recipient to{NextRequestTag(), r->Record.pszIcon ? r->Record.pszIcon : ""};
+      const std::string name = r->Record.pszIcon ? r->Record.pszIcon : "";
+      const Recipient to{sent.results.add(name), name};
+      auto handOff = std::make_shared<HandOffResult>();
+      sent.records.push_back(r);
+      sent.handOffs.push_back(handOff);
       entries.push_back({{LeadingDigits(r->pszPort)},
                          host,
                          to,
-                         [name = to.name, host, note] { LogSentNote(name, host, note); },
-                         [name = to.name, host](ULONG rc, const HandOffResult& handOff) {
+                         [name, host, note] { LogSentNote(name, host, note); },
+                         [name, host, handOff](ULONG rc, const HandOffResult& result) {
+                           *handOff = result;
                            if (rc == 0) return;
-                           if (handOff.failedHosts.empty()) {  // no host at all
+                           if (result.failedHosts.empty()) {  // no host at all
                              LogNotDelivered(name, host, kHandOffFailed);
                              return;
                            }
-                           for (const std::string& failed : handOff.failedHosts)
+                           for (const std::string& failed : result.failedHosts)
                              LogNotDelivered(name, failed, kHandOffFailed);
                          }});
     }
   }
+  WinSetDlgItemText(hwnd, kSummary, sent.results.summary());
   HandOff(hwnd, note, std::move(entries));
 }
 
@@ -101,6 +144,7 @@ void InitSendWindow(Dialog* dlg) {
 }
 
 void CloseSendWindow(Dialog* dlg) {
+  ResultsOf().erase(dlg->hwnd());  // results that come later are only the main window's
   NameList* list = ListOf(dlg);
   const int split = list->splitBarPosition();
   list->removeAll();
@@ -133,6 +177,10 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
 
+    case UM_HANDOFF:
+      HandedOff(dlg, static_cast<int>(mp1));
+      return 0;
+
     case UM_HANDOFF_DONE:
       HandOffsDone(hwnd, static_cast<ULONG>(mp2));
       return 0;
@@ -141,12 +189,21 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::string text;
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
       WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusSize - 1));
+      auto it = ResultsOf().find(hwnd);
+      if (it != ResultsOf().end()) {
+        const int index = it->second.results.status(mp1, mp2);
+        if (index >= 0) ShowResult(dlg, it->second, index);
+      }
       return 0;
     }
 
     case WM_CLOSE:
       CloseSendWindow(dlg);
       break;  // then closed
+
+    case WM_DESTROY:
+      ResultsOf().erase(hwnd);
+      break;
   }
   return kDefaultHandling;
 }
@@ -173,6 +230,10 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   status->setFont(HelvFont(8));
   status->setMinimumHeight(status->fontMetrics().height());
   status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* summary = new QLabel;
+  summary->setTextFormat(Qt::PlainText);
+  summary->setWordWrap(true);
+  summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* send = new QPushButton("Send");
   auto* close = new QPushButton("Close");
   send->setAutoDefault(false);
@@ -195,6 +256,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   layout->addSpacing(4);
   layout->addWidget(labelText);
   layout->addWidget(edit, 4);
+  layout->addWidget(summary);
   layout->addLayout(bottom);
 
   dlg->addControl(kLabelTo, labelTo);
@@ -202,6 +264,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kLabelText, labelText);
   dlg->addControl(kText, edit);
   dlg->addControl(kStatus, status);
+  dlg->addControl(kSummary, summary);
   dlg->hideWhileMinimized(kStatus);
   dlg->addControl(kSend, send);
   dlg->addControl(kClose, close);

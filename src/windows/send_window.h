@@ -12,4 +12,5 @@ constexpr ULONG kStatus = 1003;
 constexpr ULONG kClose = 1004;
 constexpr ULONG kList = 1005;
 constexpr ULONG kLabelText = 1006;
+constexpr ULONG kSummary = 1007;  // what became of the last send, until the next
 }  // namespace SendWindow

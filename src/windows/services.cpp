@@ -85,6 +85,8 @@ ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG
   QWidget* parent = DialogFromHwnd(owner);
   QMessageBox box(QMessageBox::Information, title, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+  // A box over a window blocks that window (and what it runs modally from), not the others.
+  if (parent != nullptr) box.setWindowModality(Qt::WindowModal);
   const int r = box.exec();
   ULONG answer = MBID_OK;
   if (yesNo) answer = (r == QMessageBox::Yes) ? MBID_YES : MBID_NO;

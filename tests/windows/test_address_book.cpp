@@ -237,6 +237,35 @@ class TestAddressBook : public QObject {
     }
   }
 
+  // A reply goes first to the port of the one entry for the sender's host and name, else of
+  // the one entry for the host alone.
+  void replyPortFromTheAddressBook() {
+    gP6711.set("No");
+    WriteAll(ini_,
+             Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=127.0.0.1",
+                      "  Port0001=6712", "  Name0002=Bob", "  Host0002=10.0.0.2; alpha",
+                      "  Port0002=6713", "  Name0003=Cy", "  Host0003=10.0.0.3", "  Port0003=6714",
+                      "  Name0004=Dee", "  Host0004=10.0.0.3", "  Port0004=6715", "  Name0005=Eve",
+                      "  Host0005=beta", "  Port0005=x", "  NameCount=5", ""}));
+    const struct {
+      const char* host;
+      const char* dotted;
+      const char* name;
+      ULONG port;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1", "Zed", 6712},   // the host's one entry, whatever the name
+        {"ALPHA", "10.9.9.9", "x", 6713},          // one host of a list, letter case aside
+        {"gamma.example", "10.0.0.2", "x", 6713},  // by the dotted address
+        {"10.0.0.3", "10.0.0.3", "dee", 6715},     // two for the host, one by name
+        {"10.0.0.3", "10.0.0.3", "Zed", 0},        // two for the host, none by name
+        {"beta", "", "Eve", 0},                    // a port without digits
+        {"nowhere", "", "Ann", 0},
+    };
+    for (const auto& c : cases) QCOMPARE(ReplyPortFor(c.host, c.dotted, c.name), c.port);
+    gP6711.set("Yes");  // every port is then 6711
+    QCOMPARE(ReplyPortFor("127.0.0.1", "", "Ann"), ULONG{6711});
+  }
+
   void checkHostIsExactAndCaseSensitive() {
     gDebugLog.set("Yes");
     ListWindow w;

@@ -273,10 +273,22 @@ class TestEndToEnd : public QObject {
     const QString note = WaitForVisibleWindow(display, QStringLiteral("^Note # "));
     QVERIFY2(!note.isEmpty(), "the note window did not appear on the peer's display");
 
-    // Reply sits just before the default button Close in the focus chain.
+    // The keyboard starts in the note's text; Reply Include and then Reply follow it in the
+    // focus chain. For a moment after it appears the note's buttons take no keys, so Space is
+    // pressed again until a reply window exists.
     QVERIFY2(ActivateAndWait(display, note), "the note window did not get the focus");
     XDoTool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                      QStringLiteral("shift+Tab"), QStringLiteral("space")});
+                      QStringLiteral("Tab"), QStringLiteral("Tab")});
+    const auto replyExists = [&display] {
+      return !XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                                QStringLiteral("^Reply To:$")})
+                  .isEmpty();
+    };
+    for (QDeadlineTimer deadline(kWindowBoundMs); !replyExists() && !deadline.hasExpired();) {
+      XDoTool(display,
+              {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("space")});
+      (void)QTest::qWaitFor(replyExists, 1000);
+    }
     const QString reply = WaitForVisibleWindow(display, QStringLiteral("^Reply To:$"));
     QVERIFY2(!reply.isEmpty(), "no reply window");
 

@@ -26,6 +26,7 @@
 #include "windows/main_window.h"
 #include "windows/name_list.h"
 #include "windows/note_test_support.h"
+#include "windows/note_window.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -575,6 +576,61 @@ class TestMainWindow : public QObject {
     SettleHandOffs();
     QCOMPARE(sentRecords(), sentBefore + kEntries);
     ::close(silent);
+  }
+
+  // While Send runs from the main window only the main window is blocked: a note that comes in
+  // meanwhile closes with its Close button, and the main window's Clear takes no click. Clicks
+  // go through the window system, which is where modality holds them back.
+  void aNoteArrivingWhileSendRunsCanBeClosed_data() {
+    QTest::addColumn<bool>("fromMainWindow");
+    QTest::newRow("run from the main window") << true;
+    QTest::newRow("run over the whole program") << false;
+  }
+  void aNoteArrivingWhileSendRunsCanBeClosed() {
+    QFETCH(bool, fromMainWindow);
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    const auto arrive = [this] {
+      RecvMsg* block = RecvBlock(Wire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
+      if (block == nullptr) return static_cast<Dialog*>(nullptr);
+      const qsizetype before = WindowsOf(ID_JOTPIN).size();
+      WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+      if (!QTest::qWaitFor([before] { return WindowsOf(ID_JOTPIN).size() == before + 1; }, 10000))
+        return static_cast<Dialog*>(nullptr);
+      Dialog* note = WindowsOf(ID_JOTPIN).last();
+      return QTest::qWaitForWindowExposed(note) ? note : nullptr;
+    };
+    const auto click = [](QWidget* button) {
+      QWidget* top = button->window();
+      QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                        button->mapTo(top, button->rect().center()));
+    };
+    bool ran = false, closedByItsButton = false, clearTookNoClick = false;
+    QueueModalCallback([&](HWND send) {
+      ran = DialogFromHwnd(send) != nullptr && DialogFromHwnd(send)->id() == ID_SEND;
+      if (Dialog* note = arrive()) {
+        click(note->control<QPushButton>(NoteWindow::kClose));
+        closedByItsButton = QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, 5000);
+      }
+      if (arrive() != nullptr) {
+        const qsizetype open = WindowsOf(ID_JOTPIN).size();
+        click(window()->control<QPushButton>(kClear));
+        QCoreApplication::processEvents();
+        clearTookNoClick = WindowsOf(ID_JOTPIN).size() == open;
+      }
+      WinPostMsg(send, WM_CLOSE, 0, 0);
+    });
+    if (fromMainWindow) {
+      click(dlg->control<QPushButton>(kSend));
+    } else {
+      const HWND send = OpenSEND(HWND_DESKTOP, nullptr);
+      QCOMPARE(WinProcessDlg(send), ULONG{2});
+    }
+    QVERIFY(ran);
+    QCOMPARE(closedByItsButton, fromMainWindow);
+    QVERIFY(clearTookNoClick);
+    CloseAll();
+    QTRY_VERIFY(WindowsOf(ID_JOTPIN).isEmpty());
   }
 
   // Last: the quit it posts would end later modal runs of this process.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/key_guard.h"
 #include "windows/note_log_alert.h"
 #include "windows/note_test_support.h"
 #include "windows/note_window.h"
@@ -263,6 +265,34 @@ class TestNoteWindow : public QObject {
     QPointer<Dialog> dlg(shown.dlg);
     QVERIFY(dlg->control<QPushButton>(NoteWindow::kClose)->isDefault());
     QTest::mouseClick(dlg->control<QPushButton>(NoteWindow::kClose), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull() || dlg->destroyed(), 20000);
+  }
+
+  // Keys typed for another program as the note pops up press none of its buttons: the
+  // keyboard is in the text, where Space scrolls. Once the guard lifts, Enter closes the note.
+  void keysRightAfterItAppearsPressNoButton() {
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    const ShownNote shown = ShowNote(Wire("Ann", lines), Address("10.0.0.1"), 1);
+    QPointer<Dialog> dlg(shown.dlg);
+    auto* text = dlg->control<QPlainTextEdit>(1003);
+    auto* guard = dlg->findChild<KeyGuard*>();
+    QVERIFY(guard != nullptr);
+    QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(text));
+    const int top = text->verticalScrollBar()->value();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+      QTest::keyClick(text, key);
+    QTest::keyClick(dlg->control<QPushButton>(1004), Qt::Key_Space);
+    QTest::keyClick(dlg->control<QPushButton>(1005), Qt::Key_Return);
+    QTest::keyClick(dlg, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(guard->active());  // the keys above all came while it held
+    QVERIFY(!dlg->destroyed());
+    QVERIFY(WindowsOf(ID_REPLY).isEmpty());
+    QVERIFY(text->verticalScrollBar()->value() > top);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!guard->active(), 20000);
+    QTest::keyClick(text, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull() || dlg->destroyed(), 20000);
   }
 

@@ -194,19 +194,25 @@ class TestReplyWindow : public QObject {
     QVERIFY(reply->control<QPushButton>(kSend)->isDefault());
   }
 
+  // The address book's port for the sender (mp2 of UM_REPLYADDR; 0 for none) comes first, then
+  // our own port, then 6711, each tried only when the one before was not handed on.
   void sendRetriesOn6711OnlyFromAnotherPort_data() {
     QTest::addColumn<uint>("ownPort");
+    QTest::addColumn<uint>("bookPort");
     QTest::addColumn<QStringList>("tried");
-    QTest::newRow("own port 6712") << 6712u << QStringList{"6712", "6711"};
-    QTest::newRow("own port 6711") << 6711u << QStringList{"6711"};
+    QTest::newRow("own port 6712") << 6712u << 0u << QStringList{"6712", "6711"};
+    QTest::newRow("own port 6711") << 6711u << 0u << QStringList{"6711"};
+    QTest::newRow("book port 6799") << 6712u << 6799u << QStringList{"6799", "6712", "6711"};
+    QTest::newRow("book port is ours") << 6712u << 6712u << QStringList{"6712", "6711"};
   }
   void sendRetriesOn6711OnlyFromAnotherPort() {
     QFETCH(uint, ownPort);
+    QFETCH(uint, bookPort);
     QFETCH(QStringList, tried);
     gSocket.store(ownPort);
     AddRefusingThread(0);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    Post(reply, UM_REPLYADDR, Address("127.0.0.1"), bookPort);
     MLESetText(reply->hwnd(), kText, "hi");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
     SettleHandOffs();
@@ -229,6 +235,7 @@ class TestReplyWindow : public QObject {
     gSocket.store(6712);
     const HQUEUE read = AddQueueThread(1);
     QVERIFY(read != 0);
+    const std::string logBefore = NoteLog(dir_);
     QPointer<Dialog> reply(OpenReply());
     Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
     MLESetText(reply->hwnd(), kText, "line one\r\nline two");
@@ -249,8 +256,8 @@ class TestReplyWindow : public QObject {
       QVERIFY(!reply->control<QPushButton>(kSend)->isDefault());
       QCOMPARE(StatusOf(reply), QString());
     }
-    // Replies are not logged.
-    QCOMPARE(NoteLog(dir_), std::string());
+    // A reply that was handed on is not logged.
+    QCOMPARE(NoteLog(dir_), logBefore);
     DosCloseQueue(read);
     gPorts[1].que = 0;
     gPorts[1].stid = 0;

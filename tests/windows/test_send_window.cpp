@@ -256,6 +256,47 @@ class TestSendWindow : public QObject {
     QVERIFY(closeAndWait(d));
   }
 
+  // Each recipient's result shows beside it, with the reason as tooltip, and a summary line
+  // that stays after the transient status texts are gone, until the next send.
+  void resultsStayUntilTheNextSend() {
+    Dialog* d = open();
+    select(d, {0, 1, 4});  // Ann reaches the service, Bob has no host, Eve's port is 0
+    setNote(d, "hi");
+    click(d, kSend);
+    auto* summary = d->control<QLabel>(kSummary);
+    QVERIFY(summary != nullptr);
+    const QString final = QStringLiteral(
+        "Sent to 1 of 3 - Bob: Error Sending to Thread; Eve: Can not connect to HOST [127.0.0.1]");
+    QTRY_COMPARE_WITH_TIMEOUT(summary->text(), final, 20000);
+    NameList* list = listOf(d);
+    QVERIFY(!list->isColumnHidden(NameList::kIconColumn));
+    const auto mark = [list](int row, int role) {
+      return list->model()->index(row, NameList::kIconColumn).data(role);
+    };
+    const struct {
+      int row;
+      const char* tip;
+    } marks[] = {
+        {0, "Sent"}, {1, "Error Sending to Thread"}, {4, "Can not connect to HOST [127.0.0.1]"}};
+    for (const auto& m : marks) {
+      QVERIFY2(!mark(m.row, Qt::DecorationRole).value<QIcon>().isNull(), m.tip);
+      QCOMPARE(mark(m.row, Qt::ToolTipRole).toString(), QString(m.tip));
+    }
+    QVERIFY2(mark(2, Qt::DecorationRole).isNull(), "Cy was not sent to");
+    QVERIFY(mark(0, Qt::DecorationRole).value<QIcon>().cacheKey() !=
+            mark(4, Qt::DecorationRole).value<QIcon>().cacheKey());
+    // The transient texts go on as before; the summary stays.
+    QTRY_COMPARE_WITH_TIMEOUT(status(d), QString(), 20000);
+    QCOMPARE(summary->text(), final);
+
+    select(d, {0});
+    click(d, kSend);
+    QTRY_COMPARE_WITH_TIMEOUT(summary->text(), QStringLiteral("Sent to 1 of 1"), 20000);
+    QVERIFY(mark(1, Qt::DecorationRole).isNull());
+    QVERIFY(mark(4, Qt::DecorationRole).isNull());
+    QVERIFY(closeAndWait(d));
+  }
+
   void aFailedHandOffIsShown() {
     Dialog* d = open();
     select(d, {1});  // Bob: his hand-off fails at once, and no sender thread reports after it
