@@ -37,7 +37,7 @@ class DeliveryResults {
   struct Entry {
     ULONG tag = 0;
     std::string name;
-      bool handedOff = false;  // its SendTo has returned; results may come before that
+    bool handedOff = false;  // its SendTo has returned; results may come before that
     int expected = 0;        // hosts handed on
     int delivered = 0;
     int failedHosts = 0;  // of those handed on

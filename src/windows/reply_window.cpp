@@ -92,7 +92,10 @@ void SendReply(HWND hwnd) {
   const Recipient to{state.results.add(host), host};
   WinSetDlgItemText(hwnd, kSummary, state.results.summary());
   HandOff(hwnd, text,
-          {{ReplyPorts(state.bookPort), host, to, {},
+          {{ReplyPorts(state.bookPort),
+            host,
+            to,
+            {},
             [host, handOff = state.handOff](ULONG rc, const HandOffResult& result) {
               *handOff = result;
               if (rc != 0) LogNotDelivered(host, host, kHandOffFailed);
