@@ -127,10 +127,20 @@ bool FolderWritable(const std::string& folder) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-Places PlacesFor(const std::string& programFolder, bool programFolderWritable,
+bool ProgramInstalled(const std::string& programFolder) {
+  const std::string entry = WithSeparator(programFolder.empty() ? "." : programFolder) +
+                            "../share/applications/jotpin2.desktop";
+  return ::access(entry.c_str(), F_OK) == 0;
+}
+
+bool KeepsFilesBeside(const std::string& programFolder) {
+  return FolderWritable(programFolder) && !ProgramInstalled(programFolder);
+}
+
+Places PlacesFor(const std::string& programFolder, bool besideProgram,
                  const EnvironmentLookup& environment) {
   const std::string folder = WithSeparator(programFolder);
-  if (programFolderWritable) return {folder, folder + kProfileName, {}, true};
+  if (besideProgram) return {folder, folder + kProfileName, {}, true};
   const EnvironmentLookup lookup = environment ? environment : EnvironmentLookup(std::getenv);
   const std::string config = BaseFolder(lookup, "XDG_CONFIG_HOME", ".config/") + kFolderName;
   const std::string state = BaseFolder(lookup, "XDG_STATE_HOME", ".local/state/") + kFolderName;

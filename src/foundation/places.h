@@ -1,6 +1,7 @@
 #pragma once
-// Where the program's files live. A program in a folder its user may write keeps its profile and
-// logs beside itself (a portable copy); an installed one keeps them in the user's XDG folders.
+// Where the program's files live. A copy in a folder its user may write keeps its profile and
+// logs beside itself (a portable copy); an installed program, or one in a folder the user may not
+// write, keeps them in the user's XDG folders.
 // No Qt here: the engine-only programs find their files the same way.
 #include <functional>
 #include <string>
@@ -12,6 +13,11 @@ std::string ProgramFolder(const char* argv0);
 
 // True when this process may create files in the folder.
 bool FolderWritable(const std::string& folder);
+// True when the program in this folder was installed: its desktop entry lies in
+// ../share/applications beside the folder (as with /usr/bin or ~/.local/bin).
+bool ProgramInstalled(const std::string& programFolder);
+// Whether the program's files stay beside it: a writable folder and no installation.
+bool KeepsFilesBeside(const std::string& programFolder);
 
 struct Places {
   std::string dataPath;  // folder of the two logs, with its trailing separator
@@ -25,10 +31,10 @@ struct Places {
 // Environment look-up (getenv by default; tests pass their own).
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
-// Beside the program when its folder is writable; else the profile is
+// Beside the program (see KeepsFilesBeside); else the profile is
 // $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI and the logs are in $XDG_STATE_HOME/jotpin2/ (with
 // ~/.config and ~/.local/state when those are unset or not absolute).
-Places PlacesFor(const std::string& programFolder, bool programFolderWritable,
+Places PlacesFor(const std::string& programFolder, bool besideProgram,
                  const EnvironmentLookup& environment = {});
 
 // Creates the XDG folders (0700) and copies the starting profile in when there is none yet.

@@ -121,7 +121,7 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
 
 void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) {
   const std::string folder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
-  const Places places = PlacesFor(folder, FolderWritable(folder));
+  const Places places = PlacesFor(folder, KeepsFilesBeside(folder));
   PreparePlaces(places);
   StartupWithPlaces(places, argc, argv, socketKey);
 }
@@ -178,8 +178,9 @@ constexpr const char* kUsage =
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Files: beside the program when its folder is writable (Jotpin2.INI, JOTPIN2.LOG,\n"
-    "JOTPIN2.DBG); otherwise the profile $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI\n"
+    "Files: beside a copy of the program in a folder you may write (Jotpin2.INI,\n"
+    "JOTPIN2.LOG, JOTPIN2.DBG); for an installed program, or one in a folder you\n"
+    "cannot write, the profile $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI\n"
     "(~/.config/jotpin2/Jotpin2.INI) and the note and debug logs JOTPIN2.LOG and\n"
     "JOTPIN2.DBG in $XDG_STATE_HOME/jotpin2/ (~/.local/state/jotpin2/).\n"
     "\n"

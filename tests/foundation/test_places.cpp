@@ -87,6 +87,22 @@ TEST(Places, FolderWritable) {
   EXPECT_FALSE(FolderWritable(dir.file("missing") + "/"));
 }
 
+// An installed program keeps its files in the XDG folders even where its folder is writable
+// (installed by root and run by root, or installed under ~/.local).
+TEST(Places, AnInstalledProgramDoesNotKeepItsFilesBesideItself) {
+  TempDir prefix;
+  fs::create_directories(prefix.path() / "bin");
+  const std::string bin = prefix.file("bin") + "/";
+  EXPECT_FALSE(ProgramInstalled(bin));
+  EXPECT_TRUE(KeepsFilesBeside(bin));
+  fs::create_directories(prefix.path() / "share/applications");
+  WriteFileBytes(prefix.file("share/applications/jotpin2.desktop"), "[Desktop Entry]\n");
+  EXPECT_TRUE(ProgramInstalled(bin));
+  EXPECT_TRUE(ProgramInstalled(prefix.file("bin")));  // without the trailing separator
+  EXPECT_FALSE(KeepsFilesBeside(bin));
+  EXPECT_FALSE(KeepsFilesBeside(prefix.file("missing") + "/"));
+}
+
 TEST(Places, PrepareMakesPrivateFoldersAndCopiesTheStartingProfileOnce) {
   TempDir home;
   TempDir program;

@@ -52,26 +52,35 @@ std::string WhyNotAsNobody() {
   return {};
 }
 
-// A home of nobody's own, with its XDG folders named in the environment of the program.
-struct NobodysHome {
+// A home of the user's own (nobody's, or this process's user's), with its XDG folders named in
+// the environment of the program.
+struct UserHome {
   TempDir dir;
   std::string home = dir.file("home");
   std::string config = home + "/config";
   std::string state = home + "/state";
   std::string elsewhere = dir.file("elsewhere");  // the working folder
 
-  NobodysHome() {
+  const bool nobody;
+  const uid_t uid = nobody ? kNobody : ::geteuid();
+
+  explicit UserHome(bool asNobody = true) : nobody(asNobody) {
     fs::permissions(dir.path(), fs::perms(0755));
     fs::create_directories(home);
     fs::create_directories(elsewhere);
-    EXPECT_EQ(::chown(home.c_str(), kNobody, kNogroup), 0);
-    EXPECT_EQ(::chown(elsewhere.c_str(), kNobody, kNogroup), 0);
+    if (nobody) {
+      EXPECT_EQ(::chown(home.c_str(), kNobody, kNogroup), 0);
+      EXPECT_EQ(::chown(elsewhere.c_str(), kNobody, kNogroup), 0);
+    }
   }
 
-  // Starts the program as nobody with this home and its XDG folders.
+  // Starts the program as this user with this home and its XDG folders.
   void prepare(Program& program, const std::string& binary) {
-    program.runInstead({FindOnPath("setpriv"), "--reuid=" + std::to_string(kNobody),
-                        "--regid=" + std::to_string(kNogroup), "--clear-groups", binary});
+    if (nobody)
+      program.runInstead({FindOnPath("setpriv"), "--reuid=" + std::to_string(kNobody),
+                          "--regid=" + std::to_string(kNogroup), "--clear-groups", binary});
+    else
+      program.runInstead({binary});
     program.setEnv("HOME", home);
     program.setEnv("XDG_CONFIG_HOME", config);
     program.setEnv("XDG_STATE_HOME", state);
@@ -100,6 +109,10 @@ bool WaitForText(const std::string& path, const std::string& text) {
   return false;
 }
 
+bool FolderIsWritable(const std::string& folder) {
+  return ::access(folder.c_str(), W_OK) == 0;
+}
+
 unsigned ModeOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
@@ -110,11 +123,11 @@ uid_t OwnerOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
 }
 
-// The installed program at `binary` (in a folder nobody cannot write), run as nobody from
-// another folder, answers a note and keeps its profile and logs in nobody's XDG folders; the
-// profile beside the program was its starting profile.
-void ExpectInstalledRunUsesXdgFolders(const std::string& binary) {
-  NobodysHome user;
+// The installed program at `binary`, run as nobody (who cannot write its folder) or as the user
+// who installed it, from another folder, answers a note and keeps its profile and logs in that
+// user's XDG folders; the profile beside the program was its starting profile.
+void ExpectInstalledRunUsesXdgFolders(const std::string& binary, bool asNobody = true) {
+  UserHome user(asNobody);
   const unsigned short port = FreeLoopbackPort();
   const std::string beside = fs::path(binary).parent_path().string() + "/Jotpin2.INI";
   WriteFileBytes(beside, StartingProfile(port));
@@ -133,9 +146,9 @@ void ExpectInstalledRunUsesXdgFolders(const std::string& binary) {
   EXPECT_EQ(ReadFileBytes(profile), StartingProfile(port));
   for (const std::string& folder : {user.config + "/jotpin2", user.state + "/jotpin2"}) {
     EXPECT_EQ(ModeOf(folder), 0700u) << folder;
-    EXPECT_EQ(OwnerOf(folder), kNobody) << folder;
+    EXPECT_EQ(OwnerOf(folder), user.uid) << folder;
   }
-  EXPECT_EQ(OwnerOf(profile), kNobody);
+  EXPECT_EQ(OwnerOf(profile), user.uid);
   EXPECT_TRUE(fs::is_empty(user.elsewhere));
   EXPECT_FALSE(fs::exists(fs::path(binary).parent_path() / "JOTPIN2.LOG"));
   EXPECT_TRUE(program.running());
@@ -151,13 +164,23 @@ TEST(Install, InstalledProgramRunAsAUserKeepsItsFilesInTheXdgFolders) {
   ExpectInstalledRunUsesXdgFolders(binary);
 }
 
+// Installed into a prefix its user may write (by root for root, or under ~/.local): an installed
+// program all the same, whose files go to the XDG folders.
+TEST(Install, InstalledProgramRunByItsInstallerKeepsItsFilesInTheXdgFolders) {
+  ScratchInstall install;
+  ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
+  const std::string binary = install.path("bin/jotpin2");
+  ASSERT_TRUE(FolderIsWritable(install.path("bin")));
+  ExpectInstalledRunUsesXdgFolders(binary, /*asNobody=*/false);
+}
+
 // A copy of the installed program in a folder of the user's own keeps its files beside it and
 // leaves the XDG folders alone.
 TEST(Install, AWritableCopyKeepsItsFilesBesideItself) {
   if (const std::string why = WhyNotAsNobody(); !why.empty()) GTEST_SKIP() << why;
   ScratchInstall install;
   ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
-  NobodysHome user;
+  UserHome user;
   const std::string copyFolder = user.home + "/portable";
   fs::create_directories(copyFolder);
   const std::string binary = copyFolder + "/jotpin2";
