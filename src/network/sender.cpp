@@ -38,7 +38,6 @@ std::atomic<ULONG> gAnswerTimeoutMs{30000};
 
 namespace {
 
-constexpr ULONG kQueuePriority = 7;
 // The note message as sent, and the answer as read.
 constexpr std::size_t kMessageBufferSize = kWireNoteBytes + 1;
 constexpr std::size_t kAnswerCapacity = 4096;
@@ -77,11 +76,9 @@ std::uint64_t gIdleGeneration = 0;
 
 struct ThreadGlobal : StatusTargets {
   HQUEUE RQueue = 0;
-  EventSem hQueEv;
   REQUESTDATA Request{};
   void* DataPtr = nullptr;
   ULONG DataLen = 0;
-  ULONG Socket = 0;
   ULONG IX = 0;
   int ss = -1;
   ULONG ElementCode = 0;
@@ -370,7 +367,6 @@ void SendThread(ULONG ix) {
   ThreadGlobal tg;
   tg.hwndMainFrame = entry.hwnd;
   tg.hwnd = entry.hwnd;
-  tg.Socket = ix;
   tg.IX = ix;
   tg.AutoReply = 1;
   Shared(entry.sready).store(0);
@@ -389,7 +385,6 @@ void SendThread(ULONG ix) {
     UserStatus(&tg, ST_SEND_EXIT, ix);
     return;
   }
-  tg.hQueEv.reset();
 
   WSADATA sWSAData;
   const int wsa = WSAStartup(0x0101, &sWSAData);
