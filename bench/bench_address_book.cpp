@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "foundation/pool.h"
@@ -68,10 +67,7 @@ std::string BookFile() {
 }
 
 void ReadAndCopy(const std::string& from, const std::string& to, bool sync) {
-  std::ifstream in(from, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
+  const std::string data = ReadFileBytes(from);
   const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) std::abort();
   if (::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) std::abort();

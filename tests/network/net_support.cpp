@@ -224,13 +224,6 @@ std::string SendRawNote(unsigned short port, const std::string& bytes) {
   return c.readAll();
 }
 
-std::string NoteBytes(const std::string& name, const std::string& text) {
-  char n[8], t[8];
-  std::snprintf(n, sizeof n, "%04d", static_cast<int>(name.size()));
-  std::snprintf(t, sizeof t, "%04d", static_cast<int>(text.size()));
-  return n + name + t + text;
-}
-
 namespace {
 
 // Reads a note until its announced length is in, the peer closes or 2 s pass without a byte.

@@ -97,7 +97,6 @@ class Client {
 std::string SendRawNote(unsigned short port, const std::string& bytes);
 
 // The wire form of a note.
-std::string NoteBytes(const std::string& name, const std::string& text);
 
 // A peer that accepts connections on 127.0.0.1, reads each note and answers with a script.
 class FakePeer {

@@ -60,7 +60,7 @@ TEST_F(EngineTest, WithTwoThreadsSuccessiveNotesAlternate) {
   auto notes = main_.waitBlocks(UM_NOTE, 3);
   ASSERT_EQ(notes.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(notes[i].data, NoteBytes("Ann", texts[i]));
+    EXPECT_EQ(notes[i].data, NoteWire("Ann", texts[i]));
     EXPECT_EQ(notes[i].jotpinnum, i + 1);
     EXPECT_EQ(notes[i].addr, Loopback());
   }
@@ -72,7 +72,7 @@ TEST_F(EngineTest, WithOneThreadThreeHostsAreServedOneAfterAnother) {
   EXPECT_EQ(SendTo(asking_.hwnd(), port_, "127.0.0.1;localhost;127.0.0.1 office", "to all"), 0u);
   auto notes = main_.waitBlocks(UM_NOTE, 3);
   ASSERT_EQ(notes.size(), 3u);
-  for (const auto& n : notes) EXPECT_EQ(n.data, NoteBytes("Ann", "to all"));
+  for (const auto& n : notes) EXPECT_EQ(n.data, NoteWire("Ann", "to all"));
   ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, 3));
   EXPECT_EQ(StatusValues(asking_, ST_QUEUED), (std::vector<ULONG>{0, 0, 0}));
   EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, 3));
@@ -95,7 +95,7 @@ TEST_F(EngineTest, AnAutoReplyComesBackToTheMainWindow) {
   ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR));
   EXPECT_EQ(asking_.statusCodes(), kDelivered);
   EXPECT_EQ(StatusValues(asking_, ST_SENT),
-            std::vector<ULONG>{ULONG(NoteBytes("Bob", "Lunch at 12?").size())});
+            std::vector<ULONG>{ULONG(NoteWire("Bob", "Lunch at 12?").size())});
 }
 
 // The second engine runs in a child process forked before any thread starts. It answers with
@@ -150,7 +150,7 @@ TEST_F(EngineTest, TwoEnginesExchangeNotes) {
   EXPECT_EQ(replies[0].data.substr(0, start.size()), start);
   auto notes = main_.waitBlocks(UM_NOTE, 1);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].data, NoteBytes("Bob", "Re: Lunch at 12?"));
+  EXPECT_EQ(notes[0].data, NoteWire("Bob", "Re: Lunch at 12?"));
 
   int status = -1;
   for (int i = 0; i < 300 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
@@ -183,7 +183,7 @@ TEST_F(EngineTest, ALongNoteInAnyScriptArrivesWhole) {
     ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, ++round));
     auto notes = main_.waitBlocks(UM_NOTE, round);
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(round));
-    EXPECT_EQ(notes.back().data, NoteBytes(name, text));
+    EXPECT_EQ(notes.back().data, NoteWire(name, text));
   }
   EXPECT_EQ(asking_.statusCodes(), Repeat(kDelivered, round));
 }

@@ -104,7 +104,7 @@ TEST_F(ReceiveTest, ANoteIsAcknowledgedAndHandedOnInAPoolBlock) {
 
 TEST_F(ReceiveTest, NotesAreNumberedInOrder) {
   start();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(SendRawNote(port_, NoteBytes("Ann", "n")), "OK\r\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SendRawNote(port_, NoteWire("Ann", "n")), "OK\r\n");
   auto notes = main_.waitBlocks(UM_NOTE, 3);
   ASSERT_EQ(notes.size(), 3u);
   for (ULONG i = 0; i < 3; ++i) EXPECT_EQ(notes[i].jotpinnum, i + 1);
@@ -246,7 +246,7 @@ TEST_F(ReceiveTest, AStalledNoteIsTakenAsFarAsItCame) {
 
 TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   start();
-  const std::string note = NoteBytes(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
+  const std::string note = NoteWire(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
   Client c(port_);
   c.send(note.substr(0, 1000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -281,7 +281,7 @@ TEST_F(SenderTest, ANoteTextWithTheDelimiterByteArrivesIntact) {
       "c";
   EXPECT_EQ(sendAndWait(asking, peer.port(), "127.0.0.1", text), kDelivered);
   ASSERT_EQ(peer.notes().size(), 1u);
-  EXPECT_EQ(peer.notes()[0], NoteBytes("Ann", text));
+  EXPECT_EQ(peer.notes()[0], NoteWire("Ann", text));
 }
 
 TEST_F(SenderTest, AnAutoReplyTheMainWindowRefusesGoesBackToThePool) {

@@ -26,23 +26,12 @@
 #include "notebook/page_setup.h"
 #include "notebook/page_threads.h"
 #include "notebook/page_user.h"
+#include "support/support.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
 namespace nb {
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // A profile from its lines, with the writer's CR LF line ends.
 inline std::string Lines(std::initializer_list<std::string> lines) {
@@ -59,13 +48,13 @@ class Environment {
     gDataPath.set(dir_.path().toStdString() + "/");
     gINIFile.set(file("Jotpin2.INI"));
     gAppName.set("Jotpin/2");
-    if (!profile.empty()) WriteAll(file("Jotpin2.INI"), profile);
+    if (!profile.empty()) WriteFileBytes(file("Jotpin2.INI"), profile);
     LoadSettings();
     ResetLogState();
     MessageBoxSeam::clear();
   }
   std::string file(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
-  std::string profile() const { return ReadAll(file("Jotpin2.INI")); }
+  std::string profile() const { return ReadFileBytes(file("Jotpin2.INI")); }
   // The value of a key of the settings section; false when the key is not there.
   bool value(const std::string& key, std::string& out) const {
     return GetIniString("Jotpin/2", key, "", out, 1024, file("Jotpin2.INI")) == 0;
@@ -87,7 +76,7 @@ class Environment {
   // The debug log's messages without their time stamps.
   std::vector<std::string> debugLines() const {
     std::vector<std::string> out;
-    std::istringstream in(ReadAll(file("JOTPIN2.DBG")));
+    std::istringstream in(ReadFileBytes(file("JOTPIN2.DBG")));
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

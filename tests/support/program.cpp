@@ -163,18 +163,6 @@ CommandResult RunCommand(const std::vector<std::string>& args,
   return result;
 }
 
-std::string NoteWire(std::string_view name, std::string_view text) {
-  char length[16];
-  std::string wire;
-  std::snprintf(length, sizeof length, "%04d", static_cast<int>(name.size()));
-  wire += length;
-  wire += name;
-  std::snprintf(length, sizeof length, "%04d", static_cast<int>(text.size()));
-  wire += length;
-  wire += text;
-  return wire;
-}
-
 bool CanConnect(unsigned short port) {
   const int s = ConnectLoopback(port);
   if (s < 0) return false;

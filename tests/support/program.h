@@ -14,9 +14,6 @@
 
 #include "support/support.h"
 
-// The note as it goes on the wire: name length, name, text length, text ("%04d%s%04d%s").
-std::string NoteWire(std::string_view name, std::string_view text);
-
 // Connects to 127.0.0.1:port, sends the bytes and reads the answer until the peer closes it or
 // `timeout` has passed. An empty answer when nothing could be connected or nothing came back.
 std::string SendRawNote(unsigned short port, std::string_view bytes,

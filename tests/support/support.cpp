@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -125,4 +126,16 @@ void FileSizeLimit::lift() {
   setrlimit(RLIMIT_FSIZE, &saved_);
   std::signal(SIGXFSZ, previous_);
   lifted_ = true;
+}
+
+std::string NoteWire(std::string_view name, std::string_view text) {
+  char length[16];
+  std::string wire;
+  std::snprintf(length, sizeof length, "%04d", static_cast<int>(name.size()));
+  wire += length;
+  wire += name;
+  std::snprintf(length, sizeof length, "%04d", static_cast<int>(text.size()));
+  wire += length;
+  wire += text;
+  return wire;
 }

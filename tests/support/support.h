@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the engine tests and benchmarks: a mailbox message target, a temporary folder and
-// free loopback ports.
+// Helpers for the tests and benchmarks: a mailbox message target, a temporary folder, free
+// loopback ports, whole files read and written, and notes formed as they go on the wire.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window_handles.h"
@@ -66,6 +67,7 @@ class TempDir {
 // A TCP port on 127.0.0.1 that nothing listened on a moment ago.
 unsigned short FreeLoopbackPort();
 
+// A whole file as bytes ("" when it cannot be read), and a file made of exactly these bytes.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
@@ -88,3 +90,6 @@ class FileSizeLimit {
   bool ok_ = false;
   bool lifted_ = false;
 };
+
+// A note as it goes on the wire: name length, name, text length, text ("%04d%s%04d%s").
+std::string NoteWire(std::string_view name, std::string_view text);

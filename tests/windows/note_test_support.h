@@ -17,15 +17,10 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "network/records.h"
+#include "support/support.h"
 #include "windows/dialog.h"
 
 namespace notetest {
-
-inline std::string ReadBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll().toStdString();
-}
 
 // The engine's data folder and profile live in `dir`; both logs are on. `settings` are written
 // to the profile before it is loaded, as a person would have configured them.
@@ -43,10 +38,10 @@ inline void UseFolder(const QTemporaryDir& dir,
 }
 
 inline std::string NoteLog(const QTemporaryDir& dir) {
-  return ReadBytes(dir.filePath(QStringLiteral("JOTPIN2.LOG")));
+  return ReadFileBytes(dir.filePath(QStringLiteral("JOTPIN2.LOG")).toStdString());
 }
 inline std::string DebugLog(const QTemporaryDir& dir) {
-  return ReadBytes(dir.filePath(QStringLiteral("JOTPIN2.DBG")));
+  return ReadFileBytes(dir.filePath(QStringLiteral("JOTPIN2.DBG")).toStdString());
 }
 
 // Peer text as a one-line control shows it: in a first-strong isolate (nothing when empty).
@@ -93,14 +88,6 @@ inline RecvMsg* RecvBlock(const std::string& data, ULONG addr, ULONG number) {
   std::memcpy(msg, data.data(), data.size());
   msg[data.size()] = '\0';
   return block;
-}
-
-inline std::string Wire(const std::string& name, const std::string& text) {
-  char head[8];
-  std::snprintf(head, sizeof head, "%04d", static_cast<int>(name.size()));
-  std::string out = head + name;
-  std::snprintf(head, sizeof head, "%04d", static_cast<int>(text.size()));
-  return out + head + text;
 }
 
 // Live top-level windows of one template, in creation order.

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <tuple>
 
 #include "foundation/log.h"
@@ -19,6 +18,7 @@
 #include "foundation/startup.h"
 #include "notebook/page_names.h"
 #include "support/qt_test_main.h"
+#include "support/support.h"
 #include "windows/address_book.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
@@ -41,18 +41,6 @@ DialogResult ListProc(Dialog*, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_CONTROL) return kDefaultHandling;
   gControls.append({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), reinterpret_cast<PNAMEENTRY>(mp2)});
   return 0;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 // A profile from lines, with the CR LF line ends the writer uses.
@@ -167,16 +155,16 @@ class TestAddressBook : public QObject {
   }
 
   void loadStopsAtFirstMissingName() {
-    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a", "  Name0003=Cy",
-                            "  Host0003=c", "  NameCount=3", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a",
+                                  "  Name0003=Cy", "  Host0003=c", "  NameCount=3", ""}));
     ListWindow w;
     QCOMPARE(LoadNameList(), 1);
     QCOMPARE(ListEntries(w.list()), (std::vector<Entry>{{"Ann", "a", "6711"}}));
   }
 
   void loadedRecordsAreLinkedInFileOrder() {
-    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Name0002=Bo", "  Name0003=Cy",
-                            "  NameCount=3", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Name0002=Bo",
+                                  "  Name0003=Cy", "  NameCount=3", ""}));
     ListWindow w;
     QCOMPARE(LoadNameList(), 3);
     PNAMEENTRY added = AddName("Dee", "d", "1");
@@ -196,7 +184,7 @@ class TestAddressBook : public QObject {
       text += "  " + Key("Name", n) + "=N" + std::to_string(n) + "\r\n  " + Key("Host", n) + "=h" +
               std::to_string(n) + "\r\n";
     text += "  NameCount=1600\r\n\r\n";
-    WriteAll(ini_, text);
+    WriteFileBytes(ini_, text);
     ListWindow w;
     QCOMPARE(LoadNameList(), kMaxNames);
     QCOMPARE(w.list()->count(), kMaxNames);
@@ -206,7 +194,7 @@ class TestAddressBook : public QObject {
   void loadWithoutFileOrSectionIsEmpty() {
     ListWindow w;
     QCOMPARE(LoadNameList(), 0);
-    WriteAll(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", ""}));
     QCOMPARE(LoadNameList(), 0);
     QCOMPARE(w.list()->count(), 0);
   }
@@ -215,7 +203,7 @@ class TestAddressBook : public QObject {
     const std::string file = Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a",
                                       "  Port0001=123456789", "  Name0002=Bo", "  Host0002=b",
                                       "  Name0003=Cy", "  Port0003=99", "  NameCount=3", ""});
-    WriteAll(ini_, file);
+    WriteFileBytes(ini_, file);
     {
       // A nine-digit port reads as its first seven digits, a missing port as "6711" and a
       // missing host as "".
@@ -231,7 +219,7 @@ class TestAddressBook : public QObject {
       LoadNameList();
       for (const Entry& e : ListEntries(w.list())) QCOMPARE(e.port, std::string("6711"));
       QCOMPARE(SaveNameList(false), 0);
-      const std::string saved = ReadAll(ini_);
+      const std::string saved = ReadFileBytes(ini_);
       QVERIFY(saved.find("Port") == std::string::npos);
       QVERIFY(saved.find("  Name0003=Cy\r\n  NameCount=3\r\n") != std::string::npos);
     }
@@ -279,7 +267,7 @@ class TestAddressBook : public QObject {
     const Case cases[] = {{"alpha", lower},  {"Alpha", upper},  {"alpha;beta", both},
                           {"beta", nullptr}, {"alph", nullptr}, {"", nullptr}};
     for (const Case& c : cases) QCOMPARE(CheckHost(c.host, "6711"), c.want);
-    const std::string log = ReadAll(gDataPath.get() + "JOTPIN2.DBG");
+    const std::string log = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG");
     QVERIFY(log.find("Checking Host for duplicate [alpha ") != std::string::npos);
     QVERIFY(log.find("pRecord [") != std::string::npos);
     QVERIFY(log.find("Alpha] Next->") != std::string::npos);
@@ -288,9 +276,9 @@ class TestAddressBook : public QObject {
     // characters, each record's host right-aligned in 100 and cut there, and the next record.
     const std::string longHost(120, 'z');
     PNAMEENTRY last = AddName("Four", longHost, "6711");
-    const std::size_t from = ReadAll(gDataPath.get() + "JOTPIN2.DBG").size();
+    const std::size_t from = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG").size();
     QCOMPARE(CheckHost("beta", "6711"), nullptr);
-    const std::string lines = ReadAll(gDataPath.get() + "JOTPIN2.DBG").substr(from);
+    const std::string lines = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG").substr(from);
     auto next = [](PNAMEENTRY r) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "%x",
@@ -374,8 +362,8 @@ class TestAddressBook : public QObject {
   }
 
   void sortByteOrderSelectsFirst() {
-    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=adam", "  Name0002=Zed",
-                            "  Name0003=Bob", "  NameCount=3", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=adam", "  Name0002=Zed",
+                                  "  Name0003=Bob", "  NameCount=3", ""}));
     {
       ListWindow w;
       LoadNameList();  // SortNameList is No: file order, nothing selected
@@ -401,43 +389,44 @@ class TestAddressBook : public QObject {
 
   void lastNameFirstRoundTrip() {
     gLastNameFirst.set("Yes");
-    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=John Smith", "  Name0002=Madonna",
-                            "  NameCount=2", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=John Smith", "  Name0002=Madonna",
+                                  "  NameCount=2", ""}));
     ListWindow w;
     LoadNameList();
     QCOMPARE(ListEntries(w.list())[0].name, std::string("Smith, John"));
     QCOMPARE(SaveNameList(true), 0);
-    const std::string saved = ReadAll(ini_);
+    const std::string saved = ReadFileBytes(ini_);
     QVERIFY(saved.find("  Name0001=John Smith\r\n") != std::string::npos);
     QVERIFY(saved.find("  Name0002=Madonna\r\n") != std::string::npos);
     // Saved in the mode the list was not built in, the display names are stored as they are.
     QCOMPARE(SaveNameList(false), 0);
-    QVERIFY(ReadAll(ini_).find("  Name0001=Smith, John\r\n") != std::string::npos);
+    QVERIFY(ReadFileBytes(ini_).find("  Name0001=Smith, John\r\n") != std::string::npos);
   }
 
   void saveAfterDeletingEntryTwo() {
-    WriteAll(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Jotpin/2_Names]", "  Name0001=A",
-                            "  Host0001=ha", "  Port0001=1", "  Name0002=B", "  Host0002=hb",
-                            "  Port0002=2", "  Name0003=C", "  Host0003=hc", "  Port0003=3",
-                            "  NameCount=3", "", "[Other]", "  k=v", ""}));
+    WriteFileBytes(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Jotpin/2_Names]",
+                                  "  Name0001=A", "  Host0001=ha", "  Port0001=1", "  Name0002=B",
+                                  "  Host0002=hb", "  Port0002=2", "  Name0003=C", "  Host0003=hc",
+                                  "  Port0003=3", "  NameCount=3", "", "[Other]", "  k=v", ""}));
     ListWindow w;
     LoadNameList();
     w.list()->removeRecord(w.list()->record(1));
     QCOMPARE(SaveNameList(false), 0);
-    QCOMPARE(ReadAll(ini_),
+    QCOMPARE(ReadFileBytes(ini_),
              Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Other]", "  k=v", "", "[Jotpin/2_Names]",
                       "  Name0001=A", "  Host0001=ha", "  Port0001=1", "  Name0002=C",
                       "  Host0002=hc", "  Port0002=3", "  NameCount=2", ""}));
   }
 
   void blankLineInsideSection() {
-    WriteAll(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "", "  Name0002=B",
+    WriteFileBytes(ini_,
+                   Profile({"[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "", "  Name0002=B",
                             "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", ""}));
     ListWindow w;
     QCOMPARE(LoadNameList(), 2);  // the reader passes over the blank line
     QCOMPARE(SaveNameList(false), 0);
     // The removal stops at the blank line: the lines after it stay, without their header.
-    QCOMPARE(ReadAll(ini_),
+    QCOMPARE(ReadFileBytes(ini_),
              Profile({"  Name0002=B", "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", "",
                       "[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "  Port0001=6711",
                       "  Name0002=B", "  Host0002=hb", "  Port0002=6711", "  NameCount=2", ""}));
@@ -449,7 +438,7 @@ class TestAddressBook : public QObject {
     AddName("", "hb", "2");
     AddName("C", "hc", "3");
     QCOMPARE(SaveNameList(false), 0);
-    QVERIFY(ReadAll(ini_).find("  Name0002= \r\n") != std::string::npos);
+    QVERIFY(ReadFileBytes(ini_).find("  Name0002= \r\n") != std::string::npos);
     w.list()->removeAll();
     QCOMPARE(LoadNameList(), 3);
     QCOMPARE(ListEntries(w.list()),
@@ -458,12 +447,12 @@ class TestAddressBook : public QObject {
 
   void saveWithoutPoolKeepsTheFile() {
     const std::string file = Profile({"[Jotpin/2_Names]", "  Name0001=A", "  NameCount=1", ""});
-    WriteAll(ini_, file);
+    WriteFileBytes(ini_, file);
     ListWindow w(/*withPool=*/false);
     QCOMPARE(LoadNameList(), 1);
     QCOMPARE(std::string(w.list()->record(0)->Record.pszIcon), std::string(""));
     QCOMPARE(SaveNameList(false), 1);
-    QCOMPARE(ReadAll(ini_), file);
+    QCOMPARE(ReadFileBytes(ini_), file);
   }
 
   void addNameCopiesIntoThePool() {
@@ -530,8 +519,8 @@ class TestAddressBook : public QObject {
       std::remove(batchFile.c_str());
       std::remove(refFile.c_str());
       if (!around.empty() || pick(2)) {
-        WriteAll(batchFile, before);
-        WriteAll(refFile, before);
+        WriteFileBytes(batchFile, before);
+        WriteFileBytes(refFile, before);
       }
 
       ListWindow w;
@@ -542,7 +531,7 @@ class TestAddressBook : public QObject {
       QCOMPARE(SaveNameList(lnf), 0);
       useFile(refFile);
       ReferenceSave(shown, lnf);
-      QCOMPARE(ReadAll(batchFile), ReadAll(refFile));
+      QCOMPARE(ReadFileBytes(batchFile), ReadFileBytes(refFile));
 
       // Loading the saved file: the same entries as the one-by-one reads.
       w.list()->removeAll();

@@ -32,10 +32,6 @@ namespace {
 const std::string kPeerName = "Peer";
 const std::string kOwnName = "Tester";
 
-std::string ReadFile(const std::string& path) {
-  return ReadFileBytes(path);
-}
-
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -201,11 +197,11 @@ class TestEndToEnd : public QObject {
 
     const std::string expected =
         "<<<--- Received Jotpin !\r\n" + kOwnName + "\r\n127.0.0.1\r\nNote # ";
-    QTRY_VERIFY2_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), expected),
-                              ReadFile(peer->file("JOTPIN2.LOG")).c_str(), 30000);
-    const std::string peerLog = ReadFile(peer->file("JOTPIN2.LOG"));
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(ReadFileBytes(peer->file("JOTPIN2.LOG")), expected),
+                              ReadFileBytes(peer->file("JOTPIN2.LOG")).c_str(), 30000);
+    const std::string peerLog = ReadFileBytes(peer->file("JOTPIN2.LOG"));
     QVERIFY2(Contains(peerLog, "\n\r\nLunch at 12?\r\nAt the usual place.\r\n"), peerLog.c_str());
-    QVERIFY(Contains(ReadFile(peer->file("JOTPIN2.DBG")), "RC from DosSubFreeMem = 0"));
+    QVERIFY(Contains(ReadFileBytes(peer->file("JOTPIN2.DBG")), "RC from DosSubFreeMem = 0"));
 
     const std::string own = OwnLog();
     QVERIFY2(Contains(own, ">>>--- Sent Jotpin\r\n"), own.c_str());
@@ -251,7 +247,7 @@ class TestEndToEnd : public QObject {
     QVERIFY(Contains(own, "At Local Time :  = "));
     QVERIFY(Contains(own, "Out today\r\nback tomorrow\r\n"));
     // The peer shows and logs the note as usual.
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(ReadFile(peer->file("JOTPIN2.LOG")), "Are you in?\r\n"),
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(ReadFileBytes(peer->file("JOTPIN2.LOG")), "Are you in?\r\n"),
                              30000);
     peer->stop();
   }
@@ -306,7 +302,7 @@ class TestEndToEnd : public QObject {
     // A reply goes to the sender's host on the replier's own port, where on one machine the
     // replier itself listens: it arrives there as a note from the peer's own name.
     const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
-    const auto peerLog = [&peer] { return ReadFile(peer->file("JOTPIN2.LOG")); };
+    const auto peerLog = [&peer] { return ReadFileBytes(peer->file("JOTPIN2.LOG")); };
     QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), arrived), peerLog().c_str(), kWindowBoundMs);
     QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), "\r\nYes, in five minutes\r\n"),
                               peerLog().c_str(), kWindowBoundMs);

@@ -520,7 +520,7 @@ class TestMainWindow : public QObject {
     } cases[] = {{"Yes", false}, {"No", true}};
     for (const auto& c : cases) {
       gPUS.set(c.popUp);
-      RecvMsg* block = RecvBlock(Wire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
+      RecvMsg* block = RecvBlock(NoteWire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
       QVERIFY(block != nullptr);
       const int before = WindowsOf(ID_JOTPIN).size();
       WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);

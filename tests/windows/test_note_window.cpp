@@ -89,7 +89,7 @@ class TestNoteWindow : public QObject {
     QTest::addColumn<QByteArray>("loggedText");
     QTest::newRow("empty note") << QByteArray() << ""
                                 << "" << QByteArray() << QByteArray();
-    QTest::newRow("two lines") << QByteArray::fromStdString(Wire("Bob", "one\r\ntwo")) << "Bob"
+    QTest::newRow("two lines") << QByteArray::fromStdString(NoteWire("Bob", "one\r\ntwo")) << "Bob"
                                << "one\ntwo" << QByteArray("Bob") << QByteArray("one\r\ntwo");
     QTest::newRow("worked example")
         << QByteArray("0003Ann0012Lunch at 12?") << "Ann"
@@ -100,10 +100,10 @@ class TestNoteWindow : public QObject {
         << QByteArray("ab12cdefHi there") << ""
         << "Hi there" << QByteArray() << QByteArray("Hi there");
     QTest::newRow("UTF-8 shown as UTF-8")
-        << QByteArray::fromStdString(Wire("Ren\xC3\xA9", "caf\xC3\xA9")) << "Ren\u00e9"
+        << QByteArray::fromStdString(NoteWire("Ren\xC3\xA9", "caf\xC3\xA9")) << "Ren\u00e9"
         << "caf\u00e9" << QByteArray("Ren\xC3\xA9") << QByteArray("caf\xC3\xA9");
     QTest::newRow("Latin-1 shown as Latin-1, logged raw")
-        << QByteArray::fromStdString(Wire("Ren\xE9", "caf\xE9")) << "Ren\u00e9"
+        << QByteArray::fromStdString(NoteWire("Ren\xE9", "caf\xE9")) << "Ren\u00e9"
         << "caf\u00e9" << QByteArray("Ren\xE9") << QByteArray("caf\xE9");
   }
   void noteShownAndLogged() {
@@ -133,14 +133,14 @@ class TestNoteWindow : public QObject {
 
   void noteWithoutLoggingIsOnlyShown() {
     UseFolder(dir_, {{S_LOGJOTPIN, "No"}});
-    const ShownNote shown = ShowNote(Wire("Ann", "quiet"), Address("10.1.2.3"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "quiet"), Address("10.1.2.3"), 1);
     QCOMPARE(shown.text, QStringLiteral("quiet"));
     QCOMPARE(NoteLog(dir_), std::string());
   }
 
   void twoNotesNumberedInTurn() {
-    const ShownNote first = ShowNote(Wire("Ann", "first"), Address("192.168.7.9"), 1);
-    const ShownNote second = ShowNote(Wire("Ann", "second"), Address("192.168.7.9"), 2);
+    const ShownNote first = ShowNote(NoteWire("Ann", "first"), Address("192.168.7.9"), 1);
+    const ShownNote second = ShowNote(NoteWire("Ann", "second"), Address("192.168.7.9"), 2);
     QVERIFY(first.title.startsWith(QStringLiteral("Note # 1 @ ")));
     QVERIFY(second.title.startsWith(QStringLiteral("Note # 2 @ ")));
     QCOMPARE(WindowsOf(ID_JOTPIN).size(), 2);
@@ -261,7 +261,7 @@ class TestNoteWindow : public QObject {
   }
 
   void closeButtonClosesTheWindow() {
-    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "x"), Address("10.0.0.1"), 1);
     QPointer<Dialog> dlg(shown.dlg);
     QVERIFY(dlg->control<QPushButton>(NoteWindow::kClose)->isDefault());
     QTest::mouseClick(dlg->control<QPushButton>(NoteWindow::kClose), Qt::LeftButton);
@@ -297,14 +297,14 @@ class TestNoteWindow : public QObject {
   }
 
   void escapeLeavesTheWindowOpen() {
-    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "x"), Address("10.0.0.1"), 1);
     QTest::keyClick(shown.dlg, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!shown.dlg->destroyed());
   }
 
   void replyOpensAnAddressedEmptyReply() {
-    const ShownNote shown = ShowNote(Wire("Ann", "hello"), Address("10.9.8.7"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "hello"), Address("10.9.8.7"), 1);
     QTest::mouseClick(shown.dlg->control<QPushButton>(NoteWindow::kReply), Qt::LeftButton);
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* reply = WindowsOf(ID_REPLY).first();
@@ -327,7 +327,7 @@ class TestNoteWindow : public QObject {
   void replyIncludeHandsOverTheText() {
     QFETCH(QByteArray, text);
     QFETCH(QString, reply);
-    const ShownNote shown = ShowNote(Wire("Ann", text.toStdString()), Address("10.9.8.7"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", text.toStdString()), Address("10.9.8.7"), 1);
     // The text goes over with CR LF line ends, as MLEGetItemText exports it.
     std::string exported;
     MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
@@ -341,7 +341,7 @@ class TestNoteWindow : public QObject {
   }
 
   void replyIncludeWithoutPoolRoomStillAddressesTheReply() {
-    const ShownNote shown = ShowNote(Wire("Ann", "Hello"), Address("10.9.8.7"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "Hello"), Address("10.9.8.7"), 1);
     // Take everything the pool has left.
     std::vector<std::pair<void*, std::size_t>> taken;
     for (std::size_t size = kSubMemSize; size >= 8; size /= 2)
@@ -358,7 +358,7 @@ class TestNoteWindow : public QObject {
   }
 
   void minimisingHidesClose() {
-    const ShownNote shown = ShowNote(Wire("Ann", "x"), Address("10.0.0.1"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", "x"), Address("10.0.0.1"), 1);
     QWidget* close = shown.dlg->control<QPushButton>(NoteWindow::kClose);
     QVERIFY(close->isVisible());
     shown.dlg->setWindowState(Qt::WindowMinimized);
