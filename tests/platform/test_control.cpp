@@ -129,10 +129,16 @@ TEST(Clock, DateTimeTextForm) {
 
 TEST(Clock, NowMatchesTheLibrary) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    time_t before = time(nullptr);
+    // The clock reads CLOCK_REALTIME; time() may read a coarser clock a tick behind it.
+    const auto seconds = [] {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      return now.tv_sec;
+    };
+    time_t before = seconds();
     std::string text = DateTimeText();
     DATETIME dt = DosGetDateTime();
-    time_t after = time(nullptr);
+    time_t after = seconds();
     if (before != after) continue;  // a second boundary between the readings
     tm local{};
     localtime_r(&before, &local);
