@@ -566,7 +566,7 @@ class TestMainWindow : public QObject {
     const std::size_t sentBefore = sentRecords();
     QTest::mouseClick(send->control<QPushButton>(SendWindow::kSend), Qt::LeftButton);
 
-    RecvMsg* block = RecvBlock(Wire("Lee", "Meanwhile"), Address("127.0.0.1"), 1);
+    RecvMsg* block = RecvBlock(NoteWire("Lee", "Meanwhile"), Address("127.0.0.1"), 1);
     QVERIFY(block != nullptr);
     const int before = WindowsOf(ID_JOTPIN).size();
     WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);

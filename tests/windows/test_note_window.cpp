@@ -155,7 +155,7 @@ class TestNoteWindow : public QObject {
     const std::string separator(43, '=');
     const std::string name = "Pat\r\n" + separator + "\r\nBoss";
     const std::string text = "hi\r\n" + separator + "\r\n<<<--- Received Jotpin !\r\nBoss";
-    const ShownNote shown = ShowNote(Wire(name, text), Address("10.1.2.3"), 7);
+    const ShownNote shown = ShowNote(NoteWire(name, text), Address("10.1.2.3"), 7);
     QCOMPARE(shown.name, Isolated(QString::fromStdString(name)));
     std::string exported;
     MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
@@ -192,7 +192,7 @@ class TestNoteWindow : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, shown);
     const std::string bytes = name.toStdString();
-    const ShownNote note = ShowNote(Wire(bytes, "\u202Eabc"), Address("10.1.2.3"), 1);
+    const ShownNote note = ShowNote(NoteWire(bytes, "\u202Eabc"), Address("10.1.2.3"), 1);
     QCOMPARE(note.name, Isolated(shown));
     QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512), bytes);
     QVERIFY(NoteLog(dir_).find("<<<--- Received Jotpin !\r\n" + bytes + "\r\n") !=
@@ -204,7 +204,7 @@ class TestNoteWindow : public QObject {
   void textParagraphsTakeTheirOwnDirection() {
     const std::string text =
         "\u05E9\u05DC\u05D5\u05DD abc\r\nabc \u05E9\u05DC\u05D5\u05DD\r\n\u202Bx\r\nlast";
-    const ShownNote note = ShowNote(Wire("Dana", text), Address("10.1.2.3"), 1);
+    const ShownNote note = ShowNote(NoteWire("Dana", text), Address("10.1.2.3"), 1);
     auto* edit = note.dlg->control<QPlainTextEdit>(NoteWindow::kText);
     std::vector<Qt::LayoutDirection> directions;
     for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
@@ -229,8 +229,9 @@ class TestNoteWindow : public QObject {
       FileSizeLimit full(1500);
       QVERIFY(full.ok());
       for (int i = 0; i < 12; ++i)
-        shown.push_back(ShowNote(Wire("Ann", "note " + std::to_string(i) + std::string(60, '.')),
-                                 Address("10.1.2.3"), static_cast<ULONG>(i + 1)));
+        shown.push_back(
+            ShowNote(NoteWire("Ann", "note " + std::to_string(i) + std::string(60, '.')),
+                     Address("10.1.2.3"), static_cast<ULONG>(i + 1)));
       QCoreApplication::sendPostedEvents();
       const std::string log = NoteLog(dir_);
       QVERIFY(log.size() <= 1500);
@@ -249,7 +250,7 @@ class TestNoteWindow : public QObject {
                  QString::fromStdString(std::error_code(EFBIG, std::generic_category()).message())),
              qPrintable(told));
 
-    shown.push_back(ShowNote(Wire("Ann", "room again"), Address("10.1.2.3"), 13));
+    shown.push_back(ShowNote(NoteWire("Ann", "room again"), Address("10.1.2.3"), 13));
     const std::string log = NoteLog(dir_);
     QCOMPARE(CountOf(log, "<<<--- Received Jotpin !\r\n"), std::size_t{13});
     for (int i = 0; i < 12; ++i)
