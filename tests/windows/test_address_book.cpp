@@ -228,12 +228,12 @@ class TestAddressBook : public QObject {
   // the one entry for the host alone.
   void replyPortFromTheAddressBook() {
     gP6711.set("No");
-    WriteAll(ini_,
-             Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=127.0.0.1",
-                      "  Port0001=6712", "  Name0002=Bob", "  Host0002=10.0.0.2; alpha",
-                      "  Port0002=6713", "  Name0003=Cy", "  Host0003=10.0.0.3", "  Port0003=6714",
-                      "  Name0004=Dee", "  Host0004=10.0.0.3", "  Port0004=6715", "  Name0005=Eve",
-                      "  Host0005=beta", "  Port0005=x", "  NameCount=5", ""}));
+    WriteFileBytes(
+        ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=127.0.0.1",
+                       "  Port0001=6712", "  Name0002=Bob", "  Host0002=10.0.0.2; alpha",
+                       "  Port0002=6713", "  Name0003=Cy", "  Host0003=10.0.0.3", "  Port0003=6714",
+                       "  Name0004=Dee", "  Host0004=10.0.0.3", "  Port0004=6715", "  Name0005=Eve",
+                       "  Host0005=beta", "  Port0005=x", "  NameCount=5", ""}));
     const struct {
       const char* host;
       const char* dotted;

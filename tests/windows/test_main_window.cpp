@@ -591,7 +591,7 @@ class TestMainWindow : public QObject {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
     const auto arrive = [this] {
-      RecvMsg* block = RecvBlock(Wire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
+      RecvMsg* block = RecvBlock(NoteWire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
       if (block == nullptr) return static_cast<Dialog*>(nullptr);
       const qsizetype before = WindowsOf(ID_JOTPIN).size();
       WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);

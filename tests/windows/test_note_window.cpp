@@ -274,7 +274,7 @@ class TestNoteWindow : public QObject {
   void keysRightAfterItAppearsPressNoButton() {
     std::string lines;
     for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\r\n";
-    const ShownNote shown = ShowNote(Wire("Ann", lines), Address("10.0.0.1"), 1);
+    const ShownNote shown = ShowNote(NoteWire("Ann", lines), Address("10.0.0.1"), 1);
     QPointer<Dialog> dlg(shown.dlg);
     auto* text = dlg->control<QPlainTextEdit>(1003);
     auto* guard = dlg->findChild<KeyGuard*>();
