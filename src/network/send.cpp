@@ -42,6 +42,11 @@ std::string RequestText(ULONG port, const std::string& host, const std::string& 
   return text;
 }
 
+// Writes the request to sender thread ix, taken from the idle list; the thread is given back
+// when the request could not be written.
+USHORT WriteRequest(ULONG ix, ULONG socketPort, HWND hwnd, ULONG len, const char* data,
+                    const Recipient& to);
+
 // A thread taken for a request that was never written is idle again, unless it has ended.
 void GiveBack(ULONG ix) {
   if (Shared(gPorts[ix].stid).load() != 0) ReleaseThread(ix);
@@ -92,7 +97,6 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data) {
 }
 
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, const Recipient& to) {
-  const ULONG priority = kQueuePriority;
   LONG thread = -1;
   int secondtry = 0;
   for (;;) {
@@ -105,7 +109,27 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, con
         ++secondtry > kEmptyListWaits)
       return kSendFailed;
   }
-  const ULONG ix = static_cast<ULONG>(thread);
+  return WriteRequest(static_cast<ULONG>(thread), socketPort, hwnd, len, data, to);
+}
+
+LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg,
+               const Recipient& to) {
+  LONG thread = -1;
+  do {
+    thread = GetThread();
+  } while (thread == -1);
+  if (thread < 0) return thread;
+  const std::string text = RequestText(port, host, gMyName.get(), msg);
+  const USHORT rc = WriteRequest(static_cast<ULONG>(thread), port, hwnd,
+                                 static_cast<ULONG>(text.size()), text.c_str(), to);
+  return rc == 0 ? thread : -static_cast<LONG>(rc);
+}
+
+namespace {
+
+USHORT WriteRequest(ULONG ix, ULONG socketPort, HWND hwnd, ULONG len, const char* data,
+                    const Recipient& to) {
+  const ULONG priority = kQueuePriority;
   PIDQUE& entry = gPorts[ix];
 
   if (Shared(entry.que).load() == 0) OpenQue(ix);
@@ -157,6 +181,8 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, con
   }
   return static_cast<USHORT>(rc);
 }
+
+}  // namespace
 
 APIRET OpenQue(ULONG ix) {
   const std::string name = QueueName(ix);

@@ -68,13 +68,6 @@ class NumberedKey {
   std::size_t size_ = 0;
 };
 
-// Whether `text` lies inside `buffer`'s characters (the conversions then work on a copy).
-bool Overlaps(std::string_view text, const std::string& buffer) {
-  const std::less<const char*> before;
-  return !before(text.data(), buffer.data()) &&
-         before(text.data(), buffer.data() + buffer.size() + 1);
-}
-
 // A record holding copies of the display name, host and port, not yet in any list.
 // `scratch` is the caller's buffer for the display name, kept across calls.
 PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_view port,
@@ -141,39 +134,6 @@ PNAMEENTRY CheckHost(std::string_view host, std::string_view) {
     r = next;
   }
   return nullptr;
-}
-
-void CvtLastFirst(std::string_view name, std::string& cvtName) {
-  if (Overlaps(name, cvtName)) {
-    const std::string copy(name);
-    CvtLastFirst(copy, cvtName);
-    return;
-  }
-  const std::size_t blank = name.rfind(' ');
-  if (blank == std::string_view::npos) {
-    cvtName.assign(name);
-    return;
-  }
-  cvtName.clear();
-  cvtName.append(name.substr(blank + 1)).append(", ").append(name.substr(0, blank));
-}
-
-void CvtFirstLast(std::string_view name, std::string& cvtName) {
-  if (Overlaps(name, cvtName)) {
-    const std::string copy(name);
-    CvtFirstLast(copy, cvtName);
-    return;
-  }
-  const std::size_t comma = name.rfind(',');
-  if (comma == std::string_view::npos) {
-    cvtName.assign(name);
-    return;
-  }
-  // The comma and the blank that CvtLastFirst puts after it.
-  const std::string_view first =
-      comma + 2 <= name.size() ? name.substr(comma + 2) : std::string_view();
-  cvtName.clear();
-  cvtName.append(first).append(" ").append(name.substr(0, comma));
 }
 
 const char* TextChanged(HWND hwnd, ULONG id) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/names.h"  // CvtLastFirst, CvtFirstLast
 #include "platform/types.h"
 #include "platform/window_handles.h"
 
@@ -57,12 +58,6 @@ PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_vie
 ULONG SortNames();
 // The first record of the current list, in list order, whose host equals `host` byte for byte.
 PNAMEENTRY CheckHost(std::string_view host, std::string_view port);
-
-// "John Smith" -> "Smith, John" (split at the last blank); no blank: unchanged.
-void CvtLastFirst(std::string_view name, std::string& cvtName);
-// "Smith, John" -> "John Smith" (split at the last comma, skipping it and the one character
-// after it); no comma: unchanged.
-void CvtFirstLast(std::string_view name, std::string& cvtName);
 
 // Byte-wise comparison of the display names, as strcmp; pStorage is ignored.
 SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void* pStorage);

@@ -13,6 +13,7 @@
 #include "foundation/pool.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
 #include "windows/address_book.h"
@@ -32,30 +33,18 @@ constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
   WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
-  std::string entry = "<<<--- Received Jotpin !\r\n";
-  entry += SingleLineForLog(note.name);
-  entry += "\r\n";
 
   std::string host;
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
   WinSetDlgItemPeerText(hwnd, kHost, host);
-  entry += SingleLineForLog(host);
-  entry += "\r\n";
 
   // The window title has one line; the log keeps the date-time text with its line feed.
-  const std::string when = DateTimeText();
-  char title[80];
-  std::snprintf(title, sizeof title, "Note # %d @ %s", static_cast<int>(block->jotpinnum),
-                when.c_str());
+  const std::string title = NoteTitle(block->jotpinnum, DateTimeText());
   WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
-  entry += title;
-  entry += "\r\n";
 
   MLESetText(hwnd, kText, note.text);
-  entry += note.text;
-  entry += "\r\n";
-  JotpinLog(entry);
+  LogReceivedNote(note.name, host, title, note.text);
 }
 
 // Opens a reply window and tells it the sender's address; returns the reply window.

@@ -52,7 +52,8 @@ struct SpawnOptions {
   std::string workingDirectory;  // empty: this process's
   std::string standardOutput;    // file to write, empty: /dev/null
   std::string standardError;
-  int keepFd = -1;  // a descriptor the child inherits (close-on-exec cleared)
+  std::string standardInput;  // file to read, empty: /dev/null
+  int keepFd = -1;            // a descriptor the child inherits (close-on-exec cleared)
 };
 
 // fork and execve; -1 when the process could not be created.
@@ -61,13 +62,14 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args,
   ChildVectors v(args, env);
   const char* out = options.standardOutput.empty() ? "/dev/null" : options.standardOutput.c_str();
   const char* err = options.standardError.empty() ? "/dev/null" : options.standardError.c_str();
+  const char* input = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
   const char* cwd = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Child.
   setpgid(0, 0);  // its own group, so a terminal's signals meant for the tests do not reach it
   if (cwd != nullptr && chdir(cwd) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = open(input, O_RDONLY);
   const int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int e = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || o < 0 || e < 0) _exit(126);
@@ -199,11 +201,14 @@ std::string SendRawNote(unsigned short port, std::string_view bytes,
 
 // ---- Program ----
 
-Program::Program(const std::string& subfolder) {
-  const char* bin = std::getenv("JOTPIN2_BIN");
-  if (bin == nullptr || *bin == '\0') throw std::runtime_error("JOTPIN2_BIN is not set");
+Program::Program(const std::string& subfolder) : Program("JOTPIN2_BIN", "jotpin2", subfolder) {}
+
+Program::Program(const std::string& binaryVariable, const std::string& name,
+                 const std::string& subfolder) {
+  const char* bin = std::getenv(binaryVariable.c_str());
+  if (bin == nullptr || *bin == '\0') throw std::runtime_error(binaryVariable + " is not set");
   std::filesystem::create_directories(dir_.path() / subfolder);
-  binary_ = (dir_.path() / subfolder / "jotpin2").string();
+  binary_ = (dir_.path() / subfolder / name).string();
   std::filesystem::copy_file(bin, binary_, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(binary_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add);
@@ -237,6 +242,7 @@ bool Program::start(const std::vector<std::string>& args, const std::optional<st
   options.workingDirectory = workingDirectory_.empty() ? dir_.path().string() : workingDirectory_;
   options.standardOutput = dir_.file("stdout.txt");
   options.standardError = dir_.file("stderr.txt");
+  options.standardInput = standardInput_;
   exitCode_.reset();
   pid_ = Spawn(command_.empty() ? binary_ : command_[0], all, env_, options);
   return pid_ > 0;

@@ -43,6 +43,10 @@ class Program {
   // QT_QPA_PLATFORM=offscreen and XDG_CONFIG_HOME=<folder>/config (so the window-position store
   // is private to the test).
   explicit Program(const std::string& subfolder = {});
+  // The same for another built program: the one named by the environment variable, copied as
+  // `name`.
+  Program(const std::string& binaryVariable, const std::string& name,
+          const std::string& subfolder = {});
   ~Program();  // stops the program if it still runs
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -62,6 +66,8 @@ class Program {
   void unsetEnv(const std::string& name);
   // The working directory of the next start (the folder unless set).
   void setWorkingDirectory(const std::string& path) { workingDirectory_ = path; }
+  // The file that the next start reads as standard input (/dev/null unless set).
+  void setStandardInput(const std::string& path) { standardInput_ = path; }
 
   // Starts the copy with these arguments (argv[0] is the copy's full path), the folder as its
   // working directory (unless set otherwise), and standard output and error going to files in the
@@ -92,6 +98,7 @@ class Program {
   std::map<std::string, std::string> env_;
   std::string workingDirectory_;
   std::vector<std::string> command_;
+  std::string standardInput_;
   pid_t pid_ = -1;
   std::optional<int> exitCode_;
 };

@@ -1,0 +1,211 @@
+// jotpin2-listen: the receive service without windows. Every note is answered as the windowed
+// program answers it and printed as it arrives, as text or as one JSON object per line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/hostnames.h"
+#include "network/messages.h"
+#include "network/note_log.h"
+#include "network/note_parse.h"
+#include "network/receive.h"
+#include "network/status.h"
+#include "platform/clock.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+constexpr const char* kProgram = "jotpin2-listen";
+constexpr ULONG UM_QUIT = WM_USER + 100;  // the program's own: a termination signal arrived
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "Usage: %s [-i PROFILE] [-p PORT] [--json] [--auto-reply TEXT]\n"
+               "Receive notes without a desktop and print each one as it arrives.\n"
+               "\n"
+               "  -i PROFILE         the profile file (default: the one beside the program)\n"
+               "  -p PORT            the port to listen on (default: the profile's, else 6711)\n"
+               "  --json             one JSON object per note and line\n"
+               "  --auto-reply TEXT  answer every note with this auto-reply text\n"
+               "  --help             show this help and exit\n"
+               "  --version          show the version and exit\n",
+               kProgram);
+}
+
+struct Options {
+  std::optional<std::string> profile;
+  std::optional<std::string> port;
+  std::optional<std::string> autoReply;
+  bool json = false;
+};
+
+[[noreturn]] void UsageError(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+  std::exit(kExitUsage);
+}
+
+Options ParseOptions(int argc, char* argv[]) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&](const char* option) -> std::string {
+      if (i + 1 >= argc) UsageError(std::string("option ") + option + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help") {
+      PrintUsage(stdout);
+      std::exit(kExitOk);
+    } else if (arg == "--version") {
+      PrintVersion(kProgram);
+      std::exit(kExitOk);
+    } else if (arg == "--json") {
+      o.json = true;
+    } else if (arg == "--auto-reply") {
+      o.autoReply = value("--auto-reply");
+    } else if (arg == "-i") {
+      o.profile = value("-i");
+    } else if (arg == "-p") {
+      o.port = value("-p");
+      if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
+    } else {
+      UsageError("unknown argument: " + arg);
+    }
+  }
+  return o;
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+  out += '"';
+  for (const char c : AsUtf8(bytes)) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (u < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// ISO 8601 local time with the zone's offset, e.g. 2026-12-24T18:25:43+01:00.
+std::string IsoTime(const DATETIME& dt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int offset = static_cast<int>(local.tm_gmtoff / 60);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", dt.year, dt.month,
+                dt.day, dt.hours, dt.minutes, dt.seconds, offset < 0 ? '-' : '+',
+                std::abs(offset) / 60, std::abs(offset) % 60);
+  return text;
+}
+
+void PrintNote(const RecvMsg* block, bool json) {
+  const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
+  std::string host;
+  const ULONG addr = block->addr;
+  ReverseLookup(&addr, host);
+  const DATETIME dt = DosGetDateTime();
+  const std::string when = DateTimeText(dt);
+
+  std::string out;
+  if (json) {
+    out = "{\"number\":" + std::to_string(block->jotpinnum) + ",\"name\":";
+    AppendJsonString(out, note.name);
+    out += ",\"host\":";
+    AppendJsonString(out, host);
+    out += ",\"address\":";
+    AppendJsonString(out, DottedIP(addr));
+    out += ",\"time\":";
+    AppendJsonString(out, IsoTime(dt));
+    out += ",\"text\":";
+    AppendJsonString(out, note.text);
+    out += "}\n";
+  } else {
+    out = "Note # " + std::to_string(block->jotpinnum) + " from " + note.name + " (" + host +
+          ") at " + std::string(WithoutTrailingLineFeed(when)) + "\n" + note.text;
+    if (!note.text.empty() && note.text.back() != '\n') out += '\n';
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  LogReceivedNote(note.name, host, NoteTitle(block->jotpinnum, when), note.text);
+}
+
+// The receive service's start-up failures: it cannot serve, so the program ends.
+bool IsStartupFailure(ULONG code) {
+  return code == ST_TCP_ERROR || code == ST_SOCKET_ERROR || code == ST_BIND_ERROR ||
+         code == ST_LISTEN_ERROR;
+}
+
+[[noreturn]] void End(int code) {
+  // The receive thread is never stopped; it ends with the process.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const Options options = ParseOptions(argc, argv);
+  LoadProgramSettings(argv[0], options.profile, options.port);
+  if (const std::string why = StartupPortError(); !why.empty()) UsageError(why);
+  if (options.autoReply) {
+    gAutoReply.set(gYes);
+    gAutoText.set(*options.autoReply);
+  }
+  if (!EnsureMessagePool()) {
+    std::fprintf(stderr, "%s: no memory for the message pool\n", kProgram);
+    return kExitFailed;
+  }
+
+  EventQueue events;
+  ForwardTerminationSignals(events, UM_QUIT);
+  const HWND target = events.newTarget();
+  const ULONG port = gSocket.load();
+  if (RecvInit(port, target) != 0) {
+    std::fprintf(stderr, "%s: cannot start the receive service\n", kProgram);
+    End(kExitFailed);
+  }
+  for (;;) {
+    const ToolEvent e = events.next();
+    if (e.msg == UM_QUIT) End(kExitOk);
+    if (e.msg == UM_NOTE) {
+      PrintNote(reinterpret_cast<const RecvMsg*>(e.mp1), options.json);
+      FreeRecvMsg(e.mp1);
+    } else if (e.msg == UM_STATUS && IsStartupFailure(static_cast<ULONG>(e.mp1))) {
+      std::string text;
+      SetTextError(static_cast<ULONG>(e.mp1), static_cast<ULONG>(e.mp2), text);
+      std::fprintf(stderr, "%s: port %lu: %s\n", kProgram, static_cast<unsigned long>(port),
+                   text.c_str());
+      End(kExitFailed);
+    }
+  }
+}

@@ -1,0 +1,340 @@
+// jotpin2-send: one note to one or more targets from a script, through the engine's sender
+// threads, with one result line per target in the order the targets were given.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/names.h"
+#include "foundation/settings.h"
+#include "network/delivery_log.h"
+#include "network/messages.h"
+#include "network/note_limits.h"
+#include "network/note_parse.h"
+#include "network/send.h"
+#include "network/sender.h"
+#include "network/status.h"
+#include "tools/send_targets.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+constexpr const char* kProgram = "jotpin2-send";
+constexpr std::size_t kNoteLimit = kNoteChars;  // as the Send window takes
+constexpr int kDefaultJobs = 16;
+constexpr char kHandOffFailed[] = "Error Sending to Thread";
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "Usage: %s [-i PROFILE] [-n NAME] [-t SECONDS] [-j JOBS] [-q] TARGET... "
+               "[-- TEXT...]\n"
+               "Send one note to every TARGET: host, host:port (port 6711 by default) or the "
+               "name of an\naddress-book entry. The text is TEXT, else standard input.\n"
+               "\n"
+               "  -i PROFILE  the profile file (default: the one beside the program)\n"
+               "  -n NAME     the sender's name (default: the profile's, else the login name)\n"
+               "  -t SECONDS  bound of each connect and of each answer (default 15 and 30)\n"
+               "  -j JOBS     connections at once (default 16, at most 64)\n"
+               "  -q          print failures only\n"
+               "  --help      show this help and exit\n"
+               "  --version   show the version and exit\n"
+               "\n"
+               "Exit status: 0 every target took the note, 1 some did not, 2 usage error.\n",
+               kProgram);
+}
+
+[[noreturn]] void UsageError(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+  std::exit(kExitUsage);
+}
+
+struct Options {
+  std::optional<std::string> profile;
+  std::optional<std::string> name;
+  std::optional<ULONG> seconds;
+  int jobs = kDefaultJobs;
+  bool quiet = false;
+  std::vector<std::string> targets;
+  std::optional<std::string> text;  // from the arguments after "--"
+};
+
+long PositiveNumber(const std::string& text, const char* option) {
+  const long n = TextToNumber(text);
+  if (n < 1 || std::to_string(n) != text)
+    UsageError(std::string("option ") + option + " needs a positive number, not '" + text + "'");
+  return n;
+}
+
+Options ParseOptions(int argc, char* argv[]) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&](const char* option) -> std::string {
+      if (i + 1 >= argc) UsageError(std::string("option ") + option + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help") {
+      PrintUsage(stdout);
+      std::exit(kExitOk);
+    } else if (arg == "--version") {
+      PrintVersion(kProgram);
+      std::exit(kExitOk);
+    } else if (arg == "--") {
+      std::string text;
+      for (int k = i + 1; k < argc; ++k) text += (k > i + 1 ? " " : "") + std::string(argv[k]);
+      o.text = text;
+      break;
+    } else if (arg == "-i") {
+      o.profile = value("-i");
+    } else if (arg == "-n") {
+      o.name = value("-n");
+    } else if (arg == "-t") {
+      o.seconds = static_cast<ULONG>(PositiveNumber(value("-t"), "-t"));
+    } else if (arg == "-j") {
+      o.jobs = static_cast<int>(std::min(PositiveNumber(value("-j"), "-j"), 64L));
+    } else if (arg == "-q") {
+      o.quiet = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      UsageError("unknown option: " + arg);
+    } else {
+      o.targets.push_back(arg);
+    }
+  }
+  if (o.targets.empty()) UsageError("no target given");
+  return o;
+}
+
+std::size_t Utf8Characters(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string LoginName() {
+  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr)
+    return pw->pw_name;
+  const char* user = std::getenv("USER");
+  return user != nullptr ? user : "";
+}
+
+// Peer text on one line of output: line breaks and other control bytes become blanks.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// What an auto-reply says on one line: its text, else its information lines.
+std::string AutoReplyLine(std::string_view payload) {
+  const AutoReplyPayload reply = ParseAutoReplyPayload(payload);
+  std::string line = OneLine(reply.autoText);
+  if (!line.empty()) return line;
+  for (const AutoReplyField& f : reply.fields) {
+    if (!line.empty()) line += "; ";
+    line += OneLine(f.key + f.value);
+  }
+  return line;
+}
+
+struct Delivery {
+  bool done = false;
+  bool sent = false;
+  std::string failure;  // the status text of the failure
+  std::optional<std::string> autoReply;
+};
+
+// Sends the note to every target through `jobs` sender threads and prints the results in target
+// order. True when every target took the note.
+bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, int jobs,
+               bool quiet) {
+  EventQueue events;
+  std::map<HWND, std::size_t> targetOf;  // target mailbox -> target
+  std::map<HWND, ULONG> threadOf;        // thread mailbox -> sender thread
+  std::vector<HWND> mailbox(targets.size());
+  for (std::size_t k = 0; k < targets.size(); ++k) targetOf[mailbox[k] = events.newTarget()] = k;
+
+  const int threads = std::min<int>(jobs, static_cast<int>(targets.size()));
+  int alive = 0;
+  for (int ix = 0; ix < threads; ++ix) {
+    const HWND h = events.newTarget();
+    threadOf[h] = static_cast<ULONG>(ix);
+    if (SockInit(static_cast<ULONG>(ix), h) == 0) ++alive;
+  }
+
+  std::vector<Delivery> results(targets.size());
+  std::map<ULONG, std::size_t> serving;  // sender thread -> the target it works for
+  std::size_t nextToQueue = 0;
+  std::size_t logged = 0;  // targets whose "Sent" record is written
+  std::size_t nextToPrint = 0;
+  std::size_t inFlight = 0;
+  int idle = 0;
+  bool allSent = true;
+
+  const auto finish = [&](std::size_t k) {
+    results[k].done = true;
+    while (nextToPrint < targets.size() && results[nextToPrint].done) {
+      const Delivery& d = results[nextToPrint];
+      const std::string& label = targets[nextToPrint].label;
+      if (!d.sent) {
+        allSent = false;
+        std::printf("%s: not sent: %s\n", label.c_str(), d.failure.c_str());
+      } else if (!quiet) {
+        if (d.autoReply)
+          std::printf("%s: sent, auto-reply: %s\n", label.c_str(), d.autoReply->c_str());
+        else
+          std::printf("%s: sent\n", label.c_str());
+      }
+      std::fflush(stdout);
+      ++nextToPrint;
+    }
+  };
+  const auto fail = [&](std::size_t k, std::string why) {
+    results[k].failure = std::move(why);
+    finish(k);
+  };
+  // A request that no sender thread took (or that ended with its thread) is told and logged as
+  // the Send window does.
+  const auto handOffFailed = [&](std::size_t k) {
+    LogNotDelivered(targets[k].name, targets[k].host, kHandOffFailed);
+    fail(k, kHandOffFailed);
+  };
+
+  while (nextToPrint < targets.size()) {
+    while (idle > 0 && nextToQueue < targets.size()) {
+      const SendTarget& t = targets[nextToQueue];
+      // The tag makes the sender thread log a "Not delivered" record when delivery fails.
+      const Recipient to{static_cast<ULONG>(nextToQueue + 1), t.name};
+      // Logged first, so that a "Not delivered" record of this note always comes after it.
+      if (logged == nextToQueue) {
+        LogSentNote(t.name, t.host, text);
+        ++logged;
+      }
+      const LONG thread = QueueNote(mailbox[nextToQueue], t.port, t.host, text.c_str(), to);
+      if (thread == -2) break;  // its idle report is still on the way
+      if (thread < 0) {
+        handOffFailed(nextToQueue++);
+        continue;
+      }
+      --idle;
+      ++inFlight;
+      ++nextToQueue;
+    }
+    if (alive == 0) {
+      while (nextToQueue < targets.size()) {
+        if (logged == nextToQueue) {
+          LogSentNote(targets[nextToQueue].name, targets[nextToQueue].host, text);
+          ++logged;
+        }
+        handOffFailed(nextToQueue++);
+      }
+      if (inFlight == 0) break;
+    }
+
+    const ToolEvent e = events.next();
+    if (e.msg == UM_AUTOREPLY) {
+      const auto* block = reinterpret_cast<const RecvMsg*>(e.mp1);
+      const auto thread = threadOf.find(e.to);
+      if (thread != threadOf.end() && serving.count(thread->second) != 0)
+        results[serving[thread->second]].autoReply = AutoReplyLine(RecvMsgData(block));
+      FreeRecvMsg(e.mp1);
+      continue;
+    }
+    if (e.msg != UM_STATUS) continue;
+    const ULONG code = StatusCodeOf(e.mp1);
+    const auto value = static_cast<ULONG>(e.mp2);
+
+    if (const auto thread = threadOf.find(e.to); thread != threadOf.end()) {
+      if (code == ST_CLEAR) {
+        ++idle;
+      } else if (code == ST_SEND_EXIT || code == ST_TCP_ERROR) {
+        --alive;
+        const auto s = serving.find(thread->second);
+        if (s != serving.end() && !results[s->second].done) {
+          --inFlight;
+          handOffFailed(s->second);
+        }
+      }
+      continue;
+    }
+    const auto target = targetOf.find(e.to);
+    if (target == targetOf.end()) continue;
+    const std::size_t k = target->second;
+    switch (code) {
+      case ST_QUEUED:
+        serving[value] = k;
+        break;
+      case ST_SENT:
+        results[k].sent = true;
+        break;
+      case ST_NOT_SENT:
+      case ST_HOST_NOT_FOUND:
+      case ST_NO_SOCKETS:
+      case ST_CONNECT_ERROR:
+      case ST_SEND_ERROR:
+        SetTextError(code, value, results[k].failure);
+        break;
+      case ST_CLEAR:
+        if (!results[k].done) {
+          --inFlight;
+          finish(k);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return allSent;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const Options options = ParseOptions(argc, argv);
+  LoadProgramSettings(argv[0], options.profile, std::nullopt);
+
+  std::string text;
+  if (options.text) {
+    text = *options.text;
+  } else {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // The line end that echo and here-documents add is not part of the note.
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+  }
+  if (const std::size_t n = Utf8Characters(text); n > kNoteLimit)
+    UsageError("the note has " + std::to_string(n) + " characters; at most " +
+               std::to_string(kNoteLimit) + " can be sent");
+  if (text.find('\0') != std::string::npos) UsageError("the note holds a zero byte");
+
+  if (options.name) gMyName.set(*options.name);
+  if (gMyName.get().empty()) gMyName.set(LoginName());
+
+  const TargetList list =
+      ResolveTargets(options.targets, ReadNameEntries(), CheckYes(gLastNameFirst.get()));
+  if (!list.error.empty()) UsageError(list.error);
+  if (options.seconds) {
+    gConnectTimeoutMs = *options.seconds * 1000;
+    gAnswerTimeoutMs = *options.seconds * 1000;
+  }
+  if (!EnsureMessagePool()) {
+    std::fprintf(stderr, "%s: no memory for the message pool\n", kProgram);
+    return kExitFailed;
+  }
+  const bool allSent = SendToAll(list.targets, text, options.jobs, options.quiet);
+  // The sender threads are never stopped; they end with the process.
+  std::fflush(nullptr);
+  std::_Exit(allSent ? kExitOk : kExitFailed);
+}

@@ -1,0 +1,150 @@
+#include "tools/tool_support.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "network/records.h"
+
+#ifndef JOTPIN_VERSION
+#define JOTPIN_VERSION "unknown"
+#endif
+
+class EventQueue::Target : public MessageTarget {
+ public:
+  Target(EventQueue& queue, Filter filter) : queue_(queue), filter_(std::move(filter)) {
+    hwnd_ = WinRegisterTarget(this);
+  }
+  ~Target() override { WinUnregisterTarget(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+  void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override {
+    const Take take = filter_ ? filter_(msg, mp1) : Take::kQueueAndWake;
+    if (take != Take::kDrop) queue_.push({hwnd_, msg, mp1, mp2}, take == Take::kQueueAndWake);
+  }
+
+ private:
+  EventQueue& queue_;
+  Filter filter_;
+  HWND hwnd_ = 0;
+};
+
+EventQueue::EventQueue() = default;
+EventQueue::~EventQueue() = default;
+
+HWND EventQueue::newTarget(Filter filter) {
+  targets_.push_back(std::make_unique<Target>(*this, std::move(filter)));
+  return targets_.back()->hwnd();
+}
+
+void EventQueue::push(const ToolEvent& event, bool wake) {
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    if (!wake) return;
+    wakeable_ = events_.size();
+  }
+  cv_.notify_one();
+}
+
+ToolEvent EventQueue::next() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return wakeable_ > 0; });
+  ToolEvent event = events_.front();
+  events_.pop_front();
+  --wakeable_;
+  return event;
+}
+
+void PrintVersion(const char* program) {
+  std::printf("%s %s\n", program, JOTPIN_VERSION);
+}
+
+void LoadProgramSettings(const char* argv0, const std::optional<std::string>& profile,
+                         const std::optional<std::string>& port) {
+  // The program's start-up parses these very options; the tools hand it theirs in its form.
+  std::vector<std::string> args{argv0 != nullptr ? argv0 : ""};
+  if (profile) args.insert(args.end(), {"-i", *profile});
+  if (port) args.insert(args.end(), {"-p", *port});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ResetGetopt();
+  StartupFromCommandLine(static_cast<int>(args.size()), argv.data(), sININames[S_SOCKET]);
+  ResetGetopt();
+  LoadSettings();
+}
+
+bool EnsureMessagePool() {
+  if (gSubMemBase.load() != nullptr) return true;
+  SubMemBase base = nullptr;
+  if (AllocInitSubMem(&base, kSubMemSize) != 0) return false;
+  SubMemBase none = nullptr;
+  if (!gSubMemBase.compare_exchange_strong(none, base)) FreeAllSubMem(base);
+  return true;
+}
+
+void FreeRecvMsg(MPARAM block) {
+  auto* msg = reinterpret_cast<RecvMsg*>(block);
+  if (msg != nullptr) FreeSubMem(gSubMemBase.load(), msg->ptr, msg->len);
+}
+
+void ForwardTerminationSignals(EventQueue& queue, ULONG msg) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([&queue, msg, set] {
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    queue.push({0, msg, static_cast<MPARAM>(signal), 0});
+  }).detach();
+}
+
+std::string AsUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  while (i < bytes.size()) {
+    const unsigned char b = at(i);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    if (b < 0x80) {
+      length = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+      minimum = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      minimum = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      minimum = 0x10000;
+    }
+    bool valid = length > 0 && i + length <= bytes.size();
+    if (valid && length > 1) {
+      std::uint32_t code = b & (0x7F >> length);
+      for (std::size_t k = 1; k < length && valid; ++k) {
+        valid = (at(i + k) & 0xC0) == 0x80;
+        code = (code << 6) | (at(i + k) & 0x3F);
+      }
+      valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    }
+    if (valid) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+      ++i;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,295 @@
+// jotpin2-send and jotpin2-listen against each other: result lines in target order whatever
+// the order of completion, exit codes, address-book names, text from standard input, long
+// notes, auto-replies, JSON lines and the ends of the listener.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tools_fixture.h"
+
+namespace {
+
+// A string of `count` characters cycling through `alphabet` (UTF-8 characters).
+std::string Characters(const std::vector<std::string>& alphabet, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += alphabet[i % alphabet.size()];
+  return text;
+}
+const std::vector<std::string> kJapanese{"日", "本", "語", "の", "メ", "モ", "で", "す", "。"};
+
+std::string Port(unsigned short port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+TEST(SendToListen, SeveralTargetsOneDownGiveOneLineEachInTargetOrderAndExitOne) {
+  Listener first({"MyName=First"});
+  Listener second({"MyName=Second"});
+  ASSERT_TRUE(first.started() && second.started());
+  const unsigned short down = FreeLoopbackPort();
+  SendTool send;
+  const SendResult r =
+      send.run({"-n", "Ann Lee", "-t", "10", "-j", "3", Port(first.port()), Port(down),
+                Port(second.port()), "--", "backup", "failed", "on", "host7"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, Port(first.port()) + ": sent\n" + Port(down) +
+                       ": not sent: Can not connect to HOST [127.0.0.1]\n" + Port(second.port()) +
+                       ": sent\n");
+  // The note log beside the program: a "Sent" record for each target, "Not delivered" for the
+  // one that was down, with the reason.
+  const std::string log = ReadFileBytes(send.program().file("JOTPIN2.LOG"));
+  EXPECT_EQ(CountOf(log, ">>>--- Sent Jotpin\r\n"), 3u) << log;
+  EXPECT_EQ(CountOf(log, ">>>--- Not delivered Jotpin\r\n"), 1u) << log;
+  EXPECT_NE(log.find("\r\n127.0.0.1\r\nCan not connect to HOST [127.0.0.1]\r\n"), std::string::npos)
+      << log;
+  for (Listener* l : {&first, &second}) {
+    const std::string out = l->waitForNotes(1);
+    EXPECT_NE(out.find("Note # 1 from Ann Lee (127.0.0.1) at "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nbackup failed on host7\n"), std::string::npos) << out;
+  }
+}
+
+TEST(SendToListen, EveryTargetTakingTheNoteExitsZeroAndQuietPrintsNothing) {
+  Listener listener;
+  ASSERT_TRUE(listener.started());
+  SendTool send;
+  const SendResult r =
+      send.run({"-q", "-n", "Q", Port(listener.port()), Port(listener.port()), "--", "twice"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(listener.waitForNotes(2).find("Note # 2 from Q"), std::string::npos);
+
+  // -q still tells the failures.
+  const unsigned short down = FreeLoopbackPort();
+  const SendResult failed = send.run({"-q", Port(listener.port()), Port(down), "--", "x"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]\n");
+}
+
+TEST(SendToListen, AddressBookNamesInEitherFormAndAnyCaseWithTextFromStandardInput) {
+  Listener listener;
+  ASSERT_TRUE(listener.started());
+  SendTool send;
+  const std::string port = std::to_string(listener.port());
+  const std::string profile = send.program().file("send.ini");
+  WriteFileBytes(
+      profile, Section("Jotpin/2",
+                       {"MyName=Bob Ray", "Default6711=No", "LastNameFirst=Yes", "LogJotpin=Yes"}) +
+                   NamesSection({{"Carl Down", "127.0.0.1", "1"}, {"Ann Lee", "127.0.0.1", port}}));
+  const SendResult r =
+      send.run({"-i", profile, "ann lee", "LEE, ANN"}, "Lunch at noon?\nIn the hall.\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string label = "Lee, Ann (127.0.0.1:" + port + ")";
+  EXPECT_EQ(r.out, label + ": sent\n" + label + ": sent\n");
+  const std::string out = listener.waitForNotes(2);
+  // The profile's name is the sender's; the line end that ended the input is not sent.
+  EXPECT_NE(out.find("Note # 1 from Bob Ray (127.0.0.1) at "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nLunch at noon?\nIn the hall.\n\nNote # 2"), std::string::npos) << out;
+
+  // With "LogJotpin" Yes each target gets the Send window's record, beside the program.
+  const std::string log = ReadFileBytes(send.program().file("JOTPIN2.LOG"));
+  EXPECT_EQ(CountOf(log, ">>>--- Sent Jotpin\r\n"), 2u) << log;
+  EXPECT_NE(log.find("\r\nLee, Ann\r\n127.0.0.1\r\nLunch at noon?\nIn the hall.\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST(SendToListen, AutoReplyIsShownOnTheTargetsLine) {
+  Listener listener({"MyName=Away"}, {"--auto-reply", "Out today\r\nback on Monday"});
+  ASSERT_TRUE(listener.started());
+  const unsigned short down = FreeLoopbackPort();
+  SendTool send;
+  const SendResult r = send.run({Port(down), Port(listener.port()), "--", "are you there?"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]\n" +
+                       Port(listener.port()) + ": sent, auto-reply: Out today back on Monday\n");
+}
+
+TEST(SendToListen, NotesOfTwoThousandFortyEightCharactersArriveWholeLongerAreRefused) {
+  Listener listener({}, {"--json"});
+  ASSERT_TRUE(listener.started());
+  SendTool send;
+  const std::string japanese = Characters(kJapanese, 2048);
+  ASSERT_EQ(japanese.size(), 3u * 2048);
+  const std::string latin = Characters({"a", "\xC3\xA9", "c", " "}, 2048);
+  for (const std::string& text : {japanese, latin}) {
+    const SendResult r = send.run({"-n", "L", Port(listener.port())}, text);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+  const std::string out = listener.waitForNotes(2, true);
+  const std::size_t lineEnd = out.find('\n');
+  ASSERT_NE(lineEnd, std::string::npos) << out;
+  const auto firstNote = ParseJsonObject(out.substr(0, lineEnd));
+  if (!firstNote) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(firstNote->at("text"), japanese);
+  const auto secondNote = ParseJsonObject(out.substr(lineEnd + 1));
+  ASSERT_TRUE(secondNote);
+  EXPECT_EQ(secondNote->at("text"), latin);
+
+  // One character more is refused as the Send window would refuse it, never cut.
+  const SendResult tooMany = send.run({Port(listener.port()), "--", Characters(kJapanese, 2049)});
+  EXPECT_EQ(tooMany.exitCode, 2);
+  EXPECT_NE(tooMany.err.find("2049 characters; at most 2048"), std::string::npos) << tooMany.err;
+  EXPECT_EQ(CountOf(listener.program().standardOutput(), "\n"), 2u);
+}
+
+TEST(SendUsage, MistakesAreUsageErrorsWithExitTwoAndNothingSent) {
+  SendTool send;
+  const std::string profile = send.program().file("send.ini");
+  WriteFileBytes(profile, Section("Jotpin/2", {"MyName=U"}) +
+                              NamesSection({{"Ann Lee", "127.0.0.1", "6711"},
+                                            {"Bob Ray", "127.0.0.1", "6711"}}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "no target given"},
+      {{"-i", profile, "Ann Le", "--", "x"},
+       "no address-book entry or host named 'Ann Le'; close matches: Ann Lee"},
+      {{"-i", profile, "Nobody Here", "--", "x"}, "no address-book entry or host named"},
+      {{"-x", "127.0.0.1", "--", "x"}, "unknown option: -x"},
+      {{"-t", "soon", "127.0.0.1", "--", "x"}, "option -t needs a positive number"},
+      {{"-j", "0", "127.0.0.1", "--", "x"}, "option -j needs a positive number"},
+      {{"127.0.0.1", "-n"}, "option -n needs a value"},
+      {{"127.0.0.1:70000", "--", "x"}, "no address-book entry or host named '127.0.0.1:70000'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    const SendResult r = send.run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_NE(r.err.find("jotpin2-send: " + c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(ToolsHelpAndVersion, BothProgramsTellTheirUsageAndVersionAndExitZero) {
+  SendTool send;
+  for (const std::string option : {"--help", "--version"}) {
+    const SendResult r = send.run({option});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find(option == "--help" ? "Usage: jotpin2-send" : "jotpin2-send 1."),
+              std::string::npos)
+        << r.out;
+  }
+  Program listen("JOTPIN2_LISTEN_BIN", "jotpin2-listen");
+  for (const std::string option : {"--help", "--version"}) {
+    ASSERT_TRUE(listen.start({option}));
+    EXPECT_EQ(listen.waitForExit(), 0);
+    EXPECT_NE(listen.standardOutput().find(option == "--help" ? "Usage: jotpin2-listen"
+                                                              : "jotpin2-listen 1."),
+              std::string::npos);
+  }
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usageErrors{
+      {{"--jsn"}, "unknown argument: --jsn"},
+      {{"-p", "0"}, "not a port number: 0"},
+      {{"-p", "65536"}, "not a port number: 65536"},
+      {{"--auto-reply"}, "option --auto-reply needs a value"},
+  };
+  for (const auto& [args, message] : usageErrors) {
+    ASSERT_TRUE(listen.start(args));
+    EXPECT_EQ(listen.waitForExit(), 2) << message;
+    EXPECT_NE(listen.standardError().find("jotpin2-listen: " + message), std::string::npos)
+        << listen.standardError();
+  }
+}
+
+TEST(Listen, JsonLineOfALatin1NoteIsValidUtf8ForAJsonParser) {
+  Listener listener({"AutoReply=No"}, {"--json"});
+  ASSERT_TRUE(listener.started());
+  // Name and text in Latin-1, a quote, a backslash and control bytes that JSON must escape.
+  const std::string text =
+      "Gr\xFC\xDF"
+      "e \"aus\" C:\\tmp\r\n\tzur\xFC"
+      "ck\x01";
+  EXPECT_EQ(SendRawNote(listener.port(), NoteWire("Ren\xE9", text)), "OK\r\n");
+  const std::string out = listener.waitForNotes(1, true);
+  ASSERT_EQ(CountOf(out, "\n"), 1u) << out;
+  const auto fields = ParseJsonObject(out);
+  if (!fields) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(fields->count("error"), 0u) << fields->at("error");
+  EXPECT_EQ(fields->at("number"), "1");
+  EXPECT_EQ(fields->at("name"), "Ren\u00E9");
+  EXPECT_EQ(fields->at("host"), "127.0.0.1");
+  EXPECT_EQ(fields->at("address"), "127.0.0.1");
+  EXPECT_EQ(fields->at("text"),
+            "Gr\u00FC\u00DF"
+            "e \"aus\" C:\\tmp\r\n\tzur\u00FC"
+            "ck\x01");
+  const std::string time = fields->at("time");
+  ASSERT_EQ(time.size(), 25u) << time;  // 2026-12-24T18:25:43+01:00
+  EXPECT_EQ(time[10], 'T');
+  EXPECT_TRUE(time[19] == '+' || time[19] == '-') << time;
+}
+
+TEST(Listen, APortThatCannotBeBoundIsOneLineOnStandardErrorAndExitOne) {
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  const unsigned short port = FreeLoopbackPort();
+  a.sin_port = htons(port);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  Program listen("JOTPIN2_LISTEN_BIN", "jotpin2-listen");
+  ASSERT_TRUE(listen.start({"-i", listen.file("none.ini"), "-p", std::to_string(port)}));
+  EXPECT_EQ(listen.waitForExit(), 1);
+  ::close(holder);
+  const std::string err = listen.standardError();
+  EXPECT_EQ(CountOf(err, "\n"), 1u) << err;
+  EXPECT_EQ(err.rfind("jotpin2-listen: port " + std::to_string(port) + ": ", 0), 0u) << err;
+}
+
+TEST(Listen, EndsCleanlyOnInterruptAndTerminateWithEveryNoteWritten) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    Listener listener;
+    ASSERT_TRUE(listener.started());
+    EXPECT_EQ(SendRawNote(listener.port(), NoteWire("S", "before the end")), "OK\r\n");
+    listener.waitForNotes(1);
+    ASSERT_EQ(::kill(listener.program().pid(), signal), 0);
+    EXPECT_EQ(listener.program().waitForExit(), 0) << signal;
+    EXPECT_NE(listener.program().standardOutput().find("\nbefore the end\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolsManPages, BothPagesFormatWithoutWarningsAndTellEveryOption) {
+  if (system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+  struct Page {
+    std::string file;
+    std::vector<std::string> options;
+  } pages[] = {
+      {"jotpin2-send.1",
+       {"-i PROFILE", "-n NAME", "-t SECONDS", "-j JOBS", "-q", "--help", "--version",
+        "EXIT STATUS"}},
+      {"jotpin2-listen.1",
+       {"-i PROFILE", "-p PORT", "--json", "--auto-reply TEXT", "--help", "--version",
+        "EXIT STATUS"}},
+  };
+  for (const Page& page : pages) {
+    TempDir dir;
+    const std::string command = "MANWIDTH=100 man --warnings -E UTF-8 -l " +
+                                std::string(JOTPIN_MAN_DIR) + "/" + page.file + " >" +
+                                dir.file("out") + " 2>" + dir.file("err");
+    ASSERT_EQ(system(command.c_str()), 0) << page.file;
+    EXPECT_EQ(ReadFileBytes(dir.file("err")), "") << page.file;
+    // Formatted text with its hyphens and bold marks plain again.
+    std::string text;
+    const std::string raw = ReadFileBytes(dir.file("out"));
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (i + 1 < raw.size() && raw[i + 1] == '\b') {
+        ++i;
+        continue;
+      }
+      text += raw[i] == '\xE2' && raw.compare(i, 3, "\xE2\x80\x90") == 0 ? (i += 2, '-') : raw[i];
+    }
+    for (const std::string& option : page.options)
+      EXPECT_NE(text.find(option), std::string::npos) << page.file << ": " << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "tools_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+// The tools are built beside jotpin2; unless told otherwise, the tests take them from there.
+const bool sToolPaths = [] {
+  const char* windowed = std::getenv("JOTPIN2_BIN");
+  if (windowed == nullptr) return false;
+  const std::filesystem::path folder = std::filesystem::path(windowed).parent_path();
+  setenv("JOTPIN2_SEND_BIN", (folder / "jotpin2-send").c_str(), 0);
+  setenv("JOTPIN2_LISTEN_BIN", (folder / "jotpin2-listen").c_str(), 0);
+  return true;
+}();
+
+// Whether a socket listens on the port, read from the kernel's table, so that no probing
+// connection reaches the program (it would count as an empty note).
+bool Listens(unsigned short port) {
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  const std::string table = ReadFileBytes("/proc/net/tcp");
+  std::size_t start = 0;
+  while (start < table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    const std::string row = table.substr(start, end - start);
+    // "  sl  local_address rem_address   st ...": the state 0A is LISTEN.
+    const std::size_t local = row.find(':', row.find(':') + 1);
+    if (local != std::string::npos && row.compare(local, 5, wanted) == 0 &&
+        row.find(" 0A ") != std::string::npos)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Waits (bounded) until the started program listens on the port; false when it ended first.
+bool WaitUntilListening(Program& program, unsigned short port) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (program.running()) {
+    if (Listens(port)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Section(const std::string& name, const std::vector<std::string>& entries) {
+  std::string text = "[" + name + "]\r\n";
+  for (const std::string& e : entries) text += "  " + e + "\r\n";
+  return text;
+}
+
+std::string SectionName(unsigned short port) {
+  return port == 6711 ? "Jotpin/2" : "Jotpin/2_" + std::to_string(port);
+}
+
+std::string NamesSection(const std::vector<std::array<std::string, 3>>& entries) {
+  std::vector<std::string> lines;
+  int n = 0;
+  for (const auto& [name, host, port] : entries) {
+    ++n;
+    lines.push_back("Name" + std::to_string(n) + "=" + name);
+    lines.push_back("Host" + std::to_string(n) + "=" + host);
+    lines.push_back("Port" + std::to_string(n) + "=" + port);
+  }
+  lines.push_back("NameCount=" + std::to_string(n));
+  return Section("Jotpin/2_Names", lines);
+}
+
+SendResult SendTool::run(const std::vector<std::string>& args,
+                         const std::optional<std::string>& input) {
+  SendResult r;
+  program_.setStandardInput(input ? program_.file("stdin.txt") : "");
+  if (input) WriteFileBytes(program_.file("stdin.txt"), *input);
+  if (!program_.start(args)) return r;
+  // Every connection of these runs is bounded well below this.
+  r.exitCode = program_.waitForExit(std::chrono::seconds(120)).value_or(-1);
+  r.out = program_.standardOutput();
+  r.err = program_.standardError();
+  return r;
+}
+
+Listener::Listener(const std::vector<std::string>& settings,
+                   const std::vector<std::string>& extraArgs)
+    : program_("JOTPIN2_LISTEN_BIN", "jotpin2-listen"), port_(FreeLoopbackPort()) {
+  const std::string profile = program_.file("listen.ini");
+  std::vector<std::string> all = settings;
+  all.push_back("ReverseLookup=No");
+  WriteFileBytes(profile, Section(SectionName(port_), all));
+  std::vector<std::string> args{"-i", profile, "-p", std::to_string(port_)};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  started_ = program_.start(args) && WaitUntilListening(program_, port_);
+}
+
+std::string Listener::waitForNotes(std::size_t count, bool json) {
+  return WaitForText([&] { return program_.standardOutput(); },
+                     [&](const std::string& out) {
+                       return (json ? CountOf(out, "\n") : CountOf(out, "Note # ")) >= count;
+                     });
+}
+
+Windowed::Windowed(const std::vector<std::string>& settings) : port_(FreeLoopbackPort()) {
+  const std::string profile = program_.file("windowed.ini");
+  // The first of two equal keys counts: the test's settings come before the defaults here.
+  std::vector<std::string> all = settings;
+  all.insert(all.end(), {"MyName=Windowed User", "ReverseLookup=No"});
+  WriteFileBytes(profile, Section(SectionName(port_), all));
+  started_ = program_.start({"-i", profile, "-p", std::to_string(port_)}) &&
+             WaitUntilListening(program_, port_);
+}
+
+std::string WaitForText(const std::function<std::string()>& read,
+                        const std::function<bool(const std::string&)>& done,
+                        std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string text = read();
+  while (!done(text) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    text = read();
+  }
+  return text;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::optional<std::map<std::string, std::string>> ParseJsonObject(const std::string& line) {
+  if (system("command -v python3 >/dev/null 2>&1") != 0) return std::nullopt;
+  TempDir dir;
+  WriteFileBytes(dir.file("line.json"), line);
+  // Each field as "key<TAB>value" with backslashes and line breaks of the value escaped.
+  WriteFileBytes(dir.file("fields.py"), R"py(import json, sys
+try:
+    o = json.loads(open(sys.argv[1], encoding="utf-8").read())
+except Exception as e:
+    o = {"error": str(e)}
+for k, v in o.items():
+    v = str(v).replace("\\", "\\\\").replace("\n", "\\n")
+    sys.stdout.buffer.write((k + "\t" + v + "\n").encode("utf-8"))
+)py");
+  const std::string command = "python3 " + dir.file("fields.py") + " " + dir.file("line.json") +
+                              " > " + dir.file("fields.txt");
+  if (system(command.c_str()) != 0) return std::map<std::string, std::string>{{"error", "python"}};
+  std::map<std::string, std::string> fields;
+  const std::string text = ReadFileBytes(dir.file("fields.txt"));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string row = text.substr(start, end - start);
+    const std::size_t tab = row.find('\t');
+    std::string value = tab == std::string::npos ? "" : row.substr(tab + 1);
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\\' && i + 1 < value.size()) {
+        unescaped += value[i + 1] == 'n' ? '\n' : value[i + 1];
+        ++i;
+      } else {
+        unescaped += value[i];
+      }
+    }
+    fields[row.substr(0, tab)] = unescaped;
+    start = end + 1;
+  }
+  return fields;
+}
