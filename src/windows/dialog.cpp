@@ -15,6 +15,8 @@
 #include <list>
 #include <unordered_map>
 
+#include "windows/help_window.h"
+#include "windows/keyboard_access.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -210,7 +212,10 @@ QWidget* Dialog::control(ULONG id) const {
 
 void Dialog::initialize(void* creationParameter, bool show) {
   initialized_ = true;
+  InstallHelpKey();
   send(WM_INITDLG, 0, reinterpret_cast<MPARAM>(creationParameter));
+  if (accessibleDescription().isEmpty()) setAccessibleDescription(WindowDescription(id_));
+  GiveMnemonics(this);
   if (show && !destroyed_) {
     if (TakeNextWindowInactive()) setAttribute(Qt::WA_ShowWithoutActivating);
     this->show();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "windows/ui_text.h"
 #include "foundation/settings.h"
 #include "support/qt_test_main.h"
 #include "windows/about_window.h"
@@ -39,7 +40,7 @@ class TestAbout : public QObject {
       QVERIFY(dlg->control<QLabel>(id)->wordWrap());
     }
     for (ULONG id : {1006u, 1007u, 1008u, 1009u, 1011u, 1012u}) QVERIFY(!TextOf(dlg, id).isEmpty());
-    QCOMPARE(dlg->control<QPushButton>(kOkay)->text(), QStringLiteral("Okay"));
+    QCOMPARE(Shown(dlg->control<QPushButton>(kOkay)->text()), QStringLiteral("Okay"));
     QVERIFY(!dlg->control<QLabel>(kIcon)->pixmap().isNull());
     WinDestroyWindow(hwnd);
   }

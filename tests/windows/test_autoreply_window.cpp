@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "windows/ui_text.h"
 #include "network/messages.h"
 #include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "windows/ui_text.h"
 #include "foundation/profile.h"
 #include "network/hostnames.h"
 #include "network/messages.h"

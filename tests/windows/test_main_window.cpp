@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "windows/ui_text.h"
 #include "foundation/settings.h"
 #include "network/messages.h"
 #include "network/records.h"
@@ -154,7 +155,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(gHwndFrame, main_);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
     QCOMPARE(QString::fromStdString(gVersion.get()), QStringLiteral("OS/2 1.31"));
-    QCOMPARE(dlg->control<QLabel>(kVersionText)->text(), QStringLiteral("OS/2 1.31"));
+    QCOMPARE(Shown(dlg->control<QLabel>(kVersionText)->text()), QStringLiteral("OS/2 1.31"));
     QVERIFY(dlg->windowWord() != nullptr);  // a block of its own when none was given
 
     // Compact: the strip in view, the list above the window's top edge.

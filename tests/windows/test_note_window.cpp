@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "windows/ui_text.h"
 #include "network/messages.h"
 #include "support/qt_test_main.h"
 #include "support/support.h"
@@ -338,7 +339,7 @@ class TestNoteWindow : public QObject {
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* replyWindow = WindowsOf(ID_REPLY).first();
     QTRY_COMPARE_WITH_TIMEOUT(ReplyText(replyWindow), reply, 20000);
-    QCOMPARE(replyWindow->control<QLabel>(ReplyWindow::kHost)->text(), QStringLiteral("10.9.8.7"));
+    QCOMPARE(Shown(replyWindow->control<QLabel>(ReplyWindow::kHost)->text()), QStringLiteral("10.9.8.7"));
   }
 
   void replyIncludeWithoutPoolRoomStillAddressesTheReply() {

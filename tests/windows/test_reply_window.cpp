@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cstring>
 
+#include "windows/ui_text.h"
 #include "handoff_support.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
@@ -129,8 +130,8 @@ class TestReplyWindow : public QObject {
     QVERIFY(reply != nullptr);
     QCOMPARE(reply->windowTitle(), QStringLiteral("Reply To:"));
     QCOMPARE(reply->control<QGroupBox>(kHostGroup)->title(), QStringLiteral("Reply to:"));
-    QCOMPARE(reply->control<QPushButton>(kSend)->text(), QStringLiteral("Send"));
-    QCOMPARE(reply->control<QPushButton>(kCancel)->text(), QStringLiteral("Cancel"));
+    QCOMPARE(Shown(reply->control<QPushButton>(kSend)->text()), QStringLiteral("Send"));
+    QCOMPARE(Shown(reply->control<QPushButton>(kCancel)->text()), QStringLiteral("Cancel"));
     QCOMPARE(reply->control<QLabel>(kStatus)->font().pointSize(), 8);
   }
 
@@ -143,7 +144,7 @@ class TestReplyWindow : public QObject {
     QFETCH(QString, address);
     Dialog* reply = OpenReply();
     Post(reply, UM_REPLYADDR, Address(address.toLatin1().constData()));
-    QCOMPARE(reply->control<QLabel>(kHost)->text(), address);
+    QCOMPARE(Shown(reply->control<QLabel>(kHost)->text()), address);
   }
 
   void includedTextGetsTheSeparator_data() {

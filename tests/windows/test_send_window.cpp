@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "windows/ui_text.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -166,10 +167,10 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     QVERIFY(d != nullptr);
     QCOMPARE(d->windowTitle(), QString("Send Note"));
-    QCOMPARE(d->control<QLabel>(kLabelTo)->text(), QString("Note to:"));
-    QCOMPARE(d->control<QLabel>(kLabelText)->text(), QString("Note to send"));
-    QCOMPARE(d->control<QPushButton>(kSend)->text(), QString("Send"));
-    QCOMPARE(d->control<QPushButton>(kClose)->text(), QString("Close"));
+    QCOMPARE(Shown(d->control<QLabel>(kLabelTo)->text()), QString("Note to:"));
+    QCOMPARE(Shown(d->control<QLabel>(kLabelText)->text()), QString("Note to send"));
+    QCOMPARE(Shown(d->control<QPushButton>(kSend)->text()), QString("Send"));
+    QCOMPARE(Shown(d->control<QPushButton>(kClose)->text()), QString("Close"));
     QCOMPARE(status(d), QString());
     QCOMPARE(listOf(d)->font(), HelvFont(8));
     QCOMPARE(d->control<QLabel>(kStatus)->font(), HelvFont(8));

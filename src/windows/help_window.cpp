@@ -1,0 +1,137 @@
+#include "windows/help_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "windows/dialog.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+namespace {
+
+struct WindowHelp {
+  ULONG id;
+  const char* page;
+  const char* description;
+};
+
+// One row per window and notebook page: its manual page and what a screen reader says of it.
+constexpr WindowHelp kWindowHelp[] = {
+    {ID_MAIN, "main-window.html", "Jotpin/2: send notes, configure, clear received notes"},
+    {ID_SEND, "send-window.html", "Write a note and send it to the people picked in the list"},
+    {ID_CONFIG, "notebook.html", "The configuration notebook: pick a page in the list"},
+    {ID_JOTPIN, "note-window.html", "A note received: sender, host, time and text"},
+    {ID_REPLY, "reply-window.html", "Write a reply to the sender of a note"},
+    {ID_O_USER, "page-user.html", "Your name as others see it"},
+    {ID_O_DEBUG, "page-debug.html", "The note log, the debug log and the status lines"},
+    {ID_O_CONFIG, "page-setup.html", "How notes come and go: beep, windows, notifications"},
+    {ID_O_NAMES, "page-names.html", "The address book: names, hosts and ports"},
+    {ID_AUTORPLY, "autoreply-window.html", "An automatic answer to a note you sent"},
+    {ID_O_AUTO, "page-auto.html", "Answer every note automatically"},
+    {ID_ABOUT, "about-window.html", "About Jotpin/2"},
+    {ID_O_THREADS, "page-threads.html", "How many notes can be on their way at once"},
+};
+
+const WindowHelp* RowOf(ULONG id) {
+  for (const WindowHelp& row : kWindowHelp)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+QPointer<QDialog>& Window() {
+  static QPointer<QDialog> window;
+  return window;
+}
+
+QDialog* CreateHelpWindow() {
+  auto* window = new QDialog(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QStringLiteral("Jotpin/2 Help"));
+  window->setWindowIcon(WinLoadPointer(1));
+  window->setAccessibleDescription(QStringLiteral("The Jotpin/2 manual"));
+  auto* browser = new QTextBrowser(window);
+  browser->setObjectName(QStringLiteral("helpBrowser"));
+  browser->setAccessibleName(QStringLiteral("Help page"));
+  browser->setSearchPaths({QStringLiteral(":/help")});
+  browser->setOpenExternalLinks(false);
+  auto* index = new QPushButton(QStringLiteral("&Index"), window);
+  auto* close = new QPushButton(QStringLiteral("&Close"), window);
+  QObject::connect(index, &QPushButton::clicked, browser,
+                   [browser] { browser->setSource(QUrl(QStringLiteral("index.html"))); });
+  QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(index);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(browser);
+  layout->addLayout(buttons);
+  const QFontMetrics metrics(browser->font());
+  window->resize(metrics.averageCharWidth() * 80, metrics.lineSpacing() * 30);
+  return window;
+}
+
+// The innermost dialog around the widget that has the keyboard: a notebook page before its
+// notebook.
+ULONG WindowWithTheKeyboard(QObject* target) {
+  QWidget* w = QApplication::focusWidget();
+  if (w == nullptr) w = qobject_cast<QWidget*>(target);
+  for (; w != nullptr; w = w->parentWidget())
+    if (auto* d = qobject_cast<Dialog*>(w); d != nullptr && RowOf(d->id()) != nullptr)
+      return d->id();
+  return 0;
+}
+
+class HelpKey : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+      ShowHelp(HelpPageFor(WindowWithTheKeyboard(watched)));
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void InstallHelpKey() {
+  static bool installed = false;
+  if (installed || qApp == nullptr) return;
+  installed = true;
+  qApp->installEventFilter(new HelpKey);
+}
+
+QString HelpPageFor(ULONG windowId) {
+  const WindowHelp* row = RowOf(windowId);
+  return QString::fromLatin1(row ? row->page : "index.html");
+}
+
+QString WindowDescription(ULONG windowId) {
+  const WindowHelp* row = RowOf(windowId);
+  return row ? QString::fromUtf8(row->description) : QString();
+}
+
+void ShowHelp(const QString& page) {
+  QPointer<QDialog>& window = Window();
+  if (window.isNull()) window = CreateHelpWindow();
+  HelpBrowser()->setSource(QUrl(page));
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+QWidget* OpenHelpWindow() {
+  return Window().data();
+}
+
+QTextBrowser* HelpBrowser() {
+  QDialog* window = Window().data();
+  return window ? window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser")) : nullptr;
+}
