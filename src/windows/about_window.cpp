@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "windows/about_window.h"
 #include "windows/dialog.h"
+#include "windows/help_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
@@ -113,6 +114,16 @@ HWND OpenABOUT(HWND, void* pInfo) {
   for (const auto& line : kContactLines)
     contact->addWidget(AddText(dlg, line.id, QString::fromLatin1(line.text)));
   column->addLayout(contact);
+
+  auto* help =
+      new QLabel(QStringLiteral("<a href=\"index.html\">The Jotpin/2 manual</a> (F1 in any"
+                                " window opens its page)"));
+  help->setTextFormat(Qt::RichText);
+  help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  help->setAccessibleName(QStringLiteral("The Jotpin/2 manual"));
+  QObject::connect(help, &QLabel::linkActivated, help, [](const QString& page) { ShowHelp(page); });
+  dlg->addControl(kHelpLink, help);
+  column->addWidget(help);
 
   auto* okay = new QPushButton(QStringLiteral("Okay"));
   okay->setDefault(true);

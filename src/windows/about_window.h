@@ -19,4 +19,5 @@ constexpr ULONG kContactReports = 1009;
 constexpr ULONG kContactVersionHint = 1011;
 constexpr ULONG kContactDebugLogHint = 1012;
 constexpr ULONG kIcon = 1010;
+constexpr ULONG kHelpLink = 1013;  // to the manual's index
 }  // namespace AboutWindow

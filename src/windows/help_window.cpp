@@ -76,11 +76,11 @@ QDialog* CreateHelpWindow() {
   return window;
 }
 
-// The innermost dialog around the widget that has the keyboard: a notebook page before its
-// notebook.
+// The innermost dialog around the widget that has the keyboard (the key's first receiver): a
+// notebook page before its notebook.
 ULONG WindowWithTheKeyboard(QObject* target) {
-  QWidget* w = QApplication::focusWidget();
-  if (w == nullptr) w = qobject_cast<QWidget*>(target);
+  QWidget* w = qobject_cast<QWidget*>(target);
+  if (w == nullptr) w = QApplication::focusWidget();
   for (; w != nullptr; w = w->parentWidget())
     if (auto* d = qobject_cast<Dialog*>(w); d != nullptr && RowOf(d->id()) != nullptr)
       return d->id();

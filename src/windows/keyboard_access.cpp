@@ -65,15 +65,14 @@ qsizetype PlaceFor(const QString& text, const QSet<QChar>& used) {
   return -1;
 }
 
-}  // namespace
-
-void GiveMnemonics(QWidget* dialog) {
-  QWidget* top = dialog->window();
-  QSet<QChar> used;
-  const QList<QWidget*> everything = top->findChildren<QWidget*>();
-  for (QWidget* w : everything)
-    if (TakesAMnemonic(w))
+// The letters taken by the controls of one dialog (not of dialogs nested in it).
+void CollectOwn(QWidget* dialog, QSet<QChar>& used) {
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (OwnerDialog(w) == dialog && TakesAMnemonic(w))
       if (const QChar c = MnemonicOf(TextOf(w)); !c.isNull()) used.insert(c);
+}
+
+void AssignOwn(QWidget* dialog, QSet<QChar>& used) {
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
     if (OwnerDialog(w) != dialog || !TakesAMnemonic(w)) continue;
     const QString text = TextOf(w);
@@ -82,5 +81,20 @@ void GiveMnemonics(QWidget* dialog) {
     if (at < 0) continue;
     used.insert(text[at].toLower());
     SetTextOf(w, text.left(at) + '&' + text.mid(at));
+  }
+}
+
+}  // namespace
+
+// A nested dialog (a notebook page) shares its window with the dialogs around it but not with
+// its siblings, which are never shown together: the outer dialogs' controls take their letters
+// first, then the page's own take what is left.
+void GiveMnemonics(QWidget* dialog) {
+  QList<QWidget*> chain{dialog};
+  for (QWidget* p = OwnerDialog(dialog); p != nullptr; p = OwnerDialog(p)) chain.prepend(p);
+  QSet<QChar> used;
+  for (QWidget* d : chain) {
+    CollectOwn(d, used);
+    AssignOwn(d, used);
   }
 }

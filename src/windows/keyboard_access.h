@@ -4,7 +4,7 @@
 class QWidget;
 
 // Gives every push button, check box, checkable group box and labelled field of the dialog that
-// has no mnemonic yet one (Alt+letter), unique within its top-level window: the first letter of
-// a word that is still free, else any free letter of its text. Controls of dialogs nested in it
-// (notebook pages) get theirs from their own dialog.
+// has no mnemonic yet one (Alt+letter): the first letter of a word that is still free, else any
+// free letter of its text. Unique among what is shown together: the dialog's own controls and
+// those of the dialogs around it (a notebook page and its notebook).
 void GiveMnemonics(QWidget* dialog);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <algorithm>
 
+#include "windows/ui_text.h"
 #include "notebook_fixture.h"
 #include "support/qt_test_main.h"
 
@@ -56,7 +57,7 @@ class TestConfigNotebook : public QObject {
     QCOMPARE(nb.list()->selectionMode(), QAbstractItemView::SingleSelection);
     auto* done = nb.frame()->control<QPushButton>(ConfigNotebook::kDone);
     QVERIFY(done->isDefault());
-    QCOMPARE(done->text(), QStringLiteral("Done"));
+    QCOMPARE(Shown(done->text()), QStringLiteral("Done"));
     QCOMPARE(nb.frame()->control<QLabel>(ConfigNotebook::kCaption)->text(),
              QStringLiteral("Click to Select"));
     // The first page is on top and its entry marked.
