@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "notebook/notebook_fixture.h"
+#include "support/qt_test_main.h"
 #include "windows/about_window.h"
 #include "windows/dialog.h"
 #include "windows/help_window.h"
@@ -206,12 +207,6 @@ class TestHelp : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  nb::PrivateConfigHome();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestHelp test;
-  return QTest::qExec(&test, argc, argv);
-}
+JOTPIN_QTEST_MAIN(TestHelp)
 
 #include "test_help.moc"
