@@ -99,7 +99,7 @@ class TestHelp : public QObject {
         h = OpenABOUT(HWND_DESKTOP, nullptr);
         break;
       case ID_JOTPIN:
-        h = OpenJOTPIN(HWND_DESKTOP, RecvBlock(Wire("Lee", "Hi"), Address("127.0.0.1"), 1));
+        h = OpenJOTPIN(HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1));
         break;
     }
     Dialog* d = DialogFromHwnd(h);
@@ -178,7 +178,7 @@ class TestHelp : public QObject {
             << DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(
-                   OpenJOTPIN(HWND_DESKTOP, RecvBlock(Wire("Lee", "Hi"), Address("127.0.0.1"), 1)));
+                   OpenJOTPIN(HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1)));
     nb::Notebook book;
     for (ULONG page : nb::PageOrder()) windows << book.page(page);
     for (QWidget* window : windows) {
