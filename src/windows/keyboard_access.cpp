@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QWidget>
 
@@ -37,10 +39,22 @@ void SetTextOf(QWidget* w, const QString& text) {
   if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
 }
 
+// Only a field the user types in: a group box around shown text (a peer's name) keeps its title
+// exactly as it is.
+bool FramesAField(QGroupBox* g) {
+  for (QWidget* child : g->findChildren<QWidget*>()) {
+    if (auto* line = qobject_cast<QLineEdit*>(child)) return !line->isReadOnly();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(child)) return !text->isReadOnly();
+    if (child->inherits("QAbstractSpinBox")) return true;
+  }
+  return false;
+}
+
 bool TakesAMnemonic(QWidget* w) {
   if (qobject_cast<QAbstractButton*>(w) != nullptr)
     return w->inherits("QPushButton") || w->inherits("QCheckBox") || w->inherits("QRadioButton");
-  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isCheckable();
+  // A group box framing a field is its label: Alt+letter moves into the field.
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isCheckable() || FramesAField(g);
   if (auto* l = qobject_cast<QLabel*>(w)) return l->buddy() != nullptr;
   return false;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -54,7 +55,9 @@ QList<QPair<QWidget*, QString>> MnemonicControls(QWidget* dialog) {
     if (!owners.contains(OwnerDialog(w))) continue;
     if (w->inherits("QPushButton") || w->inherits("QCheckBox"))
       out.append({w, static_cast<QAbstractButton*>(w)->text()});
-    else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+    else if (auto* g = qobject_cast<QGroupBox*>(w);
+             g && (g->isCheckable() ||
+                   (g->findChild<QLineEdit*>() && !g->findChild<QLineEdit*>()->isReadOnly())))
       out.append({w, g->title()});
     else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
       out.append({w, l->text()});
@@ -177,8 +180,8 @@ class TestHelp : public QObject {
     windows << DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr))
-            << DialogFromHwnd(
-                   OpenJOTPIN(HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1)));
+            << DialogFromHwnd(OpenJOTPIN(
+                   HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1)));
     nb::Notebook book;
     for (ULONG page : nb::PageOrder()) windows << book.page(page);
     for (QWidget* window : windows) {
