@@ -9,3 +9,6 @@
 bool WaitForSocket(int fd, short events, ULONG timeoutMs);
 // Connects, giving up after timeoutMs. 0 on success, else -1 with errno set (ETIMEDOUT).
 int ConnectWithin(int fd, const sockaddr_in& address, ULONG timeoutMs);
+// Why the receive service's socket on `port` (all addresses) cannot be had right now: 0 when a
+// trial bind succeeds, else its errno (EADDRINUSE: another program listens there).
+int PortBindError(ULONG port);

@@ -251,7 +251,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   dlg->setWindowTitle(QStringLiteral("Configure Jotpin/2"));
 
   auto* caption = new QLabel(QStringLiteral("Click to Select"), dlg);
-  caption->setFont(HelvFont(8));
+  caption->setFont(DesktopFont(8));
   caption->setAlignment(Qt::AlignCenter);
   dlg->addControl(kCaption, caption);
 
@@ -282,7 +282,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   // Done comes before the pages among the frame's children, so Enter in the frame presses it
   // rather than a page's own default button.
   auto* done = new QPushButton(QStringLiteral("Done"), dlg);
-  done->setFont(HelvFont(8));
+  done->setFont(DesktopFont(8));
   done->setDefault(true);
   dlg->addControl(kDone, done);
   dlg->hideWhileMinimized(kDone);

@@ -74,7 +74,7 @@ HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
     auto* group = new QGroupBox(QStringLiteral("Auto Reply options"), dlg);
     auto include = [&](ULONG id, const char* text) {
       auto* b = new QCheckBox(QString::fromUtf8(text), group);
-      b->setFont(HelvFont(9));
+      b->setFont(DesktopFont(9));
       dlg->addControl(id, b);
       return b;
     };
@@ -85,7 +85,7 @@ HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
     groupLayout->addWidget(include(kName, "Include Your Name"));
 
     auto* label = new QLabel(QStringLiteral("Enter your reply message (255 characters)"), dlg);
-    label->setFont(HelvFont(10));
+    label->setFont(DesktopFont(10));
     auto* text = new MultiLineEdit(dlg);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -97,6 +97,16 @@ void FillFromRecord(HWND hwnd, PNAMEENTRY record) {
   WinSetDlgItemText(hwnd, kPort, record->pszPort ? record->pszPort : "");
 }
 
+// The entry just added or changed becomes the whole selection, so the next Delete removes it
+// and nothing else.
+void SelectOnly(HWND hwnd, PNAMEENTRY record) {
+  NameList* list = ListOf(hwnd);
+  if (list == nullptr || record == nullptr) return;
+  for (PNAMEENTRY selected : list->selectedRecords())
+    if (selected != record) list->setRecordSelected(selected, false);
+  list->setRecordSelected(record, true);
+}
+
 void AddEntry(HWND hwnd) {
   const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
   std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
@@ -114,8 +124,7 @@ void AddEntry(HWND hwnd) {
   host = LookedUpHost(host);
   PNAMEENTRY record = AddName(name, host, port);
   SortNames();
-  if (NameList* list = ListOf(hwnd); list != nullptr && record != nullptr)
-    list->setRecordSelected(record, true);
+  SelectOnly(hwnd, record);
   ClearFields(hwnd);
 }
 
@@ -134,6 +143,7 @@ void DeleteEntries(HWND hwnd) {
     FreeText(record->Record.pszIcon);
     FreeText(record->pszHost);
     FreeText(record->pszPort);
+    FreeText(record->pszStoredPort);
     if (record == spRecord) spRecord = nullptr;
     list->removeRecord(record);
   }
@@ -149,7 +159,10 @@ void ModifyEntry(HWND hwnd) {
   }
   const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
   std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
-  const std::string port = WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
+  // With "Port 6711" on the entry keeps the port it has, and the one it stores.
+  const bool keepPort = QueryCheck(hwnd, kPort6711);
+  const std::string port = keepPort ? std::string(spRecord->pszPort ? spRecord->pszPort : "")
+                                    : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
   const PNAMEENTRY duplicate = CheckHost(host, port);
   if (duplicate != nullptr && duplicate != spRecord) {
@@ -163,8 +176,13 @@ void ModifyEntry(HWND hwnd) {
   host = LookedUpHost(host);
   ReplaceText(spRecord->Record.pszIcon, display);
   ReplaceText(spRecord->pszHost, host);
-  ReplaceText(spRecord->pszPort, port);
+  if (!keepPort) {
+    ReplaceText(spRecord->pszPort, port);
+    FreeText(spRecord->pszStoredPort);
+    spRecord->pszStoredPort = nullptr;  // stored as used
+  }
   list->recordChanged(spRecord);
+  SelectOnly(hwnd, spRecord);
   ClearFields(hwnd);
   spRecord = nullptr;
   sNamesChange = 1;
@@ -266,7 +284,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto box = [&](ULONG id, const char* text, int points) {
       auto* b = new QCheckBox(QString::fromUtf8(text), dlg);
-      b->setFont(HelvFont(points));
+      b->setFont(DesktopFont(points));
       dlg->addControl(id, b);
       return b;
     };
@@ -283,7 +301,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     };
     auto button = [&](ULONG id, const char* text) {
       auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-      b->setFont(HelvFont(8));
+      b->setFont(DesktopFont(8));
       b->setAutoDefault(false);
       dlg->addControl(id, b);
       return b;
@@ -315,7 +333,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     fields->setColumnStretch(2, 1);
 
     auto* list = new NameList(dlg);
-    list->setFont(HelvFont(8));
+    list->setFont(DesktopFont(8));
     dlg->addControl(kList, list);
 
     auto* layout = new QVBoxLayout(dlg);

@@ -62,7 +62,7 @@ const OptionPageKind kPage = {kId, "O_CONFIG", O_CONFIGDlgProc, {kChecks, kSpins
 
 HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
-    const QFont small = HelvFont(8);
+    const QFont small = DesktopFont(8);
     auto box = [&](ULONG id, const char* text, QWidget* parent) {
       auto* b = new QCheckBox(QString::fromUtf8(text), parent);
       b->setFont(small);

@@ -71,7 +71,7 @@ class NumberedKey {
 // A record holding copies of the display name, host and port, not yet in any list.
 // `scratch` is the caller's buffer for the display name, kept across calls.
 PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_view port,
-                     bool lastNameFirst, std::string& scratch) {
+                     std::string_view storedPort, bool lastNameFirst, std::string& scratch) {
   std::string_view display = name;
   if (lastNameFirst) {
     CvtLastFirst(name, scratch);
@@ -86,6 +86,7 @@ PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_v
   record->Record.pszIcon = PoolCopy(display);
   record->pszHost = PoolCopy(host);
   record->pszPort = PoolCopy(port);
+  if (storedPort != port) record->pszStoredPort = PoolCopy(storedPort);
   return record;
 }
 
@@ -100,7 +101,7 @@ PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_vie
   NameList* list = CurrentList();
   if (list == nullptr) return nullptr;
   std::string scratch;
-  PNAMEENTRY record = NewRecord(name, host, port, CheckYes(gLastNameFirst.get()), scratch);
+  PNAMEENTRY record = NewRecord(name, host, port, port, CheckYes(gLastNameFirst.get()), scratch);
   list->appendRecord(record);
   return record;
 }
@@ -120,14 +121,21 @@ ULONG SortNames() {
   return 0;
 }
 
-PNAMEENTRY CheckHost(std::string_view host, std::string_view) {
+const char* StoredPort(PNAMEENTRY record) {
+  if (record->pszStoredPort != nullptr) return record->pszStoredPort;
+  return record->pszPort ? record->pszPort : "";
+}
+
+PNAMEENTRY CheckHost(std::string_view host, std::string_view port) {
   const std::string wanted(host);
   MsgLogf("Checking Host for duplicate [%-100.100s]", wanted.c_str());
   NameList* list = CurrentList();
   if (list == nullptr) return nullptr;
   for (PNAMEENTRY r = list->firstRecord(); r != nullptr;) {
     const char* recordHost = r->pszHost ? r->pszHost : "";
-    if (recordHost[0] == wanted.c_str()[0] && wanted == recordHost) return r;
+    if (recordHost[0] == wanted.c_str()[0] && wanted == recordHost &&
+        port == (r->pszPort ? r->pszPort : ""))
+      return r;
     auto* next = reinterpret_cast<PNAMEENTRY>(r->Record.preccNextRecord);
     MsgLogf("pRecord [%100.100s] Next->%x", recordHost,
             static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(next)));
@@ -156,14 +164,16 @@ int LoadNameList() {
   const bool lastNameFirst = CheckYes(gLastNameFirst.get());
   std::string name;
   std::string host;
-  std::string port = "6711";
+  const std::string defaultPort = "6711";
+  std::string stored;
   std::string scratch;
   std::vector<PNAMEENTRY> records;
   for (int n = 1; n <= kMaxNames; ++n) {
     if (batch.get(gNamesSection, NumberedKey("Name", n), "", name, kNameTextSize) != 0) break;
     batch.get(gNamesSection, NumberedKey("Host", n), "", host, kNameTextSize);
-    if (readPorts) batch.get(gNamesSection, NumberedKey("Port", n), "6711", port, kPortTextSize);
-    records.push_back(NewRecord(name, host, port, lastNameFirst, scratch));
+    batch.get(gNamesSection, NumberedKey("Port", n), defaultPort, stored, kPortTextSize);
+    records.push_back(
+        NewRecord(name, host, readPorts ? stored : defaultPort, stored, lastNameFirst, scratch));
   }
   // Appended as AddName would, one after the other, in one insertion.
   list->appendRecords(records);
@@ -239,7 +249,6 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     if (code < 0 && failure == 0) failure = code;
   };
   put("", "");
-  const bool writePorts = CheckNo(gP6711.get());
   int n = 0;
   std::string converted;
   for (PNAMEENTRY r : list->records()) {
@@ -253,7 +262,7 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     if (stored.empty()) stored = kEmptyNameStored;
     put(NumberedKey("Name", n), stored);
     put(NumberedKey("Host", n), r->pszHost ? r->pszHost : "");
-    if (writePorts) put(NumberedKey("Port", n), r->pszPort ? r->pszPort : "");
+    put(NumberedKey("Port", n), StoredPort(r));
   }
   put("NameCount", std::to_string(n));
   if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());

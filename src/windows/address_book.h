@@ -31,7 +31,10 @@ constexpr ULONG CRA_SELECTED = 0x00000001;
 struct SEND_IP_CONTAINER_REC {
   MINIRECORDCORE Record;
   char* pszHost;
-  char* pszPort;
+  char* pszPort;  // the port shown and used: "6711" while "Default6711" is on
+  // The port the profile holds for the entry, kept while "Default6711" is on so that turning it
+  // off brings the entry's own port back; null: the same as pszPort.
+  char* pszStoredPort;
 };
 using O_NAMES_NAMES_CONTAINER_REC = SEND_IP_CONTAINER_REC;
 using MRC = SEND_IP_CONTAINER_REC;
@@ -51,13 +54,17 @@ extern char gNoText[1];
 // Makes list control `id` of dialog `hwnd` the current list.
 void SetHwndID(HWND hwnd, ULONG id);
 // Appends a record with copies of the display name (CvtLastFirst of Name when "LastNameFirst"
-// is yes), Host and Port, taken from g1Meg. Null when there is no current list.
+// is yes), Host and Port, taken from g1Meg; the stored port is Port too. Null when there is no
+// current list.
 PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_view port);
 // Sorts the current list by display name (pfnCompare) and selects the first record, when
 // "SortNameList" is yes. Returns 0 when it sorted, 1 otherwise.
 ULONG SortNames();
-// The first record of the current list, in list order, whose host equals `host` byte for byte.
+// The first record of the current list, in list order, whose host equals `host` byte for byte
+// and whose port equals `port`: two copies of the program on one machine listen on two ports.
 PNAMEENTRY CheckHost(std::string_view host, std::string_view port);
+// The port the profile keeps for a record (its stored port, else the one it uses).
+const char* StoredPort(PNAMEENTRY record);
 
 // Byte-wise comparison of the display names, as strcmp; pStorage is ignored.
 SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void* pStorage);
@@ -74,9 +81,11 @@ const char* TextChanged(HWND hwnd, ULONG id);
 ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name);
 
 // Loads the names section into the current list (which must be empty), then SortNames.
+// Every entry keeps its "Port%04d" as its stored port; while "Default6711" is on it uses 6711.
 // Reads the profile file once. Returns the number of entries loaded.
 int LoadNameList();
-// Rewrites the names section from the current list, in list order. lastNameFirstWhenBuilt:
+// Rewrites the names section from the current list, in list order, each entry with its stored
+// port (also while "Default6711" is on, whose readers ignore the ports). lastNameFirstWhenBuilt:
 // whether "LastNameFirst" was yes while the list was built (display names are then turned back
 // with CvtFirstLast). A record whose stored name would be empty is written with the name " ",
 // so the next load does not stop there. Writes the file once, atomically; 0 or the profile's

@@ -1,9 +1,11 @@
 #include "windows/dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,7 +138,7 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
       takeInformationBlock(mp2);
       if (isWindow()) {
         adjustSize();
-        move(WinQueryTaskSizePos(size()));
+        PlaceOnScreen(this);
       }
       setWindowIcon(WinLoadPointer(id_));
       WinAssociateHelpInstance(ProgramHelpInstance(), hwnd_);
@@ -282,6 +284,11 @@ void Dialog::changeEvent(QEvent* e) {
   const ULONG oldFlags = stateFlags(lastState_);
   lastState_ = now;
   if (newFlags == oldFlags) return;
+  // A window whose maximised state the procedure replaced by a size of its own is never left
+  // maximised; the window system's late word of that maximised state ending is no restore.
+  const bool echo = replacedMaximized_ && oldFlags == SWP_MAXIMIZE && newFlags == SWP_RESTORE;
+  if (newFlags != SWP_MAXIMIZE) replacedMaximized_ = false;
+  if (echo) return;
   SWP before;
   before.fl = newFlags;
   before.x = x();
@@ -290,18 +297,29 @@ void Dialog::changeEvent(QEvent* e) {
   before.cy = height();
   before.hwnd = hwnd_;
   SWP after = before;
+  inFrameRecord_ = true;
   send(WM_MINMAXFRAME, reinterpret_cast<MPARAM>(&after), 0);
+  inFrameRecord_ = false;
   applyFrameRecord(before, after);
 }
 
 void Dialog::applyFrameRecord(const SWP& before, const SWP& after) {
   const bool moved = after.x != before.x || after.y != before.y;
   const bool sized = after.cx != before.cx || after.cy != before.cy;
-  if (!moved && !sized) return;
+  // A record marked to be shown was taken in hand, even where it keeps the place and size (a
+  // second maximise of a window already at its maximised size must not cover the screen).
+  const bool handled = after.fl != before.fl;
+  std::vector<std::function<void()>> work = std::move(afterFrameRecord_);
+  afterFrameRecord_.clear();
+  QPointer<Dialog> self(this);
+  if (!moved && !sized && !handled) {
+    for (auto& w : work) QTimer::singleShot(0, this, std::move(w));
+    return;
+  }
+  if (before.fl == SWP_MAXIMIZE) replacedMaximized_ = true;
   // The procedure gave the frame another place or size: a maximised window takes that size
   // instead of the whole screen.
-  QPointer<Dialog> self(this);
-  QTimer::singleShot(0, this, [self, after] {
+  QTimer::singleShot(0, this, [self, after, work = std::move(work)] {
     if (!self || self->destroyed_) return;
     if (self->windowState() & Qt::WindowMaximized) {
       self->lastState_ = Qt::WindowNoState;  // not a restore the user asked for
@@ -310,7 +328,29 @@ void Dialog::applyFrameRecord(const SWP& before, const SWP& after) {
     }
     self->resize(after.cx, after.cy);
     self->move(after.x, after.y);
+    for (const auto& w : work) w();
   });
+}
+
+void Dialog::afterFrameRecord(std::function<void()> work) {
+  if (inFrameRecord_)
+    afterFrameRecord_.push_back(std::move(work));
+  else
+    work();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* e) {
+  // Enter presses the push button that has the keyboard; elsewhere the default button.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button != nullptr && isAncestorOf(button) && button->isVisible() && button->isEnabled()) {
+      button->click();
+      e->accept();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void Dialog::moveEvent(QMoveEvent* e) {

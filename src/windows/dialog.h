@@ -78,12 +78,18 @@ class Dialog : public QDialog, public MessageTarget {
   bool startWindowTimer(ULONG timerId, ULONG periodMs);
   void stopWindowTimer(ULONG timerId);
 
+  // Runs `work` once the frame record the procedure is handling now has been applied (at once
+  // when there is none): a frame must not be rebuilt while the window system still has it
+  // maximised.
+  void afterFrameRecord(std::function<void()> work);
+
   void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -110,6 +116,9 @@ class Dialog : public QDialog, public MessageTarget {
   QList<ULONG> hiddenWhileMinimized_;
   QHash<int, ULONG> timers_;  // Qt timer id -> window timer identifier
   Qt::WindowStates lastState_;
+  bool replacedMaximized_ = false;  // the procedure gave the last maximise a size of its own
+  bool inFrameRecord_ = false;      // WM_MINMAXFRAME is being handled
+  std::vector<std::function<void()>> afterFrameRecord_;
 };
 
 // ---- Handle-based services (window thread) ----

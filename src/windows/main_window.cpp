@@ -14,8 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/log.h"
 #include "foundation/pool.h"
@@ -24,6 +27,7 @@
 #include "network/messages.h"
 #include "network/receive.h"
 #include "network/sender.h"
+#include "network/socket_io.h"
 #include "network/status.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
@@ -54,7 +58,7 @@ constexpr Qt::WindowFlags kMiniFrame = Qt::Window | Qt::CustomizeWindowHint | Qt
 
 bool sInit = false;               // the threads run (once per process)
 QPointer<QMenu> sPopUpMenu;       // loaded at its first use
-ULONG sFrameState = SWP_RESTORE;  // the frame's state as this procedure last saw it
+ULONG sFrameState = SWP_RESTORE;  // the state of the last layout, for the debug log
 
 // The controls sit on a canvas of the full layout's size, anchored to the window's lower left
 // corner like the template's controls: a shorter window cuts the status list off at the top,
@@ -137,7 +141,9 @@ void SetFrameControls(Dialog* dlg, bool present) {
   dlg->setProperty("miniFrame", !present);
   const bool visible = dlg->isVisible();
   const QPoint pos = dlg->pos();
+  const QSize size = dlg->size();
   dlg->setWindowFlags(present ? kFullFrame : kMiniFrame);  // hides the window
+  dlg->resize(size);
   dlg->move(pos);
   if (visible) dlg->show();
 }
@@ -168,7 +174,26 @@ void PassBlock(HWND window, MPARAM mp1, MPARAM mp2) {
   if (mp1 != 0) FreeSubMem(gSubMemBase.load(), reinterpret_cast<void*>(mp1), mp2);
 }
 
+// The receive service could not have its port: said on standard error and in a box, whatever
+// "SendStatus" says, since the status list is out of view; the program goes on without receiving.
+void TellReceiveFailed(HWND hwnd) {
+  const unsigned port = static_cast<unsigned>(gSocket.load());
+  const int error = PortBindError(port);
+  std::string why;
+  if (error == EADDRINUSE || error == 0)
+    why = "port " + std::to_string(port) + " is in use by another program";
+  else
+    why = "port " + std::to_string(port) + " cannot be opened (" + std::strerror(error) + ")";
+  std::fprintf(stderr, "jotpin2: cannot receive notes: %s\n", why.c_str());
+  std::fflush(stderr);
+  QString text =
+      QStringLiteral("Jotpin/2 cannot receive notes: %1.").arg(QString::fromStdString(why));
+  if (error == EADDRINUSE || error == 0) text += QStringLiteral(" Is Jotpin/2 already running?");
+  WinMessageBox(hwnd, text, QString::fromLatin1(kTitle), kId, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
 void StatusEvent(Dialog* dlg, MPARAM mp1, MPARAM mp2) {
+  if (static_cast<ULONG>(mp1) == ST_BIND_ERROR) TellReceiveFailed(dlg->hwnd());
   if (!CheckYes(gSendStatus.get())) return;
   auto* list = dlg->control<QListWidget>(kStatusList);
   std::string text;
@@ -247,6 +272,8 @@ void Initialize(Dialog* dlg) {
   // 6, 7: the full layout as placed, then the place of the last run.
   gSWP = WinQueryWindowPos(hwnd);
   sFrameState = SWP_RESTORE;
+  // The layouts are the window's own: the full one counts as maximised.
+  SetShownState(dlg, SWP_RESTORE);
   MsgLog("Restoring Window Position");
   if (!WinRestoreWindowPos(kPositionApp, kPositionKey, hwnd)) {
     MsgLog("Restore Window Pos not found - Defaults");
@@ -302,7 +329,6 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     case kMenuMaximize: {
       SetFrameControls(dlg, true);
-      WinSetWindowText(hwnd, kTitle);
       dlg->update();
       // Maximising is the full layout at the last place, so the window system is not asked to
       // maximise at all: the maximise handling gives the place and size directly.
@@ -358,30 +384,25 @@ void RestoreMessage(Dialog* dlg) {
 void MinMaxFrame(Dialog* dlg, SWP* swp) {
   const HWND hwnd = dlg->hwnd();
   const SWP now = WinQueryWindowPos(hwnd);
-  // A maximised frame has already been given the full layout in its normal state; a restore
-  // that follows is only the window system telling of its way back, not the user's restore.
-  const bool echo = (swp->fl & SWP_RESTORE) && sFrameState == SWP_MAXIMIZE;
   const bool minimizing = (swp->fl & SWP_MINIMIZE) != 0;
-  if (!echo) {
-    ShowDlgItem(hwnd, kSend, !minimizing);
-    ShowDlgItem(hwnd, kMiniIcon, !minimizing);
-  }
+  ShowDlgItem(hwnd, kSend, !minimizing);
+  ShowDlgItem(hwnd, kMiniIcon, !minimizing);
   MsgLogf("WM_MINMAXFRAME: mp1(swp) fl=%x, y=%d, x=%d", swp->fl, swp->y, swp->x);
   MsgLogf("oswp.fl=%x y=%d, x=%d", sFrameState, now.y, now.x);
-  if (echo) {
-    sFrameState = SWP_RESTORE;
-    return;
-  }
   MainCanvas* canvas = CanvasOf(dlg);
 
   if (swp->fl & SWP_MAXIMIZE) {
-    // Maximising means the full layout at the last place, never the whole screen.
+    // Maximising means the full layout at the last place, never the whole screen. The window
+    // system shows it as a normal window; the program counts it as maximised.
     swp->cx = gSWP.cx;
     swp->cy = gSWP.cy;
     swp->x = gSWP.x;
     swp->y = gSWP.y;
     swp->fl = (swp->fl | SWP_SHOW) & ~SWP_HIDE;
+    dlg->afterFrameRecord([dlg] { SetFrameControls(dlg, true); });
+    WinSetWindowText(hwnd, kTitle);
     ShowFullControls(hwnd);
+    SetShownState(dlg, SWP_MAXIMIZE);
     MsgLog("--->>> Maximize");
   } else if (swp->fl & SWP_RESTORE) {
     QSize size;
@@ -402,6 +423,7 @@ void MinMaxFrame(Dialog* dlg, SWP* swp) {
     swp->x = gSWP.x;
     swp->y = gSWP.y;
     swp->fl = (swp->fl | SWP_SHOW) & ~SWP_HIDE;
+    SetShownState(dlg, SWP_RESTORE);
     MsgLog("--->>> Restore");
   } else if (minimizing) {
     MsgLog("--->>> Minimize");
@@ -464,15 +486,15 @@ void BuildControls(Dialog* dlg) {
   info->setHorizontalSpacing(4);
   info->setVerticalSpacing(1);
   auto* about = new QPushButton(QStringLiteral("About"));
-  about->setFont(HelvFont(8));
+  about->setFont(DesktopFont(8));
   about->setAutoDefault(false);
   about->setMinimumWidth(du(35, 9).width());
   dlg->addControl(kAbout, about);
   auto* versionLabel = new QLabel(QStringLiteral("Version:"));
-  versionLabel->setFont(HelvFont(8));
+  versionLabel->setFont(DesktopFont(8));
   dlg->addControl(kVersionLabel, versionLabel);
   auto* version = new QLabel(QStringLiteral("OS/2 1.31"));
-  version->setFont(HelvFont(8));
+  version->setFont(DesktopFont(8));
   dlg->addControl(kVersionText, version);
   info->addWidget(about, 0, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);
   info->addWidget(versionLabel, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -549,10 +571,11 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOVE:
       // Read once the move has settled: while a frame is first shown its position is briefly
       // that of the client area.
-      QTimer::singleShot(0, dlg, [hwnd] {
-        // A maximised frame is only on its way back to the full layout at the last place.
+      QTimer::singleShot(0, dlg, [dlg, hwnd] {
+        // A frame the window system maximised is only on its way back to the full layout at
+        // the last place; the full layout itself is moved like any window.
         const SWP now = WinQueryWindowPos(hwnd);
-        if (now.hwnd != 0 && !(now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+        if (now.hwnd != 0 && !(dlg->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
           gSWP.x = now.x;
           gSWP.y = now.y;
         }

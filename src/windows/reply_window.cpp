@@ -190,7 +190,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   send->setDefault(true);
   auto* status = new QLabel;
   status->setTextFormat(Qt::PlainText);
-  status->setFont(HelvFont(8));
+  status->setFont(DesktopFont(8));
   // Long status texts are cut at the edge instead of widening the window.
   status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->setMinimumWidth(QFontMetrics(status->font()).averageCharWidth() * 28);

@@ -215,7 +215,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
 
   auto* labelTo = new QLabel("Note to:");
   auto* list = new NameList;
-  list->setFont(HelvFont(8));
+  list->setFont(DesktopFont(8));
   list->setMinimumSize(420, 110);
   labelTo->setBuddy(list);
 
@@ -227,7 +227,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   labelText->setBuddy(edit);
 
   auto* status = new QLabel;
-  status->setFont(HelvFont(8));
+  status->setFont(DesktopFont(8));
   status->setMinimumHeight(status->fontMetrics().height());
   status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* summary = new QLabel;

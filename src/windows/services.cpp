@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVariant>
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -43,10 +45,17 @@ QIcon WinLoadPointer(ULONG resourceId) {
   return icon;
 }
 
-QFont HelvFont(int points) {
-  QFont font(QStringLiteral("Helvetica"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(points);
+QFont DesktopFont(int templatePoints) {
+  // The templates' sizes are relative to the system's standard 10-point dialog font.
+  constexpr double kStandardPoints = 10.0;
+  constexpr double kSmallest = 6.0;
+  QFont font = QApplication::font();
+  if (templatePoints >= kStandardPoints) return font;
+  const double factor = templatePoints / kStandardPoints;
+  if (font.pointSizeF() > 0)
+    font.setPointSizeF(std::max(kSmallest, font.pointSizeF() * factor));
+  else if (font.pixelSize() > 0)
+    font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
   return font;
 }
 
@@ -87,6 +96,12 @@ ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
   // A box over a window blocks that window (and what it runs modally from), not the others.
   if (parent != nullptr) box.setWindowModality(Qt::WindowModal);
+  // A box can be moved and closed, never minimised or maximised (set after the modality, which
+  // gives the box a window type of its own); it shows the program's icon, not that of the
+  // window it belongs to (a notebook page has none of its own).
+  box.setWindowFlags((box.windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
+                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  box.setWindowIcon(WinLoadPointer(kProgramIconId));
   const int r = box.exec();
   ULONG answer = MBID_OK;
   if (yesNo) answer = (r == QMessageBox::Yes) ? MBID_YES : MBID_NO;
@@ -104,8 +119,16 @@ static QSettings positionStore(const QString& appName) {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, org, app);
 }
 
+static const char* const kShownStateProperty = "jotpinShownState";
+
+void SetShownState(QWidget* window, ULONG state) {
+  window->setProperty(kShownStateProperty, state == 0 ? QVariant() : QVariant::fromValue(state));
+}
+
 static ULONG stateOf(const QWidget* w) {
   if (w->windowState() & Qt::WindowMinimized) return SWP_MINIMIZE;
+  const QVariant shown = w->property(kShownStateProperty);
+  if (shown.isValid()) return shown.toUInt();
   if (w->windowState() & Qt::WindowMaximized) return SWP_MAXIMIZE;
   return SWP_RESTORE;
 }
@@ -154,6 +177,9 @@ bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hw
   if (w > 0 && h > 0) d->resize(w, h);
   d->move(x, y);
   if (state & SWP_MINIMIZE) d->setWindowState(Qt::WindowMinimized);
+  // A window with layouts of its own was stored in the state its layout stood for.
+  if (d->property(kShownStateProperty).isValid() && (state & (SWP_MAXIMIZE | SWP_RESTORE)))
+    SetShownState(d, state & (SWP_MAXIMIZE | SWP_RESTORE));
   return true;
 }
 
@@ -168,6 +194,40 @@ QPoint WinQueryTaskSizePos(const QSize& size) {
   if (x + size.width() > area.right()) x = area.right() - size.width();
   if (y + size.height() > area.bottom()) y = area.bottom() - size.height();
   return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+namespace {
+// The frame the window system puts around a window: measured once it is shown, else what a
+// title bar and thin borders usually take.
+QMargins FrameMargins(const QWidget* w) {
+  const QRect frame = w->frameGeometry();
+  const QRect inner = w->geometry();
+  if (w->isVisible() && frame != inner)
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+  const int border = std::max(2, w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+  const int title =
+      std::max(w->style()->pixelMetric(QStyle::PM_TitleBarHeight), w->fontMetrics().height() + 8);
+  return {border, title + border, border, border};
+}
+}  // namespace
+
+void PlaceOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = FrameMargins(window);
+  const QSize room(area.width() - frame.left() - frame.right(),
+                   area.height() - frame.top() - frame.bottom());
+  QSize size = window->size();
+  if (size.width() > room.width() || size.height() > room.height()) {
+    size = size.boundedTo(room);
+    // Smaller than its layout would have it: the controls share what room there is.
+    window->setMinimumSize(window->minimumSize().boundedTo(size));
+    window->resize(size);
+  }
+  // A window's position is that of its frame.
+  window->move(WinQueryTaskSizePos(size.grownBy(frame)));
 }
 
 // ---- Text of the wire ----

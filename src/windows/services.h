@@ -17,9 +17,11 @@ class Dialog;
 // icon when the program has none of that number.
 QIcon WinLoadPointer(ULONG resourceId);
 bool HasProgramIcon(ULONG resourceId);
+constexpr ULONG kProgramIconId = 1;  // the program's own icon
 
-// "8.Helv" and its kin: a small sans-serif font of that point size.
-QFont HelvFont(int points);
+// The font of a template's "8.Helv" and its kin: the desktop's font, at a size as much below
+// the desktop's as the template's points are below the standard 10 (its own size from 10 up).
+QFont DesktopFont(int templatePoints);
 
 // Message boxes go through this one function, so a test can give the answer of the next box.
 ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG helpId,
@@ -44,9 +46,17 @@ bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd
 bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd);
 // The position and state of a window now.
 SWP WinQueryWindowPos(HWND hwnd);
+// For a window that shows a layout of its own for a state the window system cannot show at its
+// size and place (the main window's full layout is its maximised state, shown as a normal
+// window): the state the position query and the store report while it is not minimised.
+// SWP_RESTORE, SWP_MAXIMIZE, or 0 to follow the window system.
+void SetShownState(QWidget* window, ULONG state);
 
 // The shell's place for a new top-level window of this size, kept inside the screen.
 QPoint WinQueryTaskSizePos(const QSize& size);
+// Places a new top-level window at the shell's place, wholly inside the screen's available area
+// together with its frame; a window larger than that area is shrunk to fit.
+void PlaceOnScreen(QWidget* window);
 
 // Text of the wire: UTF-8 as far as it is well formed; a byte that is not shows as its Latin-1
 // letter, on its own. A character cut off at the end of UTF-8 text is left out.

@@ -137,7 +137,7 @@ class TestPageNames : public QObject {
     }
     QCOMPARE(env.names("Name0001"), std::string("Ann Lee"));
     QCOMPARE(env.names("Host0001"), Lookup127());
-    QCOMPARE(env.names("Port0001"), std::string("<missing>"));
+    QCOMPARE(env.names("Port0001"), std::string("6711"));  // stored while "Port 6711" is on
     QCOMPARE(env.names("NameCount"), std::string("1"));
   }
 
@@ -357,7 +357,7 @@ class TestPageNames : public QObject {
     }
   }
 
-  void port6711WithAChangedListWritesNoPorts() {
+  void port6711KeepsTheStoredPorts() {
     Environment env(ThreeEntries("  Default6711=No\r\n  SortNameList=No"));
     {
       Notebook nb;
@@ -373,7 +373,74 @@ class TestPageNames : public QObject {
     }
     QCOMPARE(env.value("Default6711"), std::string("Yes"));
     QCOMPARE(env.names("NameCount"), std::string("4"));
-    QVERIFY(env.profile().find("Port000") == std::string::npos);
+    QCOMPARE(env.names("Port0002"), std::string("7000"));
+    QCOMPARE(env.names("Port0004"), std::string("6711"));
+    {
+      // While on, every entry shows 6711; a Modify keeps the stored port.
+      Notebook nb;
+      Page p{nb};
+      QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "6711", "6711", "6711"}));
+      p.doubleClick(1);
+      p.type(kName, "Robert Ray");
+      p.press(kModify);
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "6711", "6711", "6711"}));
+      // Turned off: the entries' own ports come back at the next load.
+      p.press(kPort6711);
+      nb.done();
+    }
+    QCOMPARE(env.value("Default6711"), std::string("No"));
+    QCOMPARE(env.names("Name0002"), std::string("Robert Ray"));
+    QCOMPARE(env.names("Port0002"), std::string("7000"));
+    Notebook nb;
+    Page p{nb};
+    QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711", "6711"}));
+  }
+
+  // Two copies of the program on one machine: the same host on another port is another entry.
+  void theSameHostOnAnotherPortIsNoDuplicate() {
+    Environment env(ThreeEntries("  SortNameList=No\r\n  Default6711=No"));
+    {
+      Notebook nb;
+      Page p{nb};
+      p.fill("Bob Two", "beta", "7001");
+      p.press(kAdd);
+      QVERIFY(MessageBoxSeam::shown().isEmpty());
+      p.fill("Bob Three", "beta", "7000");
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(kAdd);
+      QCOMPARE(Titles(), QStringList({"Host already in list"}));
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma", "beta"}));
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711", "7000", "6711", "7001"}));
+      nb.done();
+    }
+    QCOMPARE(env.names("Host0004"), std::string("beta"));
+    QCOMPARE(env.names("Port0004"), std::string("7001"));
+  }
+
+  // After Add or Modify only that entry is selected, so the next Delete removes it alone.
+  void addAndModifySelectOnlyTheirEntry() {
+    Environment env(ThreeEntries(""));
+    Notebook nb;
+    Page p{nb};
+    QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+    QCOMPARE(p.list()->selectedRecords().size(), std::size_t{1});  // the sort selects the first
+    p.fill("Dan Fox", "delta");
+    p.press(kAdd);
+    std::vector<PNAMEENTRY> selected = p.list()->selectedRecords();
+    QCOMPARE(selected.size(), std::size_t{1});
+    QCOMPARE(std::string(selected[0]->Record.pszIcon), std::string("Dan Fox"));
+
+    p.doubleClick(1);
+    p.select({0, 1, 2});
+    p.type(kName, "Robert Ray");
+    p.press(kModify);
+    selected = p.list()->selectedRecords();
+    QCOMPARE(selected.size(), std::size_t{1});
+    QCOMPARE(std::string(selected[0]->Record.pszIcon), std::string("Robert Ray"));
+    MessageBoxSeam::setNextAnswer(MBID_YES);
+    p.press(kDelete);
+    QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Ann Lee", "Cy Dee", "Dan Fox"}));
   }
 
   void optionsWithoutListChanges_data() {

@@ -2,10 +2,15 @@
 // offscreen. Which port it listens on follows from the two readings of "Socket"; a note sent to
 // it is acknowledged; its debug log lies beside it.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/program.h"
@@ -247,6 +252,37 @@ TEST(Startup, APortThatIsNoPortIsRefusedWithCodeTwo) {
   EXPECT_EQ(*code, 2);
   EXPECT_EQ(program.standardError(), "jotpin2: invalid port '65536' in " + profile +
                                          " [Jotpin/2] key Socket: a number from 1 to 65535\n");
+}
+
+// Another program holds the port: one line on standard error says so, and the program goes on
+// (it can still send).
+TEST(Startup, APortInUseIsToldOnceAndTheProgramGoesOn) {
+  const unsigned short port = FreeLoopbackPort();
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+
+  Program program;
+  const std::string profile = program.file("Jotpin2.INI");
+  WriteFileBytes(profile, Section("Jotpin/2_" + std::to_string(port), Settings()));
+  ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
+  const std::string expected = "jotpin2: cannot receive notes: port " + std::to_string(port) +
+                               " is in use by another program\n";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (program.standardError().find('\n') == std::string::npos && program.running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // (The offscreen platform adds warnings of its own when the box is shown.)
+  const std::string err = program.standardError();
+  EXPECT_EQ(err.substr(0, expected.size()), expected) << err;
+  EXPECT_EQ(err.find("cannot receive notes", expected.size()), std::string::npos) << err;
+  EXPECT_TRUE(program.running());
+  ::close(holder);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void ReferenceSave(const std::vector<Entry>& entries, bool lastNameFirst) {
     if (stored.empty()) stored = " ";
     PutStringN(Key("Name", n), stored);
     PutStringN(Key("Host", n), e.host);
-    if (CheckNo(gP6711.get())) PutStringN(Key("Port", n), e.port);
+    PutStringN(Key("Port", n), e.port);
   }
   PutStringN("NameCount", std::to_string(n));
 }
@@ -214,14 +214,40 @@ class TestAddressBook : public QObject {
     }
     gP6711.set("Yes");
     {
+      // Every entry shows and uses 6711, but keeps its own port and writes it back.
       ListWindow w;
       LoadNameList();
       for (const Entry& e : ListEntries(w.list())) QCOMPARE(e.port, std::string("6711"));
       QCOMPARE(SaveNameList(false), 0);
       const std::string saved = ReadFileBytes(ini_);
-      QVERIFY(saved.find("Port") == std::string::npos);
-      QVERIFY(saved.find("  Name0003=Cy\r\n  NameCount=3\r\n") != std::string::npos);
+      QVERIFY2(saved.find("  Name0001=Ann\r\n  Host0001=a\r\n  Port0001=1234567\r\n") !=
+                   std::string::npos,
+               saved.c_str());
+      QVERIFY(saved.find("  Host0002=b\r\n  Port0002=6711\r\n") != std::string::npos);
+      QVERIFY(saved.find("  Name0003=Cy\r\n  Port0003=99\r\n  NameCount=3\r\n") !=
+              std::string::npos);
     }
+    gP6711.set("No");
+    {
+      // Turned off again: the entries' own ports are back.
+      ListWindow w;
+      LoadNameList();
+      QCOMPARE(
+          ListEntries(w.list()),
+          (std::vector<Entry>{{"Ann", "a", "1234567"}, {"Bo", "b", "6711"}, {"Cy", "", "99"}}));
+    }
+  }
+
+  // Two copies of the program on one machine listen on two ports: a duplicate is the same host
+  // on the same port.
+  void duplicateIsTheSameHostOnTheSamePort() {
+    ListWindow w;
+    PNAMEENTRY first = AddName("One", "alpha", "6711");
+    PNAMEENTRY second = AddName("Two", "alpha", "6712");
+    QCOMPARE(CheckHost("alpha", "6711"), first);
+    QCOMPARE(CheckHost("alpha", "6712"), second);
+    QCOMPARE(CheckHost("alpha", "6713"), nullptr);
+    QCOMPARE(CheckHost("beta", "6711"), nullptr);
   }
 
   // A reply goes first to the port of the one entry for the sender's host and name, else of

@@ -2,10 +2,14 @@
 // multi-line edit transfers and the text of the wire.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
 #include <cstdlib>
@@ -354,6 +358,114 @@ class TestDialogFramework : public QObject {
              MBID_NO);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     QCOMPARE(MessageBoxSeam::shown().first().title, QStringLiteral("Delete Names"));
+  }
+
+  // Enter presses the push button that has the keyboard; in any other control, the default.
+  void enterPressesTheFocusedButtonElseTheDefault() {
+    constexpr ULONG kDefault = 2001;
+    constexpr ULONG kOther = 2002;
+    constexpr ULONG kLine = 2003;
+    auto* dlg = new Dialog(310, RecordingProc);
+    auto* column = new QVBoxLayout(dlg);
+    auto* byDefault = new QPushButton(QStringLiteral("Send"));
+    byDefault->setAutoDefault(false);
+    byDefault->setDefault(true);
+    auto* other = new QPushButton(QStringLiteral("Exit"));
+    other->setAutoDefault(false);
+    auto* line = new QLineEdit;
+    for (auto [id, w] :
+         {std::pair<ULONG, QWidget*>{kDefault, byDefault}, {kOther, other}, {kLine, line}}) {
+      dlg->addControl(id, w);
+      column->addWidget(w);
+    }
+    dlg->initialize(nullptr, true);
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    const auto lastCommand = [] {
+      for (auto it = gSeen.crbegin(); it != gSeen.crend(); ++it)
+        if (it->msg == WM_COMMAND) return static_cast<ULONG>(SHORT1FROMMP(it->mp1));
+      return ULONG{0};
+    };
+    const struct {
+      QWidget* focus;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      ULONG pressed;
+    } cases[] = {
+        {other, Qt::Key_Return, Qt::NoModifier, kOther},
+        {other, Qt::Key_Enter, Qt::KeypadModifier, kOther},
+        {line, Qt::Key_Return, Qt::NoModifier, kDefault},
+        {byDefault, Qt::Key_Return, Qt::NoModifier, kDefault},
+    };
+    for (const auto& c : cases) {
+      gSeen.clear();
+      c.focus->setFocus();
+      QTRY_VERIFY(c.focus->hasFocus());
+      QTest::keyClick(c.focus, c.key, c.modifiers);
+      QCOMPARE(lastCommand(), c.pressed);
+    }
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+  }
+
+  // A box shows the program's icon, not the (toolkit's) one of the window it belongs to, and
+  // can be neither minimised nor maximised.
+  void messageBoxesShowTheProgramsIconAndNoMinimiseOrMaximise() {
+    Dialog* owner = OpenTestWindow(311);  // no icon of its own
+    bool seen = false;
+    Qt::WindowFlags flags;
+    QImage icon;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen = true;
+      flags = box->windowFlags();
+      icon = box->windowIcon().pixmap(32, 32).toImage();
+      poll.stop();
+      box->accept();
+    });
+    poll.start();
+    WinMessageBox(owner->hwnd(), QStringLiteral("Enter a name before you add it to the list."),
+                  QStringLiteral("No name"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    QVERIFY(seen);
+    QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint),
+             qPrintable(QString::number(flags.toInt(), 16)));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QCOMPARE(icon, WinLoadPointer(kProgramIconId).pixmap(32, 32).toImage());
+    QVERIFY(icon != owner->windowIcon().pixmap(32, 32).toImage());
+    WinSendMsg(owner->hwnd(), WM_CLOSE, 0, 0);
+  }
+
+  // The templates' small fonts are the desktop's font, smaller; from 10 points up, its own size.
+  void fontsAreTheDesktopsOwn() {
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 15));
+    const struct {
+      int points;
+      double expected;
+    } cases[] = {{8, 12.0}, {9, 13.5}, {10, 15.0}, {12, 15.0}};
+    for (const auto& c : cases) {
+      const QFont font = DesktopFont(c.points);
+      QCOMPARE(font.family(), QStringLiteral("DejaVu Serif"));
+      QCOMPARE(font.pointSizeF(), c.expected);
+    }
+    QApplication::setFont(before);
+  }
+
+  void placementKeepsTheWholeFrameInsideAndShrinksWhatIsTooLarge() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* dlg = new Dialog(312, RecordingProc);
+    auto* column = new QVBoxLayout(dlg);
+    auto* big = new QWidget;
+    big->setMinimumSize(area.width() + 100, area.height() + 100);
+    column->addWidget(big);
+    dlg->initialize(nullptr, true);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QVERIFY(area.contains(dlg->frameGeometry()));
+    WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
   }
 
   void windowPositionStoreRoundTrip() {

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -13,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 #include <memory>
 
 #include "windows/ui_text.h"
@@ -274,6 +275,116 @@ class TestMainWindow : public QObject {
     QVERIFY2(log.find("oswp.fl=400") != std::string::npos, log.c_str());
     QVERIFY(log.find("--->>> Restore") != std::string::npos);
     QVERIFY(log.find("Restore from MiniIcon") == std::string::npos);
+  }
+
+  // Maximise, maximise again, restore, and once more: every maximise gives the full layout at
+  // the last place (never the screen), counted as maximised; every restore gives the compact
+  // layout or the mini icon.
+  void everyMaximiseGivesTheFullLayoutAndEveryRestoreTheSmallOne_data() {
+    QTest::addColumn<bool>("iconMode");
+    QTest::newRow("JotpinIcon No") << false;
+    QTest::newRow("JotpinIcon Yes") << true;
+  }
+  void everyMaximiseGivesTheFullLayoutAndEveryRestoreTheSmallOne() {
+    QFETCH(bool, iconMode);
+    useProfile({{S_JOTPINICON, iconMode ? "Yes" : "No"}});
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    const QPoint place = dlg->pos();
+    const QSize full(gSWP.cx, gSWP.cy);
+    const auto state = [this] { return WinQueryWindowPos(main_).fl; };
+    for (int round = 0; round < 2; ++round) {
+      for (int maximise = 0; maximise < 2; ++maximise) {
+        dlg->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(dlg->windowState() & Qt::WindowMaximized));
+        QTRY_COMPARE(dlg->size(), full);
+        QCOMPARE(dlg->pos(), place);
+        QVERIFY(state() & SWP_MAXIMIZE);
+        QVERIFY(!(state() & SWP_RESTORE));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+        QVERIFY(HasFrameButtons(dlg));
+        QVERIFY(InView(dlg, dlg->control(kStatusList)));
+      }
+      // The window system restores a window from its minimised state.
+      dlg->setWindowState(Qt::WindowMinimized);
+      QTRY_VERIFY(state() & SWP_MINIMIZE);
+      dlg->setWindowState(Qt::WindowNoState);
+      QTRY_VERIFY(dlg->height() < full.height());
+      QCOMPARE(dlg->pos(), place);
+      QVERIFY(state() & SWP_RESTORE);
+      QCOMPARE(dlg->control(kMiniIcon)->isVisibleTo(dlg), iconMode);
+      QCOMPARE(dlg->control(kSend)->isVisibleTo(dlg), !iconMode);
+      if (iconMode) QVERIFY(dlg->width() < full.width() / 4);
+    }
+  }
+
+  // The frame's maximise from the mini icon brings the title back, as the menu's Maximize does.
+  void maximiseFromTheMiniIconSetsTheTitle() {
+    useProfile({{S_JOTPINICON, "Yes"}});
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QVERIFY(dlg->windowTitle().trimmed().isEmpty());
+    dlg->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    QVERIFY(HasFrameButtons(dlg));
+  }
+
+  // Exit from the full layout stores it as maximised; the next start with "JotpinIcon" Yes shows
+  // the full layout with its title and buttons, not a full-size mini icon.
+  void theFullLayoutIsStoredAsMaximised() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    const QSize full = dlg->size();
+    dlg->send(WM_CLOSE, 0, 0);
+    QCOMPARE(PositionStore().value(QStringLiteral("WINDOW_POS/state")).toUInt(),
+             static_cast<uint>(SWP_MAXIMIZE));
+    destroyMain();
+
+    useProfile({{S_JOTPINICON, "Yes"}});
+    mark();
+    dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->size(), full);
+    QVERIFY(WinQueryWindowPos(main_).fl & SWP_MAXIMIZE);
+    QVERIFY(logSinceMark().find("ICON Mode") == std::string::npos);
+    QVERIFY(dlg->control(kSend)->isVisibleTo(dlg));
+    QVERIFY(!dlg->control(kMiniIcon)->isVisibleTo(dlg));
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    QVERIFY(HasFrameButtons(dlg));
+    // A restore from there gives the mini icon.
+    dlg->setWindowState(Qt::WindowMinimized);
+    dlg->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(dlg->control(kMiniIcon)->isVisibleTo(dlg));
+  }
+
+  // The receive service cannot have its port: a box names the port, one line goes to standard
+  // error, whatever "SendStatus" says; the window goes on.
+  void aPortInUseIsToldInABox() {
+    useProfile({{S_SENDSTATUS, "No"}});
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    // Something else holds the port the program listens on.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(gSocket.load()));
+    QCOMPARE(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                 errno == EADDRINUSE,
+             true);
+    ::listen(holder, 1);
+    MessageBoxSeam::setNextAnswer(MBID_OK);
+    dlg->send(UM_STATUS, ST_BIND_ERROR, static_cast<MPARAM>(-1));
+    ::close(holder);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    const QString port = QString::number(gSocket.load());
+    QCOMPARE(MessageBoxSeam::shown().first().text,
+             QStringLiteral("Jotpin/2 cannot receive notes: port %1 is in use by another "
+                            "program. Is Jotpin/2 already running?")
+                 .arg(port));
+    QVERIFY(DialogFromHwnd(main_) != nullptr);
   }
 
   void restoreInIconModeGivesTheMiniIconAndMaximizeBringsTheFrameBack() {

@@ -132,7 +132,10 @@ class TestReplyWindow : public QObject {
     QCOMPARE(reply->control<QGroupBox>(kHostGroup)->title(), QStringLiteral("Reply to:"));
     QCOMPARE(Shown(reply->control<QPushButton>(kSend)->text()), QStringLiteral("Send"));
     QCOMPARE(Shown(reply->control<QPushButton>(kCancel)->text()), QStringLiteral("Cancel"));
-    QCOMPARE(reply->control<QLabel>(kStatus)->font().pointSize(), 8);
+    // The status line: the desktop's font, smaller.
+    const QFont status = reply->control<QLabel>(kStatus)->font();
+    QCOMPARE(status.family(), QApplication::font().family());
+    QVERIFY(status.pointSizeF() < QApplication::font().pointSizeF());
   }
 
   void addressShownByReverseLookup_data() {

@@ -172,8 +172,8 @@ class TestSendWindow : public QObject {
     QCOMPARE(Shown(d->control<QPushButton>(kSend)->text()), QString("Send"));
     QCOMPARE(Shown(d->control<QPushButton>(kClose)->text()), QString("Close"));
     QCOMPARE(status(d), QString());
-    QCOMPARE(listOf(d)->font(), HelvFont(8));
-    QCOMPARE(d->control<QLabel>(kStatus)->font(), HelvFont(8));
+    QCOMPARE(listOf(d)->font(), DesktopFont(8));
+    QCOMPARE(d->control<QLabel>(kStatus)->font(), DesktopFont(8));
     QVERIFY(g1Meg != nullptr);
 
     NameList* list = listOf(d);
