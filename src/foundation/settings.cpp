@@ -55,6 +55,7 @@ const int kLoadOrder[] = {
     S_REVERSELOOKUP,
     S_CLEARAUTO,
     S_THREADS,
+    S_NOTIFY,
 };
 // clang-format on
 

@@ -38,6 +38,7 @@ enum SettingIndex : int {
   S_REVERSELOOKUP,
   S_CLEARAUTO,
   S_THREADS,
+  S_NOTIFY,
   S_KEY_COUNT
 };
 
@@ -76,6 +77,7 @@ enum SettingIndex : int {
   SETTING(S_REVERSELOOKUP, "ReverseLookup", gReverseLookup, 8, "Yes")           \
   SETTING(S_CLEARAUTO, "ClearAuto", gClearAuto, 10, "0")                        \
   SETTING(S_THREADS, "Threads", gThreads, 10, "1")                              \
+  SETTING(S_NOTIFY, "Notify", gNotify, 8, "Yes") /* desktop notifications */    \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

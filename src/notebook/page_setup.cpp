@@ -41,6 +41,7 @@ CheckOption kChecks[] = {
     {.control = kAfterSend, .setting = S_CLOSEAFTERSEND},
     {.control = kAfterReply, .setting = S_CLOSEAFTERREPLY},
     {.control = kPopUp, .setting = S_POPUPJOTPIN},
+    {.control = kNotify, .setting = S_NOTIFY},
     {.control = kSure, .setting = S_AREYOUSURE},
     {.control = kBeep, .setting = S_BEEP, .order = StoreOrder::kFileFirst, .clicked = BeepClicked},
 };
@@ -88,6 +89,7 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     layout->addWidget(box(kAfterSend, "Close window after SEND", dlg));
     layout->addWidget(box(kAfterReply, "Close window after REPLY", dlg));
     layout->addWidget(box(kPopUp, "Popup Jotpin on Receive", dlg));
+    layout->addWidget(box(kNotify, "Desktop notification on Receive", dlg));
     layout->addWidget(box(kSure, "Display 'Are You Sure Prompts'", dlg));
     layout->addWidget(box(kMiniIcon, "Mini ICON when shrunk", dlg));
 

@@ -18,4 +18,5 @@ constexpr ULONG kSure = 1009;
 constexpr ULONG kMiniIcon = 1010;
 constexpr ULONG kClearLabel = 1011;
 constexpr ULONG kClearAuto = 1012;
+constexpr ULONG kNotify = 1013;  // desktop notifications
 }  // namespace SetupPage

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/notifications.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -54,6 +55,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   entry += "\r\n";
 
   const AutoReplyPayload payload = ParseAutoReplyPayload(RecvMsgData(block));
+  std::string answeredBy;
   for (const AutoReplyField& field : payload.fields) {
     entry += SingleLineForLog(field.key);
     entry += " = ";
@@ -62,6 +64,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
     switch (ClassifyAutoReplyKey(field.key)) {
       case AutoReplyFieldKind::kName:
         WinSetDlgItemPeerText(hwnd, kNameGroup, field.value);
+        answeredBy = field.value;
         break;
       case AutoReplyFieldKind::kTime:
         WinSetDlgItemPeerText(hwnd, kTime, field.value);
@@ -78,6 +81,9 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   entry += payload.autoText;
   entry += "\r\n";
   JotpinLog(CutUtf8(entry, kEntryCapacity - 1));
+  const QString sender = answeredBy.empty() ? QStringLiteral("AutoReply")
+                                            : FromWire(answeredBy) + QStringLiteral(" (AutoReply)");
+  NotifyNote(hwnd, sender, FromWire(host), FromWire(payload.autoText));
 }
 
 void StartClearTimer(Dialog* dlg) {

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/tray.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -223,24 +224,7 @@ void ShowPopUpMenu(Dialog* dlg) {
   if (!sPopUpMenu) {
     sPopUpMenu = new QMenu(dlg);
     sPopUpMenu->setObjectName(QStringLiteral("menu266"));
-    const HWND hwnd = dlg->hwnd();
-    const struct {
-      const char* text;
-      ULONG command;
-    } items[] = {{"&Send", kMenuSend},   {"&Config", kMenuConfig},
-                 {"C&lear", kMenuClear}, {"&About", kMenuAbout},
-                 {nullptr, 0},           {"&Maximize", kMenuMaximize},
-                 {"E&xit", kMenuExit}};
-    for (const auto& item : items) {
-      if (item.text == nullptr) {
-        sPopUpMenu->addSeparator();
-        continue;
-      }
-      QAction* action = sPopUpMenu->addAction(QString::fromLatin1(item.text));
-      action->setData(static_cast<uint>(item.command));
-      QObject::connect(action, &QAction::triggered, sPopUpMenu,
-                       [hwnd, command = item.command] { PostCommand(hwnd, command); });
-    }
+    AddPopUpCommands(sPopUpMenu, dlg->hwnd());
   }
   sPopUpMenu->popup(QCursor::pos());
 }
@@ -260,6 +244,7 @@ void Initialize(Dialog* dlg) {
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
     for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);
     sInit = true;
+    StartTray(hwnd);  // when the desktop has a tray
   }
 
   // 5: the mini icon's picture.
@@ -554,6 +539,7 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
       const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
       TakeNextWindowInactive();  // not left over for another window when none opened
+      TrackUnreadNote(DialogFromHwnd(note));
       PassBlock(note, mp1, mp2);
       Beep();
       return 0;
@@ -617,4 +603,24 @@ HWND OpenMain(HWND, void* pInfo) {
   dlg->initialize(pInfo, /*show=*/true);
   if (dlg->destroyed()) return 0;
   return dlg->hwnd();
+}
+
+void AddPopUpCommands(QMenu* menu, HWND main) {
+  const struct {
+    const char* text;
+    ULONG command;
+  } items[] = {{"&Send", kMenuSend},   {"&Config", kMenuConfig},
+               {"C&lear", kMenuClear}, {"&About", kMenuAbout},
+               {nullptr, 0},           {"&Maximize", kMenuMaximize},
+               {"E&xit", kMenuExit}};
+  for (const auto& item : items) {
+    if (item.text == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromLatin1(item.text));
+    action->setData(static_cast<uint>(item.command));
+    QObject::connect(action, &QAction::triggered, menu,
+                     [main, command = item.command] { PostCommand(main, command); });
+  }
 }

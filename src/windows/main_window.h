@@ -27,6 +27,11 @@ constexpr ULONG kMenuMaximize = 256;
 constexpr ULONG kMenuExit = 999;
 }  // namespace MainWindow
 
+class QMenu;
+// The pop-up menu's commands, posted to the main window when chosen (the tray's menu holds them
+// too).
+void AddPopUpCommands(QMenu* menu, HWND main);
+
 // The main window; the behaviour page posts UM_RESTORE to it.
 extern HWND gHwndFrame;
 // The configuration notebook while it runs, else 0.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/notifications.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "network/hostnames.h"
@@ -16,8 +17,8 @@
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
-#include "windows/address_book.h"
 #include "platform/clock.h"
+#include "windows/address_book.h"
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
 #include "windows/note_window.h"
@@ -45,6 +46,7 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
 
   MLESetText(hwnd, kText, note.text);
   LogReceivedNote(note.name, host, title, note.text);
+  NotifyNote(hwnd, FromWire(note.name), FromWire(host), FromWire(note.text));
 }
 
 // Opens a reply window and tells it the sender's address; returns the reply window.

@@ -90,6 +90,7 @@ const Expected kTable[] = {
     {S_REVERSELOOKUP, "ReverseLookup", 8, "Yes"},
     {S_CLEARAUTO, "ClearAuto", 10, "0"},
     {S_THREADS, "Threads", 10, "1"},
+    {S_NOTIFY, "Notify", 8, "Yes"},
 };
 
 TEST(Settings, KeyTableCapacitiesAndDefaultsWithoutProfile) {

@@ -30,6 +30,7 @@ const std::vector<Box>& Boxes() {
       {ID_O_CONFIG, SetupPage::kAfterSend, "CloseAfterSend", &gAfterSend},
       {ID_O_CONFIG, SetupPage::kAfterReply, "CloseAfterReply", &gAfterReply},
       {ID_O_CONFIG, SetupPage::kPopUp, "PopUpJotpin", &gPUS},
+      {ID_O_CONFIG, SetupPage::kNotify, "Notify", &gNotify},
       {ID_O_CONFIG, SetupPage::kSure, "AreYouSure", &gSure},
       {ID_O_CONFIG, SetupPage::kMiniIcon, "JotpinIcon", &gJotpinIcon},
       {ID_O_CONFIG, SetupPage::kBeep, "Beep", &gBeep},

@@ -1,0 +1,11 @@
+#pragma once
+// Desktop notifications for received notes and auto-replies, through the freedesktop
+// Notifications service on the session bus. Its default action raises the window that shows
+// the note. Without the service the program goes on as before; one debug line says so.
+#include <QString>
+
+#include "platform/window_handles.h"
+
+// Tells the desktop that `window` shows a note from `sender` at `host`; the body is the note's
+// first line. Does nothing when the "Notify" setting is No.
+void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text);

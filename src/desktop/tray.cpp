@@ -1,0 +1,157 @@
+#include "desktop/tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include "desktop/autostart.h"
+#include "foundation/log.h"
+#include "windows/dialog.h"
+#include "windows/key_guard.h"
+#include "windows/main_window.h"
+#include "windows/services.h"
+
+namespace {
+
+constexpr ULONG kProgramIconId = 1;
+constexpr int kIconSize = 64;
+
+// The program's icon with the count in a red disc at its upper right.
+QIcon BadgedIcon(int count) {
+  const QIcon base = WinLoadPointer(kProgramIconId);
+  if (count <= 0) return base;
+  QPixmap pixmap = base.pixmap(kIconSize, kIconSize);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRect disc(kIconSize / 2 - 2, 0, kIconSize / 2 + 2, kIconSize / 2 + 2);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xD0, 0x20, 0x20));
+  painter.drawEllipse(disc);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(disc.height() * 2 / 3);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(disc, Qt::AlignCenter,
+                   count > 9 ? QStringLiteral("9+") : QString::number(count));
+  painter.end();
+  return QIcon(pixmap);
+}
+
+class Tray : public QObject {
+ public:
+  explicit Tray(HWND mainWindow) : main_(mainWindow) {
+    AddPopUpCommands(&menu_, main_);
+    menu_.addSeparator();
+    QAction* login = menu_.addAction(QStringLiteral("Start at &login"));
+    login->setCheckable(true);
+    login->setChecked(AutostartEnabled());
+    connect(login, &QAction::toggled, this, [login](bool on) {
+      if (!SetAutostart(on, QCoreApplication::arguments())) {
+        MsgLog("Could not change " + AutostartEntryPath().toStdString());
+        const QSignalBlocker keep(login);
+        login->setChecked(AutostartEnabled());
+      }
+    });
+    icon_.setContextMenu(&menu_);
+    connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) bringForward();
+    });
+    update();
+    icon_.show();
+  }
+
+  QSystemTrayIcon* icon() { return &icon_; }
+  int unread() const { return static_cast<int>(unread_.size()); }
+
+  void track(Dialog* note) {
+    unread_.append(note);
+    note->installEventFilter(this);
+    connect(note, &QObject::destroyed, this, [this] {
+      unread_.removeIf([](const QPointer<Dialog>& p) { return p.isNull(); });
+      update();
+    });
+    update();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) {
+      auto* note = qobject_cast<Dialog*>(watched);
+      // A note that pops up active is read once it has stayed in front past its key guard.
+      KeyGuard* guard = note != nullptr ? note->findChild<KeyGuard*>() : nullptr;
+      if (guard != nullptr && guard->active()) {
+        connect(
+            guard, &KeyGuard::lifted, this,
+            [this, p = QPointer<Dialog>(note)] {
+              if (p && p->isActiveWindow()) forget(p);
+            },
+            Qt::UniqueConnection);
+      } else if (note != nullptr) {
+        forget(note);
+      }
+    }
+    return false;
+  }
+
+ private:
+  void forget(Dialog* note) {
+    unread_.removeIf([note](const QPointer<Dialog>& p) { return p.isNull() || p == note; });
+    note->removeEventFilter(this);
+    update();
+  }
+
+  void update() {
+    const int n = unread();
+    icon_.setIcon(BadgedIcon(n));
+    icon_.setToolTip(n == 0   ? QStringLiteral("Jotpin/2")
+                     : n == 1 ? QStringLiteral("Jotpin/2 - 1 unread note")
+                              : QStringLiteral("Jotpin/2 - %1 unread notes").arg(n));
+  }
+
+  void bringForward() {
+    QList<QPointer<Dialog>> notes = unread_;
+    if (Dialog* main = DialogFromHwnd(main_); notes.isEmpty() && main != nullptr) notes << main;
+    for (const QPointer<Dialog>& w : notes) {
+      if (!w) continue;
+      w->showNormal();
+      w->raise();
+      w->activateWindow();
+    }
+  }
+
+  HWND main_;
+  QMenu menu_;
+  QSystemTrayIcon icon_;
+  QList<QPointer<Dialog>> unread_;
+};
+
+Tray* sTray = nullptr;
+
+}  // namespace
+
+bool StartTray(HWND mainWindow) {
+  if (sTray != nullptr) return true;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    MsgLog("No system tray: no tray icon");
+    return false;
+  }
+  sTray = new Tray(mainWindow);  // lives as long as the program
+  return true;
+}
+
+void TrackUnreadNote(Dialog* note) {
+  if (sTray != nullptr && note != nullptr) sTray->track(note);
+}
+
+int UnreadNoteCount() {
+  return sTray != nullptr ? sTray->unread() : 0;
+}
+
+QSystemTrayIcon* TrayIcon() {
+  return sTray != nullptr ? sTray->icon() : nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The tray icon, when the desktop has a system tray: the program's icon with a badge of the
+// unread notes (note windows the user has not yet activated), their number in the tooltip; a
+// click brings the unread notes forward, or the main window when there are none; its menu holds
+// the main window's pop-up commands and "Start at login". Without a tray nothing of this exists.
+#include "platform/window_handles.h"
+
+class Dialog;
+class QSystemTrayIcon;
+
+// Once, when the main window has started; false when the desktop has no tray.
+bool StartTray(HWND mainWindow);
+// A note window that has just opened counts as unread until the user activates it.
+void TrackUnreadNote(Dialog* note);
+int UnreadNoteCount();
+// The icon while the tray exists, else null.
+QSystemTrayIcon* TrayIcon();

@@ -1,0 +1,220 @@
+// Desktop notifications against a real session bus of the test's own, first without any
+// notification service and then with python-dbusmock's notification daemon, which records the
+// calls and sends the action back.
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "network/messages.h"
+#include "support/qt_test_main.h"
+#include "windows/autoreply_window.h"
+#include "windows/dialog.h"
+#include "windows/note_test_support.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr char kPython[] = "/usr/bin/python3";
+constexpr char kService[] = "org.freedesktop.Notifications";
+constexpr char kPath[] = "/org/freedesktop/Notifications";
+constexpr int kBoundMs = 20000;
+
+struct Call {
+  QString method;
+  QVariantList args;
+};
+
+// The mock's record of the calls made to it.
+QList<Call> RecordedCalls() {
+  QDBusInterface mock(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"));
+  const QDBusMessage reply = mock.call(QStringLiteral("GetCalls"));
+  QList<Call> calls;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return calls;
+  const QDBusArgument all = reply.arguments().first().value<QDBusArgument>();
+  all.beginArray();
+  while (!all.atEnd()) {
+    Call call;
+    qulonglong when = 0;
+    all.beginStructure();
+    all >> when >> call.method;
+    all.beginArray();
+    while (!all.atEnd()) {
+      QDBusVariant v;
+      all >> v;
+      call.args << v.variant();
+    }
+    all.endArray();
+    all.endStructure();
+    calls << call;
+  }
+  all.endArray();
+  return calls;
+}
+
+QList<Call> NotifyCalls() {
+  QList<Call> notify;
+  for (const Call& c : RecordedCalls())
+    if (c.method == QLatin1String("Notify")) notify << c;
+  return notify;
+}
+
+QStringList Strings(const QVariant& v) {
+  if (v.canConvert<QDBusArgument>()) {
+    QStringList list;
+    v.value<QDBusArgument>() >> list;
+    return list;
+  }
+  return v.toStringList();
+}
+
+Dialog* ShowNote(const std::string& name, const std::string& text, const char* from) {
+  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  RecvMsg* block = RecvBlock(Wire(name, text), Address(from), 1);
+  if (hwnd == 0 || block == nullptr) return nullptr;
+  WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+  QCoreApplication::sendPostedEvents();
+  return DialogFromHwnd(hwnd);
+}
+
+}  // namespace
+
+class TestNotifications : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  QProcess bus_;
+  QProcess mock_;
+
+  bool startMock() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+    mock_.setProcessEnvironment(env);
+    mock_.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                          QStringLiteral("--template"), QStringLiteral("notification_daemon")});
+    if (!mock_.waitForStarted(kBoundMs)) return false;
+    return QTest::qWaitFor(
+        [] {
+          return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
+        },
+        kBoundMs);
+  }
+
+ private slots:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+      QSKIP("dbus-daemon is not installed (package dbus)");
+    if (QProcess::execute(kPython, {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
+      QSKIP("python3-dbusmock is not installed");
+    QVERIFY(dir_.isValid());
+    // A session bus of our own, listening in the temporary folder.
+    const QString config = dir_.filePath(QStringLiteral("session.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                              "Configuration 1.0//EN\" "
+                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                              "<auth>EXTERNAL</auth><policy context=\"default\">"
+                              "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                              "</busconfig>\n")
+                   .arg(dir_.path())
+                   .toUtf8());
+    file.close();
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
+                QStringLiteral("--nofork")});
+    QVERIFY(bus_.waitForStarted(kBoundMs));
+    QVERIFY(QTest::qWaitFor([this] { return bus_.canReadLine(); }, kBoundMs));
+    const QByteArray address = bus_.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    // Before the program's first use of the session bus.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    UseFolder(dir_, {{S_REVERSELOOKUP, "No"}});
+    gReverseLookup.set("No");
+    gNotify.set("Yes");
+  }
+
+  void cleanupTestCase() {
+    CloseAll();
+    for (QProcess* p : {&mock_, &bus_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(kBoundMs)) p->kill();
+      p->waitForFinished(kBoundMs);
+    }
+  }
+
+  // No service on the bus: the notes are shown all the same, and one debug line says why.
+  void withoutAServiceTheProgramGoesOn() {
+    Dialog* first = ShowNote("Lee", "one", "10.0.0.1");
+    Dialog* second = ShowNote("Lee", "two", "10.0.0.1");
+    QVERIFY(first != nullptr && second != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(CountOf(DebugLog(dir_), "Desktop notifications unavailable: ") >= 1,
+                             kBoundMs);
+    QCOMPARE(CountOf(DebugLog(dir_), "Desktop notifications unavailable: "), std::size_t{1});
+    QVERIFY(!first->destroyed() && !second->destroyed());
+    CloseAll();
+  }
+
+  void eachNoteAndAutoReplyIsNotifiedAndItsActionRaisesItsWindow() {
+    QVERIFY(startMock());
+    // With "Notify" No a note raises none; the next one, with Yes, is the first call.
+    gNotify.set("No");
+    QPointer<Dialog> quiet(ShowNote("Kim", "not told", "10.0.0.9"));
+    gNotify.set("Yes");
+    QPointer<Dialog> first(ShowNote("Lee", "Lunch at one?\nThe usual place", "10.0.0.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 1, kBoundMs);
+    const QVariantList notify = NotifyCalls().first().args;
+    QCOMPARE(notify.size(), 8);
+    QCOMPARE(notify[3].toString(), QStringLiteral("Lee @ 10.0.0.1"));
+    QCOMPARE(notify[4].toString(), QStringLiteral("Lunch at one?"));
+    QVERIFY(Strings(notify[5]).contains(QStringLiteral("default")));
+
+    QPointer<Dialog> second(ShowNote("Ann", "<b>bold</b> & more", "10.0.0.2"));
+    QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 2, kBoundMs);
+    QCOMPARE(NotifyCalls().last().args[3].toString(), QStringLiteral("Ann @ 10.0.0.2"));
+    QCOMPARE(NotifyCalls().last().args[4].toString(),
+             QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more"));
+
+    // An auto-reply is told like a note, under the name of whoever answered.
+    const HWND autoReply = OpenAUTORPLY(HWND_DESKTOP, nullptr);
+    RecvMsg* block = RecvBlock("Out today\xE1\n[Received by : ][Bob]\n", Address("10.0.0.3"), 1);
+    QVERIFY(autoReply != 0 && block != nullptr);
+    WinPostMsg(autoReply, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 3, kBoundMs);
+    QCOMPARE(NotifyCalls().last().args[3].toString(), QStringLiteral("Bob (AutoReply) @ 10.0.0.3"));
+    QCOMPARE(NotifyCalls().last().args[4].toString(), QStringLiteral("Out today"));
+
+    // The desktop's default action on the first notification brings the first note forward.
+    second->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    QDBusInterface mock(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"));
+    const QDBusMessage emitted =
+        mock.call(QStringLiteral("EmitSignal"), QStringLiteral("org.freedesktop.Notifications"),
+                  QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                  QVariantList{QVariant::fromValue(uint{1}), QStringLiteral("default")});
+    QVERIFY2(emitted.type() == QDBusMessage::ReplyMessage, qPrintable(emitted.errorMessage()));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == first.data(), kBoundMs);
+    QVERIFY(!quiet.isNull());
+    CloseAll();
+  }
+};
+
+JOTPIN_QTEST_MAIN(TestNotifications)
+
+#include "test_notifications.moc"

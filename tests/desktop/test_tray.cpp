@@ -1,0 +1,195 @@
+// The tray icon on a real X display (Xvfb) with a real XEmbed tray (trayer): none without a
+// tray; with one, the badge and tooltip count the unread notes, a click brings them forward (or
+// the main window when none is unread), and the menu holds the main window's commands and
+// "Start at login".
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+
+#include "desktop/autostart.h"
+#include "desktop/tray.h"
+#include "support/program.h"
+#include "windows/dialog.h"
+#include "windows/main_window.h"
+#include "windows/note_test_support.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr int kBoundMs = 30000;
+
+QList<ULONG> gCommands;  // what the main window's stand-in was told to do
+
+DialogResult MainStandIn(Dialog*, ULONG msg, MPARAM mp1, MPARAM) {
+  if (msg == WM_COMMAND) gCommands << SHORT1FROMMP(mp1);
+  return kDefaultHandling;
+}
+
+void CloseNotes() {
+  for (Dialog* note : WindowsOf(ID_JOTPIN)) WinDestroyWindow(note->hwnd());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Dialog* NewNote() {
+  SetNextWindowInactive(true);
+  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  TakeNextWindowInactive();
+  Dialog* note = DialogFromHwnd(hwnd);
+  if (note != nullptr) TrackUnreadNote(note);
+  return note;
+}
+
+}  // namespace
+
+class TestTray : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TestTray(std::string display) : display_(std::move(display)) {}
+
+ private:
+  std::string display_;
+  QTemporaryDir dir_;
+  QProcess trayer_;
+  Dialog* main_ = nullptr;
+
+  // A click of the first button on the tray icon, through the X server.
+  bool clickIcon() {
+    const QRect r = TrayIcon()->geometry();
+    if (!r.isValid()) return false;
+    const QPoint c = r.center();
+    return QProcess::execute(
+               QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
+                QStringLiteral("click"), QStringLiteral("1")}) == 0;
+  }
+
+ private slots:
+  void initTestCase() {
+    if (display_.empty()) QSKIP("no Xvfb");
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+      QSKIP("trayer is not installed");
+    if (!XvfbSession::haveXdotool()) QSKIP("xdotool is not installed");
+    QVERIFY(dir_.isValid());
+    UseFolder(dir_);
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    main_ = new Dialog(ID_MAIN, MainStandIn);
+    main_->resize(200, 80);
+    main_->initialize(nullptr, true);
+  }
+
+  void cleanupTestCase() {
+    CloseAll();
+    if (trayer_.state() != QProcess::NotRunning) {
+      trayer_.terminate();
+      if (!trayer_.waitForFinished(kBoundMs)) trayer_.kill();
+      trayer_.waitForFinished(kBoundMs);
+    }
+  }
+
+  void withoutATrayThereIsNoIcon() {
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(!StartTray(main_->hwnd()));
+    QVERIFY(TrayIcon() == nullptr);
+    NewNote();  // tracked by nobody, and nothing breaks
+    QCOMPARE(UnreadNoteCount(), 0);
+    CloseNotes();
+  }
+
+  void withATrayTheIconCountsAndRaisesTheUnreadNotes() {
+    trayer_.start(QStringLiteral("trayer"),
+                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                   QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                   QStringLiteral("32")});
+    QVERIFY(trayer_.waitForStarted(kBoundMs));
+    QVERIFY(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kBoundMs));
+    QVERIFY(StartTray(main_->hwnd()));
+    QSystemTrayIcon* icon = TrayIcon();
+    QVERIFY(icon != nullptr && icon->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().isValid() && !icon->geometry().isEmpty(), kBoundMs);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
+    const QImage plain = icon->icon().pixmap(64, 64).toImage();
+
+    QPointer<Dialog> first(NewNote());
+    QPointer<Dialog> second(NewNote());
+    QVERIFY(first && second);
+    QCOMPARE(UnreadNoteCount(), 2);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2 - 2 unread notes"));
+    QVERIFY(icon->icon().pixmap(64, 64).toImage() != plain);  // the badge
+
+    // Clicks bring the unread notes forward until every one has been in front.
+    for (QDeadlineTimer deadline(kBoundMs); UnreadNoteCount() > 0 && !deadline.hasExpired();) {
+      QVERIFY(clickIcon());
+      (void)QTest::qWaitFor([] { return UnreadNoteCount() == 0; }, 3000);
+    }
+    QCOMPARE(UnreadNoteCount(), 0);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
+    QCOMPARE(icon->icon().pixmap(64, 64).toImage(), plain);
+
+    // With none unread a click brings the main window forward.
+    first->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == first.data(), kBoundMs);
+    QVERIFY(clickIcon());
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == main_, kBoundMs);
+    CloseNotes();
+  }
+
+  void theMenuHoldsTheCommandsAndStartAtLogin() {
+    QSystemTrayIcon* icon = TrayIcon();
+    if (icon == nullptr) QSKIP("no tray");
+    QMenu* menu = icon->contextMenu();
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    QAction* login = nullptr;
+    QAction* clear = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      texts << a->text();
+      if (a->text() == QStringLiteral("Start at &login")) login = a;
+      if (a->data().toUInt() == MainWindow::kMenuClear) clear = a;
+    }
+    QCOMPARE(texts, (QStringList{"&Send", "&Config", "C&lear", "&About", "&Maximize", "E&xit",
+                                 "Start at &login"}));
+    QVERIFY(clear != nullptr && login != nullptr);
+    gCommands.clear();
+    clear->trigger();
+    QTRY_COMPARE(gCommands, QList<ULONG>{MainWindow::kMenuClear});
+
+    QVERIFY(!login->isChecked());
+    login->trigger();
+    QVERIFY(login->isChecked());
+    QVERIFY(QFile::exists(dir_.path() + "/autostart/jotpin2.desktop"));
+    login->trigger();
+    QVERIFY(!login->isChecked());
+    QVERIFY(!QFile::exists(dir_.path() + "/autostart/jotpin2.desktop"));
+  }
+};
+
+int main(int argc, char** argv) {
+  // The test runs on an X display of its own, where trayer can be the tray.
+  XvfbSession x;
+  const bool haveX = x.start();
+  if (haveX) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    TestTray test(haveX ? x.display() : std::string());
+    result = QTest::qExec(&test, argc, argv);
+  }
+  x.stop();
+  return result;
+}
+
+#include "test_tray.moc"
