@@ -81,7 +81,7 @@ QStringList Strings(const QVariant& v) {
 
 Dialog* ShowNote(const std::string& name, const std::string& text, const char* from) {
   const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
-  RecvMsg* block = RecvBlock(Wire(name, text), Address(from), 1);
+  RecvMsg* block = RecvBlock(NoteWire(name, text), Address(from), 1);
   if (hwnd == 0 || block == nullptr) return nullptr;
   WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
   QCoreApplication::sendPostedEvents();
