@@ -256,6 +256,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kCaption, caption);
 
   auto* list = new QListWidget(dlg);
+  list->setAccessibleName(QStringLiteral("Pages"));
   // The icon view: entries in rows, two to a row, each icon above its title.
   list->setViewMode(QListView::IconMode);
   list->setFlow(QListView::LeftToRight);

@@ -89,7 +89,7 @@ HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
     auto* text = new MultiLineEdit(dlg);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text->setTabChangesFocus(true);
+    label->setBuddy(text);
 
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(group, 3);

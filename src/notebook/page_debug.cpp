@@ -55,6 +55,7 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     auto* linesLabel = new QLabel(QStringLiteral("Lines"), dlg);
     auto* lines = new QSpinBox(dlg);
     lines->setAlignment(Qt::AlignRight);
+    linesLabel->setBuddy(lines);
 
     auto* grid = new QGridLayout(dlg);
     grid->setColumnMinimumWidth(0, 16);

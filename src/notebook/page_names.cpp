@@ -317,12 +317,17 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
 
     auto* fields = new QGridLayout;
     fields->setVerticalSpacing(3);
-    fields->addWidget(label(kNameLabel, "Name"), 0, 0);
-    fields->addWidget(entry(kName, kNameLimit), 0, 1, 1, 5);
-    fields->addWidget(label(kHostLabel, "Host"), 1, 0);
-    fields->addWidget(entry(kHost, kHostLimit), 1, 1, 1, 5);
-    fields->addWidget(label(kPortLabel, "Port"), 2, 0);
+    QLineEdit* name = entry(kName, kNameLimit);
+    QLineEdit* host = entry(kHost, kHostLimit);
     QLineEdit* port = entry(kPort, kPortLimit);
+    label(kNameLabel, "Name")->setBuddy(name);
+    label(kHostLabel, "Host")->setBuddy(host);
+    label(kPortLabel, "Port")->setBuddy(port);
+    fields->addWidget(dlg->control(kNameLabel), 0, 0);
+    fields->addWidget(name, 0, 1, 1, 5);
+    fields->addWidget(dlg->control(kHostLabel), 1, 0);
+    fields->addWidget(host, 1, 1, 1, 5);
+    fields->addWidget(dlg->control(kPortLabel), 2, 0);
     port->setFixedWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     fields->addWidget(port, 2, 1);
     QPushButton* add = button(kAdd, "Add");
@@ -334,6 +339,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
 
     auto* list = new NameList(dlg);
     list->setFont(DesktopFont(8));
+    list->setAccessibleName(QStringLiteral("Address book"));
     dlg->addControl(kList, list);
 
     auto* layout = new QVBoxLayout(dlg);

@@ -97,8 +97,10 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     clearRow->setContentsMargins(6, 4, 0, 4);
     QLabel* clearLabel = label(kClearLabel, "Seconds to clear AutoReply's", dlg);
     clearLabel->setStyleSheet(QStringLiteral("color: #202020"));
+    QSpinBox* clearAuto = spin(kClearAuto, dlg);
+    clearLabel->setBuddy(clearAuto);
     clearRow->addWidget(clearLabel);
-    clearRow->addWidget(spin(kClearAuto, dlg));
+    clearRow->addWidget(clearAuto);
     clearRow->addStretch(1);
     layout->addLayout(clearRow);
 
@@ -106,10 +108,14 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     dlg->addControl(kBeepGroup, group);
     auto* grid = new QGridLayout(group);
     grid->addWidget(box(kBeep, "Beep", group), 0, 0, 1, 2);
-    grid->addWidget(label(kFrequencyLabel, "Frequency", group), 1, 0);
-    grid->addWidget(spin(kFrequency, group), 1, 1);
-    grid->addWidget(label(kDurationLabel, "Duration", group), 1, 2, Qt::AlignRight);
-    grid->addWidget(spin(kDuration, group), 1, 3);
+    QSpinBox* frequency = spin(kFrequency, group);
+    QSpinBox* duration = spin(kDuration, group);
+    label(kFrequencyLabel, "Frequency", group)->setBuddy(frequency);
+    label(kDurationLabel, "Duration", group)->setBuddy(duration);
+    grid->addWidget(dlg->control(kFrequencyLabel), 1, 0);
+    grid->addWidget(frequency, 1, 1);
+    grid->addWidget(dlg->control(kDurationLabel), 1, 2, Qt::AlignRight);
+    grid->addWidget(duration, 1, 3);
     grid->setColumnStretch(4, 1);
     layout->addWidget(group);
     layout->addStretch(1);

@@ -43,6 +43,7 @@ HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
     auto* threads = new ArrowsOnlySpinBox(dlg);
     threads->setAlignment(Qt::AlignRight);
     auto* label = new QLabel(QStringLiteral("Number of Send Threads"), dlg);
+    label->setBuddy(threads);
 
     auto* row = new QHBoxLayout;
     row->addSpacing(12);

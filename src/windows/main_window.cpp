@@ -440,6 +440,7 @@ void BuildControls(Dialog* dlg) {
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setTextElideMode(Qt::ElideRight);
   list->setFocusPolicy(Qt::ClickFocus);  // the keyboard starts on Send
+  list->setAccessibleName(QStringLiteral("Status lines"));
   dlg->addControl(kStatusList, list);
   column->addWidget(list, 1);
 

@@ -180,6 +180,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   hostLayout->addWidget(host);
 
   auto* text = new MultiLineEdit;
+  text->setAccessibleName(QStringLiteral("Reply text"));
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const QFontMetrics metrics(text->font());
@@ -188,6 +189,7 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* send = new QPushButton(QStringLiteral("Send"));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   send->setDefault(true);
+  PressOnCtrlEnter(send);
   auto* status = new QLabel;
   status->setTextFormat(Qt::PlainText);
   status->setFont(DesktopFont(8));

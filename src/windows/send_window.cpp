@@ -217,6 +217,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   auto* list = new NameList;
   list->setFont(DesktopFont(8));
   list->setMinimumSize(420, 110);
+  list->setAccessibleName(QStringLiteral("Note to"));
   labelTo->setBuddy(list);
 
   auto* labelText = new QLabel("Note to send");
@@ -238,6 +239,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   auto* close = new QPushButton("Close");
   send->setAutoDefault(false);
   close->setAutoDefault(false);
+  PressOnCtrlEnter(send);
 
   // The template's arrangement: the list indented under its label, the text area below, and
   // the status line beside the two buttons along the bottom.
@@ -268,6 +270,8 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   dlg->hideWhileMinimized(kStatus);
   dlg->addControl(kSend, send);
   dlg->addControl(kClose, close);
+  // The first entry is picked already, so the keyboard starts where the note is typed.
+  edit->setFocus();
 
   dlg->initialize(pInfo, /*show=*/true);
   return dlg->hwnd();

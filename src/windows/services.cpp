@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextBlock>
@@ -310,6 +312,7 @@ static QString normaliseLineEnds(QString text) {
 // ---- Multi-line edits ----
 
 MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
   connect(document(), &QTextDocument::contentsChanged, this, &MultiLineEdit::enforceLimit);
 }
 
@@ -332,6 +335,23 @@ void MultiLineEdit::enforceLimit() {
   cursor.setPosition(end, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
   enforcing_ = false;
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+    insertPlainText(QStringLiteral("\t"));
+    e->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void PressOnCtrlEnter(QAbstractButton* button) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+  }
 }
 
 static QPlainTextEdit* editOf(HWND hwndDlg, ULONG id) {

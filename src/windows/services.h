@@ -11,6 +11,9 @@
 #include "foundation/utf8_cut.h"  // CutUtf8 for the windows' buffers
 #include "windows/pm.h"
 
+class QAbstractButton;
+class QKeyEvent;
+
 class Dialog;
 
 // Icon by resource identifier (the program's own SVG icons); the system's default application
@@ -64,7 +67,8 @@ QString FromWire(std::string_view bytes);
 // Text typed by the user, as the bytes that go on the wire (UTF-8).
 std::string ToWire(const QString& text);
 
-// A multi-line edit with a limit on the number of characters it holds.
+// A multi-line edit with a limit on the number of characters it holds. Tab and Shift+Tab move
+// the keyboard on to the next control like everywhere else; Ctrl+Tab types a tab.
 class MultiLineEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -72,11 +76,17 @@ class MultiLineEdit : public QPlainTextEdit {
   void setTextLimit(int characters);
   int textLimit() const { return limit_; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   void enforceLimit();
   int limit_ = -1;
   bool enforcing_ = false;
 };
+
+// Ctrl+Enter (either Enter key) anywhere in the button's window presses the button.
+void PressOnCtrlEnter(QAbstractButton* button);
 
 // The edit's text from position over boundary characters (-1: all), with CR LF line ends, as
 // wire bytes. Returns its length in bytes.
