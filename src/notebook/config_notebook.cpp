@@ -257,6 +257,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
 
   auto* list = new QListWidget(dlg);
   list->setAccessibleName(QStringLiteral("Pages"));
+  ShowFocusFrame(list);
   // The icon view: entries in rows, two to a row, each icon above its title.
   list->setViewMode(QListView::IconMode);
   list->setFlow(QListView::LeftToRight);

@@ -160,6 +160,7 @@ class NameListModel : public QAbstractTableModel {
 
 NameList::NameList(QWidget* parent) : QTreeView(parent), model_(new NameListModel(this)) {
   setModel(model_);
+  ShowFocusFrame(this);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);

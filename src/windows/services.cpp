@@ -313,6 +313,7 @@ static QString normaliseLineEnds(QString text) {
 
 MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
+  ShowFocusFrame(this);
   connect(document(), &QTextDocument::contentsChanged, this, &MultiLineEdit::enforceLimit);
 }
 
@@ -344,6 +345,11 @@ void MultiLineEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QPlainTextEdit::keyPressEvent(e);
+}
+
+void ShowFocusFrame(QWidget* area) {
+  area->setStyleSheet(QStringLiteral("%1:focus { border: 1px solid palette(highlight); }")
+                          .arg(QLatin1String(area->metaObject()->className())));
 }
 
 void PressOnCtrlEnter(QAbstractButton* button) {

@@ -85,6 +85,10 @@ class MultiLineEdit : public QPlainTextEdit {
   bool enforcing_ = false;
 };
 
+// A frame in the highlight colour round the scroll area (a text or a list) while it has the
+// keyboard: the style draws none of its own there.
+void ShowFocusFrame(QWidget* area);
+
 // Ctrl+Enter (either Enter key) anywhere in the button's window presses the button.
 void PressOnCtrlEnter(QAbstractButton* button);
 

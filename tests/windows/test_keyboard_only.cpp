@@ -111,6 +111,27 @@ class TestKeyboardOnly : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The texts and lists, which the style draws no focus for, show a frame in the highlight
+  // colour while they have the keyboard, and only then.
+  void focusIsVisibleOnTextsAndLists() {
+    QPointer<Dialog> send(DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr)));
+    QVERIFY(send != nullptr);
+    QVERIFY(Activate(send));
+    QWidget* note = send->control(SendWindow::kText);
+    QWidget* list = send->control(SendWindow::kList);
+    const QRgb highlight = send->palette().color(QPalette::Highlight).rgb();
+    auto edge = [](QWidget* w) { return w->grab().toImage().pixel(0, w->height() / 2); };
+    QCOMPARE(send->focusWidget(), note);
+    QCOMPARE(edge(note), highlight);
+    QVERIFY(edge(list) != highlight);
+    for (int i = 0; i < 8 && send->focusWidget() != list; ++i) Press(send, Qt::Key_Backtab);
+    QCOMPARE(send->focusWidget(), list);
+    QCOMPARE(edge(list), highlight);
+    QVERIFY(edge(note) != highlight);
+    WinSendMsg(send->hwnd(), WM_CLOSE, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(send.isNull() || send->destroyed(), kBoundMs);
+  }
+
   void writeSendReplyHelpAndSetUp() {
     // The Send window starts in the note text with the first entry picked.
     QPointer<Dialog> send(DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr)));
