@@ -319,17 +319,55 @@ void Dialog::applyFrameRecord(const SWP& before, const SWP& after) {
   if (before.fl == SWP_MAXIMIZE) replacedMaximized_ = true;
   // The procedure gave the frame another place or size: a maximised window takes that size
   // instead of the whole screen.
-  QTimer::singleShot(0, this, [self, after, work = std::move(work)] {
+  QTimer::singleShot(0, this, [self, after, work = std::move(work)]() mutable {
     if (!self || self->destroyed_) return;
-    if (self->windowState() & Qt::WindowMaximized) {
-      self->lastState_ = Qt::WindowNoState;  // not a restore the user asked for
-      self->setWindowState(Qt::WindowNoState);
-      self->lastState_ = self->windowState();
+    if (!(self->windowState() & Qt::WindowMaximized)) {
+      self->placeFrame(after, work);
+      return;
     }
-    self->resize(after.cx, after.cy);
-    self->move(after.x, after.y);
-    for (const auto& w : work) w();
+    // Ending the maximised state is a request the window system answers later, and its answer
+    // puts back the size from before the maximise. The place, the size and a rebuilt frame are
+    // applied once that answer is in, so they are not overwritten by it.
+    self->settling_ = SettlingRecord{after, std::move(work)};
+    if (QWindow* window = self->windowHandle()) window->installEventFilter(self);
+    if (!self->settleBound_) {
+      self->settleBound_ = new QTimer(self);
+      self->settleBound_->setSingleShot(true);
+      // A window system that never answers must not keep the window at its old size.
+      self->settleBound_->setInterval(1000);
+      QObject::connect(self->settleBound_, &QTimer::timeout, self, &Dialog::finishSettling);
+    }
+    self->settleBound_->start();
+    self->lastState_ = Qt::WindowNoState;  // not a restore the user asked for
+    self->setWindowState(Qt::WindowNoState);
+    self->lastState_ = self->windowState();
   });
+}
+
+void Dialog::placeFrame(const SWP& after, const std::vector<std::function<void()>>& work) {
+  resize(after.cx, after.cy);
+  move(after.x, after.y);
+  for (const auto& w : work) w();
+}
+
+void Dialog::finishSettling() {
+  if (!settling_) return;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  if (settleBound_) settleBound_->stop();
+  SettlingRecord record = std::move(*settling_);
+  settling_.reset();
+  if (destroyed_) return;
+  placeFrame(record.after, record.work);
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* e) {
+  // The window system's own word on the state (not the request the widget made): the
+  // maximised state is over once it reports a state without it.
+  if (settling_ && watched == windowHandle() && e->type() == QEvent::WindowStateChange &&
+      e->spontaneous() && !(windowHandle()->windowStates() & Qt::WindowMaximized)) {
+    QTimer::singleShot(0, this, &Dialog::finishSettling);
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void Dialog::afterFrameRecord(std::function<void()> work) {

@@ -26,7 +26,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "windows/pm.h"
 
@@ -87,6 +90,7 @@ class Dialog : public QDialog, public MessageTarget {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -102,6 +106,8 @@ class Dialog : public QDialog, public MessageTarget {
 
  private:
   void applyFrameRecord(const SWP& before, const SWP& after);
+  void placeFrame(const SWP& after, const std::vector<std::function<void()>>& work);
+  void finishSettling();
   MRESULT dispatch(ULONG msg, MPARAM mp1, MPARAM mp2);
   void takeInformationBlock(MPARAM mp2);
   void freeInformationBlock();
@@ -119,6 +125,13 @@ class Dialog : public QDialog, public MessageTarget {
   bool replacedMaximized_ = false;  // the procedure gave the last maximise a size of its own
   bool inFrameRecord_ = false;      // WM_MINMAXFRAME is being handled
   std::vector<std::function<void()>> afterFrameRecord_;
+  // A frame record waiting for the window system to end the maximised state it replaces.
+  struct SettlingRecord {
+    SWP after;
+    std::vector<std::function<void()>> work;
+  };
+  std::optional<SettlingRecord> settling_;
+  QTimer* settleBound_ = nullptr;
 };
 
 // ---- Handle-based services (window thread) ----
