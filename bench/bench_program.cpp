@@ -59,8 +59,8 @@ int NoteWindows() {
 }
 
 // Sends `total` notes from kClients threads while this thread runs the window loop; returns
-// the seconds until every note was answered.
-double Burst(unsigned short port, int total, bool runWindows) {
+// the seconds until every note was answered, and how many were.
+double Burst(unsigned short port, int total, bool runWindows, int* answered = nullptr) {
   const sockaddr_in to = LoopbackAddress(port);
   std::atomic<int> next{0}, running{kClients}, failed{0};
   const auto start = Clock::now();
@@ -79,6 +79,7 @@ double Burst(unsigned short port, int total, bool runWindows) {
   const double seconds = Seconds(Clock::now() - start);
   for (auto& c : clients) c.join();
   if (failed > 0) std::printf("  (%d notes not answered on port %u)\n", failed.load(), port);
+  if (answered != nullptr) *answered = total - failed.load();
   return seconds;
 }
 
@@ -136,8 +137,9 @@ int main(int argc, char* argv[]) {
     BareServer bare;
     const double reference = Burst(bare.port(), kBurst, false);
     const auto start = Clock::now();
-    const double answered = Burst(port, kBurst, true);
-    WaitForNoteWindows(kBurst + 1);
+    int taken = 0;
+    const double answered = Burst(port, kBurst, true, &taken);
+    WaitForNoteWindows(taken + 1);
     const double shown = Seconds(Clock::now() - start);
     std::printf(
         "  burst of %d notes: bare loop %.2f s, program %.2f s (all %d windows open after"
@@ -149,9 +151,11 @@ int main(int argc, char* argv[]) {
   std::vector<long> rss;
   for (int round = 0; round < kRounds; ++round) {
     // In steps the window thread keeps up with, so that no note is refused for want of room.
-    for (int shown = 0; shown < kRoundNotes; shown += kStep) {
-      Burst(port, kStep, true);
-      WaitForNoteWindows(shown + kStep);
+    for (int sent = 0, shown = 0; sent < kRoundNotes; sent += kStep) {
+      int answered = 0;
+      Burst(port, kStep, true, &answered);
+      shown += answered;  // a note not answered gets no window
+      WaitForNoteWindows(shown);
     }
     Clear(main);
     rss.push_back(RssKb());
@@ -164,8 +168,9 @@ int main(int argc, char* argv[]) {
 
   {
     const long before = RssKb();
-    Burst(port, kWindows, true);
-    WaitForNoteWindows(kWindows);
+    int taken = 0;
+    Burst(port, kWindows, true, &taken);
+    WaitForNoteWindows(taken);
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     const double perNote = static_cast<double>(RssKb() - before) / kWindows;
     QSize size(300, 200);
