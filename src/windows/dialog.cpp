@@ -17,6 +17,9 @@
 #include <list>
 #include <unordered_map>
 
+#include "foundation/pool.h"
+#include "network/messages.h"
+#include "network/records.h"
 #include "windows/help_window.h"
 #include "windows/keyboard_access.h"
 #include "windows/services.h"
@@ -25,6 +28,19 @@
 MAINFORMINFO* pMainFormInfo = nullptr;
 
 namespace {
+
+// The pool block a posted message carries, back to the pool: notes and auto-replies carry a
+// RecvMsg, included reply text a MsgText.
+void ReturnPostedBlock(ULONG msg, MPARAM mp1) {
+  if (mp1 == 0) return;
+  if (msg == UM_NOTE || msg == UM_AUTOREPLY) {
+    auto* block = reinterpret_cast<RecvMsg*>(mp1);
+    FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+  } else if (msg == UM_REPLYTEXT) {
+    auto* block = reinterpret_cast<MsgText*>(mp1);
+    FreeSubMem(gSubMemBase.load(), block, block->len);
+  }
+}
 
 // A message posted to a window, carried by Qt's event queue to the window thread.
 class PostedMessageEvent : public QEvent {
@@ -35,9 +51,15 @@ class PostedMessageEvent : public QEvent {
   }
   PostedMessageEvent(ULONG message, MPARAM param1, MPARAM param2)
       : QEvent(eventType()), msg(message), mp1(param1), mp2(param2) {}
+  // A pool block that never reached a live window (it was closed with the message still
+  // queued) goes back to the pool; otherwise every such note would shrink it for good.
+  ~PostedMessageEvent() override {
+    if (!handled) ReturnPostedBlock(msg, mp1);
+  }
   const ULONG msg;
   const MPARAM mp1;
   const MPARAM mp2;
+  bool handled = false;
 };
 
 // Every live dialog in creation order, found by handle and by identifier without a scan, so
@@ -259,6 +281,8 @@ void Dialog::stopWindowTimer(ULONG timerId) {
 bool Dialog::event(QEvent* e) {
   if (e->type() == PostedMessageEvent::eventType()) {
     auto* m = static_cast<PostedMessageEvent*>(e);
+    if (destroyed_) return true;  // the event's end gives its block back
+    m->handled = true;
     send(m->msg, m->mp1, m->mp2);
     return true;
   }

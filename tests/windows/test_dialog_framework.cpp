@@ -15,7 +15,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "foundation/pool.h"
+#include "network/messages.h"
+#include "network/records.h"
+#include "network/recv_block.h"
 #include "support/qt_test_main.h"
+#include "support/support.h"
 #include "windows/dialog.h"
 #include "windows/services.h"
 
@@ -217,6 +222,29 @@ class TestDialogFramework : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(FindWindowById(259), HWND{0});
     QCOMPARE(FindWindowById(265), HWND{0});
+  }
+
+  // Clear closing a note window whose note is still queued: the note's block goes back, so the
+  // pool does not shrink note by note until the program can take no more.
+  void aBlockQueuedForAWindowClosedMeanwhileGoesBackToThePool() {
+    if (gSubMemBase.load() == nullptr) {
+      SubMemBase base = nullptr;
+      QCOMPARE(AllocInitSubMem(&base, kSubMemSize), 0u);
+      gSubMemBase.store(base);
+    }
+    const std::string note = NoteWire("Lee", "Lunch?");
+    for (ULONG msg : {UM_NOTE, UM_AUTOREPLY}) {
+      Dialog* d = OpenTestWindow(259);
+      RecvMsg* block = NewRecvMsg(note.data(), note.size(), 0x0100007F, 1);
+      QVERIFY(block != nullptr);
+      QVERIFY(WinPostMsg(d->hwnd(), msg, reinterpret_cast<MPARAM>(block), block->len));
+      WinSendMsg(d->hwnd(), WM_CLOSE, 0, 0);  // closed before the queued note is handled
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+      QVERIFY2(all != nullptr, "the block was not given back");
+      FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+    }
   }
 
   void eachIconIsLoadedOnceAndShared() {
