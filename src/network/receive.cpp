@@ -6,97 +6,61 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
-#include "network/note_limits.h"
+#include "network/note_reader.h"
 #include "network/recv_block.h"
 #include "network/sender.h"
-#include "network/socket_io.h"
 #include "network/status.h"
 #include "platform/clock.h"
 #include "platform/control.h"
 
-std::atomic<ULONG> gRecvFirstByteTimeoutMs{10000};
-std::atomic<ULONG> gRecvNextByteTimeoutMs{5000};
+std::atomic<ULONG> gRecvNoteDeadlineMs{10000};
+std::atomic<unsigned long> gRecvAcceptFailures{0};
 
 namespace {
 
-// The longest note this program sends arrives whole; a longer one is cut to it.
-constexpr std::size_t kRecvBufferSize = kWireNoteBytes;
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kAckBufferSize = 3072;
-constexpr int kListenBacklog = 5;
 constexpr ULONG kStartPauseMs = 2000;
+// After a failed accept (out of descriptors or memory) the listener rests this long, while the
+// connections already accepted are served on.
+constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
 
 struct ThreadGlobalR : StatusTargets {
   ULONG Socket = 0;
   ULONG IX = 0;
   int ls = -1;
-  int rs = -1;
   sockaddr_in lsa{};
-  sockaddr_in rsa{};
   ULONG JotpinNum = 1;
 };
 
-bool AllDigits(const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return true;
-}
+// One accepted connection: reading its note, then writing its answer.
+struct Connection {
+  int fd = -1;
+  ULONG addr = 0;
+  Clock::time_point deadline;
+  NoteReader reader;
+  std::string answer;  // set once the note is in
+  std::size_t sent = 0;
+  bool answering() const { return !answer.empty(); }
+};
 
-long FieldValue(const char* p) {
-  long v = 0;
-  for (int i = 0; i < 4; ++i) v = v * 10 + (p[i] - '0');
-  return v;
-}
-
-// The length the note needs before more can be said about it: the end of the next length field
-// while one is still coming, then the whole announced note, cut to the buffer. 0 once the data
-// shows malformed fields or already holds everything announced: no further read.
-std::size_t BytesWanted(const char* buf, std::size_t have) {
-  if (!AllDigits(buf, have < 4 ? have : 4)) return 0;
-  if (have < 4) return 4;
-  const std::size_t secondField = 4 + static_cast<std::size_t>(FieldValue(buf));
-  if (secondField + 4 > kRecvBufferSize) return 0;
-  const std::size_t seen = have > secondField ? have - secondField : 0;
-  if (!AllDigits(buf + secondField, seen < 4 ? seen : 4)) return 0;
-  if (seen < 4) return secondField + 4;
-  const std::size_t total =
-      secondField + 4 + static_cast<std::size_t>(FieldValue(buf + secondField));
-  return total < kRecvBufferSize ? total : kRecvBufferSize;
-}
-
-enum class ReadOutcome { kData, kFailed, kSilent };
-
-// Reads one note: a first read, then, while the length fields announce more than has come,
-// further reads until it is in, the peer closes or a read waits too long.
-ReadOutcome ReadNote(int rs, char* buf, long& length) {
-  length = 0;
-  if (!WaitForSocket(rs, POLLIN, gRecvFirstByteTimeoutMs.load())) return ReadOutcome::kSilent;
-  const ssize_t first = ::recv(rs, buf, kRecvBufferSize, 0);
-  if (first < 0) {
-    length = static_cast<long>(first);
-    return ReadOutcome::kFailed;
-  }
-  std::size_t have = static_cast<std::size_t>(first);
-  while (have > 0) {
-    const std::size_t wanted = BytesWanted(buf, have);
-    if (wanted <= have) break;
-    if (!WaitForSocket(rs, POLLIN, gRecvNextByteTimeoutMs.load())) break;
-    const ssize_t more = ::recv(rs, buf + have, kRecvBufferSize - have, 0);
-    if (more <= 0) break;
-    have += static_cast<std::size_t>(more);
-  }
-  length = static_cast<long>(have);
-  return ReadOutcome::kData;
-}
+using ConnectionPtr = std::unique_ptr<Connection>;
 
 void AppendCut(std::string& out, const std::string& text) {
   const std::size_t room = kAckBufferSize - 1 - out.size();
@@ -129,38 +93,195 @@ std::string ComposeAcknowledgement() {
   return ack;
 }
 
-void ServeConnection(ThreadGlobalR& tg) {
-  MsgLogf("Address = %x", static_cast<unsigned>(tg.rsa.sin_addr.s_addr));
+void LogAddress(ULONG addr) {
+  MsgLogf("Address = %x", static_cast<unsigned>(addr));
+}
 
-  char buf[kRecvBufferSize] = {};
-  long length = 0;
-  const ReadOutcome outcome = ReadNote(tg.rs, buf, length);
-  if (outcome == ReadOutcome::kSilent) {
-    MsgLog("Receive timed out - connection closed without answer");
-    return;
+// Errors that say nothing about the listener: the next accept may well succeed at once.
+bool IsPassingAcceptError(int err) {
+  return err == EINTR || err == ECONNABORTED || err == EPROTO || err == EPERM;
+}
+
+class ReceiveService {
+ public:
+  explicit ReceiveService(ThreadGlobalR& tg) : tg_(tg) {}
+  [[noreturn]] void run();
+
+ private:
+  void acceptPending(Clock::time_point now);
+  bool admit(ULONG addr) const;
+  void readFrom(Connection& c);
+  void noteComplete(Connection& c);
+  void writeAnswer(Connection& c);
+  void close(std::size_t i);
+  int pollTimeoutMs(Clock::time_point now) const;
+
+  ThreadGlobalR& tg_;
+  std::vector<ConnectionPtr> connections_;
+  Clock::time_point listenerRestsUntil_{};
+  long acceptFailures_ = 0;
+};
+
+bool ReceiveService::admit(ULONG addr) const {
+  if (connections_.size() >= kRecvMaxConnections) {
+    LogAddress(addr);
+    MsgLogf("Too many connections in progress (%zu) - closed without answer", connections_.size());
+    return false;
   }
-  MsgLogf("Receive Len=%d", static_cast<int>(length));
-  if (outcome == ReadOutcome::kFailed) return;
-  DumpLog(buf, static_cast<std::size_t>(length));
+  const auto fromAddr = std::count_if(connections_.begin(), connections_.end(),
+                                      [addr](const ConnectionPtr& c) { return c->addr == addr; });
+  if (static_cast<std::size_t>(fromAddr) >= kRecvMaxPerAddress) {
+    LogAddress(addr);
+    MsgLogf("Too many connections from %s (%zu) - closed without answer", DottedIP(addr).c_str(),
+            static_cast<std::size_t>(fromAddr));
+    return false;
+  }
+  return true;
+}
+
+void ReceiveService::acceptPending(Clock::time_point now) {
+  for (;;) {
+    sockaddr_in rsa{};
+    socklen_t addrLen = sizeof rsa;  // 16
+    const int rs = ::accept4(tg_.ls, reinterpret_cast<sockaddr*>(&rsa), &addrLen,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (rs < 0) {
+      const int err = errno;
+      if (err == EAGAIN || err == EWOULDBLOCK) return;
+      if (IsPassingAcceptError(err)) continue;
+      // Out of descriptors, buffers or memory: rest the listener a moment and try again.
+      gRecvAcceptFailures.fetch_add(1);
+      if (acceptFailures_++ == 0) {
+        MsgLog("Error in the ACCEPT call - oh no!");
+        MsgLogf("Accept failed with error %d - retrying", err);
+      }
+      listenerRestsUntil_ = now + kAcceptRetryPause;
+      return;
+    }
+    if (acceptFailures_ > 0) {
+      MsgLogf("Accept working again after %ld failed calls", acceptFailures_);
+      acceptFailures_ = 0;
+    }
+    const ULONG addr = rsa.sin_addr.s_addr;
+    if (!admit(addr)) {
+      closesocket(rs);
+      continue;
+    }
+    auto c = std::make_unique<Connection>();
+    c->fd = rs;
+    c->addr = addr;
+    c->deadline = now + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
+    connections_.push_back(std::move(c));
+  }
+}
+
+void ReceiveService::readFrom(Connection& c) {
+  for (;;) {
+    const ssize_t n = ::recv(c.fd, c.reader.tail(), c.reader.room(), 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      LogAddress(c.addr);
+      MsgLogf("Receive Len=%d", static_cast<int>(n));
+      closesocket(c.fd);  // without an answer
+      c.fd = -1;
+      return;
+    }
+    if (n == 0)
+      c.reader.finish();
+    else
+      c.reader.commit(static_cast<std::size_t>(n));
+    if (c.reader.complete()) {
+      noteComplete(c);
+      return;
+    }
+  }
+}
+
+void ReceiveService::noteComplete(Connection& c) {
+  const std::string_view note = c.reader.data();
+  LogAddress(c.addr);
+  MsgLogf("Receive Len=%d", static_cast<int>(note.size()));
+  DumpLog(note.data(), note.size());
 
   // The block is had before the answer, so that "OK" always means the note was handed on.
-  RecvMsg* block =
-      NewRecvMsg(buf, static_cast<std::size_t>(length), tg.rsa.sin_addr.s_addr, tg.JotpinNum);
+  RecvMsg* block = NewRecvMsg(note.data(), note.size(), c.addr, tg_.JotpinNum);
   if (block == nullptr) {
     MsgLog("No pool block for JOTPIN Message! - connection closed without answer");
+    closesocket(c.fd);
+    c.fd = -1;
     return;
   }
-  ++tg.JotpinNum;
-
-  const std::string ack = ComposeAcknowledgement();
-  ::send(tg.rs, ack.data(), ack.size(), MSG_NOSIGNAL);
-
-  HandOnRecvMsg(tg.hwnd, UM_NOTE, block,
+  ++tg_.JotpinNum;
+  c.answer = ComposeAcknowledgement();
+  writeAnswer(c);
+  HandOnRecvMsg(tg_.hwnd, UM_NOTE, block,
                 "Error Posting JOTPIN Message to main window! - Msg lost!");
 }
 
-bool IsPassingAcceptError(int err) {
-  return err == EINTR || err == ECONNABORTED;
+void ReceiveService::writeAnswer(Connection& c) {
+  while (c.sent < c.answer.size()) {
+    const ssize_t n =
+        ::send(c.fd, c.answer.data() + c.sent, c.answer.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest when it fits
+    if (n <= 0) break;                                               // the result is not examined
+    c.sent += static_cast<std::size_t>(n);
+  }
+  closesocket(c.fd);
+  c.fd = -1;
+}
+
+int ReceiveService::pollTimeoutMs(Clock::time_point now) const {
+  Clock::time_point next = Clock::time_point::max();
+  for (const auto& c : connections_) next = std::min(next, c->deadline);
+  if (listenerRestsUntil_ > now) next = std::min(next, listenerRestsUntil_);
+  if (next == Clock::time_point::max()) return -1;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+  return static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
+}
+
+void ReceiveService::run() {
+  std::vector<pollfd> fds;
+  for (;;) {
+    const Clock::time_point before = Clock::now();
+    const bool listening = listenerRestsUntil_ <= before;
+    fds.clear();
+    fds.push_back({tg_.ls, static_cast<short>(listening ? POLLIN : 0), 0});
+    for (const auto& c : connections_)
+      fds.push_back({c->fd, static_cast<short>(c->answering() ? POLLOUT : POLLIN), 0});
+    const int ready = ::poll(fds.data(), fds.size(), pollTimeoutMs(before));
+    const Clock::time_point now = Clock::now();
+    if (ready < 0 && errno != EINTR) {
+      MsgLogf("Receive poll failed with error %d", errno);
+      listenerRestsUntil_ = now + kAcceptRetryPause;
+    }
+
+    // Connections are served first, in the order they were accepted; new ones join behind.
+    const std::size_t served = connections_.size();
+    for (std::size_t i = 0; ready > 0 && i < served; ++i) {
+      Connection& c = *connections_[i];
+      const short events = fds[i + 1].revents;
+      if (events == 0) continue;
+      if (c.answering())
+        writeAnswer(c);
+      else
+        readFrom(c);
+    }
+    for (auto& cp : connections_) {
+      Connection& c = *cp;
+      if (c.fd < 0 || now < c.deadline) continue;
+      LogAddress(c.addr);
+      if (c.answering())
+        MsgLog("Answer not taken in time - connection closed");
+      else
+        MsgLog("Receive timed out - connection closed without answer");
+      closesocket(c.fd);
+      c.fd = -1;
+    }
+    std::erase_if(connections_, [](const ConnectionPtr& c) { return c->fd < 0; });
+    if (listening && ready > 0 && (fds[0].revents & POLLIN) != 0) acceptPending(now);
+  }
 }
 
 }  // namespace
@@ -199,7 +320,7 @@ void RecvThread(ULONG ix) {
     return;
   }
 
-  tg.ls = ::socket(AF_INET, SOCK_STREAM, 0);
+  tg.ls = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (tg.ls < 0) {
     MsgLogf("Error Socket RC=%d", tg.ls);
     UserStatus(&tg, ST_SOCKET_ERROR, static_cast<ULONG>(tg.ls));
@@ -223,7 +344,7 @@ void RecvThread(ULONG ix) {
     closesocket(tg.ls);
     return;
   }
-  int lrc = ::listen(tg.ls, kListenBacklog);
+  int lrc = ::listen(tg.ls, SOMAXCONN);
   if (lrc != 0) {
     MsgLogf("Listen RC=%d LastError=%d", lrc, WSAGetLastError());
     UserStatus(&tg, ST_LISTEN_ERROR, static_cast<ULONG>(lrc));
@@ -232,18 +353,5 @@ void RecvThread(ULONG ix) {
   }
   UserStatus(&tg, ST_RECV_READY, tg.Socket);
 
-  for (;;) {
-    socklen_t addrLen = sizeof tg.rsa;  // 16
-    tg.rs = ::accept(tg.ls, reinterpret_cast<sockaddr*>(&tg.rsa), &addrLen);
-    if (tg.rs < 0) {
-      if (IsPassingAcceptError(errno)) continue;
-      MsgLog("Error in the ACCEPT call - oh no!");
-      MsgLog("Exiting thread!");
-      closesocket(tg.ls);
-      return;
-    }
-    ServeConnection(tg);
-    closesocket(tg.rs);
-    tg.rs = -1;
-  }
+  ReceiveService(tg).run();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The receive service: one thread that listens on the program's port and hands each note to the
-// main window as UM_NOTE.
+// The receive service: one thread that listens on the program's port, reads many connections
+// side by side and hands each note to the main window as UM_NOTE.
 #include <atomic>
+#include <cstddef>
 
 #include "platform/types.h"
 #include "platform/window_handles.h"
@@ -10,7 +11,14 @@
 USHORT RecvInit(ULONG socketPort, HWND hwnd);
 void RecvThread(ULONG ix);
 
-// How long the service waits for the first byte of a note (then it closes without an answer),
-// and for each further byte of a note announced longer than its first segment. Milliseconds.
-extern std::atomic<ULONG> gRecvFirstByteTimeoutMs;  // 10000
-extern std::atomic<ULONG> gRecvNextByteTimeoutMs;   // 5000
+// How long a connection has, from its accept, to deliver its whole note; then it is closed
+// without an answer. Milliseconds.
+extern std::atomic<ULONG> gRecvNoteDeadlineMs;  // 10000
+
+// Failed accept calls so far (each is retried after a short rest).
+extern std::atomic<unsigned long> gRecvAcceptFailures;
+
+// Connections read at the same time, in all and from one peer address; beyond them a new
+// connection is closed at once.
+constexpr std::size_t kRecvMaxConnections = 128;
+constexpr std::size_t kRecvMaxPerAddress = 8;

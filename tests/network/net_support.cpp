@@ -164,8 +164,25 @@ ULONG Loopback() {
   return htonl(INADDR_LOOPBACK);
 }
 
-Client::Client(unsigned short port) {
+ULONG LoopbackAddress(int b, int c, int d) {
+  return htonl((127u << 24) | (static_cast<unsigned>(b) << 16) | (static_cast<unsigned>(c) << 8) |
+               static_cast<unsigned>(d));
+}
+
+Client::Client(unsigned short port) : Client(port, Loopback()) {}
+
+Client::Client(unsigned short port, ULONG from) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd_ >= 0 && from != Loopback()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = from;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -179,6 +196,11 @@ Client::Client(unsigned short port) {
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   timeval limit{20, 0};
   ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
+bool Client::stillOpen() const {
+  pollfd p{fd_, POLLIN, 0};
+  return fd_ >= 0 && ::poll(&p, 1, 0) == 0;
 }
 
 Client::~Client() {

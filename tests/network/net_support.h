@@ -74,12 +74,15 @@ std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code);
 bool WaitStatus(Mailbox& box, ULONG code, std::size_t count = 1,
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-ULONG Loopback();  // 127.0.0.1 in network byte order
+ULONG Loopback();                            // 127.0.0.1 in network byte order
+ULONG LoopbackAddress(int b, int c, int d);  // 127.b.c.d in network byte order
 
 // A client connection to 127.0.0.1:port (no delay, reads bounded to 20 s).
 class Client {
  public:
   explicit Client(unsigned short port);
+  // From another loopback address (127.x.y.z in network byte order).
+  Client(unsigned short port, ULONG from);
   ~Client();
   bool connected() const { return fd_ >= 0; }
   void send(const std::string& bytes);
@@ -88,6 +91,9 @@ class Client {
   std::string readAll(bool* closedCleanly = nullptr);
   // Reads until n bytes are in, the peer closes or 20 s pass.
   std::string read(std::size_t n);
+  // True while the service holds the connection open without having answered or closed it.
+  bool stillOpen() const;
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;

@@ -5,7 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "foundation/settings.h"
 #include "net_support.h"
@@ -233,17 +239,6 @@ TEST_F(ReceiveTest, APeerClosingMidNoteGetsWhatCame) {
   EXPECT_EQ(notes[0].data, "0003Ann0012Lun");
 }
 
-TEST_F(ReceiveTest, AStalledNoteIsTakenAsFarAsItCame) {
-  gRecvNextByteTimeoutMs = 300;
-  start();
-  Client c(port_);
-  c.send("0003Ann0012Lun");
-  EXPECT_EQ(c.readAll(), "OK\r\n");
-  auto notes = main_.waitBlocks(UM_NOTE, 1);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].data, "0003Ann0012Lun");
-}
-
 TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   start();
   const std::string note = NoteWire(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
@@ -258,14 +253,39 @@ TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   EXPECT_EQ(notes[0].len, kWireNoteBytes + 32);
 }
 
-TEST_F(ReceiveTest, AnIdlePeerIsClosedWithoutAnswerAndTheServiceGoesOn) {
-  gRecvFirstByteTimeoutMs = 300;
+// A peer that has not delivered its whole note by the deadline, counted from the accept, is
+// closed without an answer however it trickles; the service goes on serving.
+TEST_F(ReceiveTest, APeerThatMissesTheNoteDeadlineIsClosedWithoutAnswer) {
+  gRecvNoteDeadlineMs = 800;
   start();
-  Client idle(port_);
-  bool closed = false;
-  EXPECT_EQ(idle.readAll(&closed), "");
-  EXPECT_TRUE(closed) << "the service closes the connection";
-  EXPECT_TRUE(waitForDebugLine("Receive timed out - connection closed without answer"));
+  struct Case {
+    const char* what;
+    std::string first;  // sent at once
+    bool trickle;       // then a further byte of the text every 100 ms
+  } cases[] = {
+      {"silent", "", false},
+      {"stalled inside the text", "0003Ann0012Lun", false},
+      {"slow", "0003Ann0012", true},
+  };
+  for (const auto& c : cases) {
+    Client peer(port_);
+    if (!c.first.empty()) peer.send(c.first);
+    std::atomic<bool> done{false};
+    std::thread trickler;
+    if (c.trickle)
+      trickler = std::thread([&] {
+        for (int i = 0; i < 11 && !done; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          peer.send("x");
+        }
+      });
+    bool closed = false;
+    EXPECT_EQ(peer.readAll(&closed), "") << c.what;
+    done = true;
+    if (trickler.joinable()) trickler.join();
+  }
+  EXPECT_TRUE(waitForDebugLine("Receive timed out - connection closed without answer",
+                               std::chrono::seconds(20), std::size(cases)));
   EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
   auto notes = main_.waitBlocks(UM_NOTE, 1);
   ASSERT_EQ(notes.size(), 1u);
@@ -345,6 +365,122 @@ TEST_F(ReceiveTest, BindsAgainAtOnceWhileConnectionsOfTheLastRunLinger) {
   if (!lingering) GTEST_SKIP() << "this system lets a plain socket bind over TIME_WAIT";
   start();
   EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+}
+
+// Peers that hold their connections without finishing a note delay nobody: a good note is
+// answered while they are all still connected, long before their deadline.
+TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
+  start();
+  std::vector<std::unique_ptr<Client>> silent;
+  for (int i = 0; i < 60; ++i)
+    silent.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
+  std::vector<std::unique_ptr<Client>> slow;
+  for (int i = 0; i < 10; ++i) {
+    slow.push_back(std::make_unique<Client>(port_, LoopbackAddress(2, 0, 1 + i)));
+    slow.back()->send("0003Ann0100");
+  }
+  std::mutex mutex;
+  std::condition_variable stop;
+  bool stopping = false;
+  std::thread trickler([&] {
+    std::unique_lock lock(mutex);
+    while (!stop.wait_for(lock, std::chrono::seconds(2), [&] { return stopping; }))
+      for (auto& peer : slow) peer->send("x");
+  });
+  Client deaf(port_, LoopbackAddress(3, 0, 1));  // sends a note and never reads the answer
+  deaf.send(kLunch);
+  for (const auto& peer : silent) ASSERT_TRUE(peer->connected());
+
+  EXPECT_EQ(SendRawNote(port_, NoteBytes("Good", "note")), "OK\r\n");
+  int open = 0;
+  for (const auto& peer : silent) open += peer->stillOpen();
+  for (const auto& peer : slow) open += peer->stillOpen();
+  EXPECT_EQ(open, 70) << "the answer came only after bad peers were closed";
+  auto notes = main_.waitBlocks(UM_NOTE, 2);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].data, kLunch);
+  EXPECT_EQ(notes[1].data, NoteBytes("Good", "note"));
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  stop.notify_all();
+  trickler.join();
+}
+
+TEST_F(ReceiveTest, ConnectionsBeyondTheLimitsAreClosedAtOnce) {
+  start();
+  const ULONG crowded = LoopbackAddress(0, 0, 2);
+  std::vector<std::unique_ptr<Client>> held;
+  for (std::size_t i = 0; i < kRecvMaxPerAddress; ++i)
+    held.push_back(std::make_unique<Client>(port_, crowded));
+  Client oneTooMany(port_, crowded);
+  bool closed = false;
+  EXPECT_EQ(oneTooMany.readAll(&closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waitForDebugLine("Too many connections from 127.0.0.2 (8) - closed without answer"));
+  Client other(port_, LoopbackAddress(0, 0, 3));
+  other.send(kLunch);
+  EXPECT_EQ(other.readAll(), "OK\r\n") << "other addresses are not affected";
+
+  for (int i = 0; held.size() < kRecvMaxConnections; ++i)
+    held.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
+  Client beyond(port_, LoopbackAddress(2, 0, 1));
+  EXPECT_EQ(beyond.readAll(&closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waitForDebugLine("Too many connections in progress (" +
+                               std::to_string(kRecvMaxConnections) + ") - closed without answer"));
+  // A connection that ends makes room for the next.
+  held.front()->shutdownWrite();
+  EXPECT_EQ(held.front()->readAll(), "OK\r\n");
+  Client next(port_, LoopbackAddress(2, 0, 1));
+  next.send(kLunch);
+  EXPECT_EQ(next.readAll(), "OK\r\n");
+  for (const auto& peer : held) EXPECT_TRUE(peer.get() == held.front().get() || peer->stillOpen());
+}
+
+// With every descriptor in use accept fails; the service rests and tries again, and answers the
+// waiting peer once a descriptor is free.
+TEST_F(ReceiveTest, AFailingAcceptIsRetriedAndTheServiceAnswersAgain) {
+  start();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  timeval limit{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = Loopback();
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(fd);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(lowestFree);  // no further descriptor can be had
+  const unsigned long failuresBefore = gRecvAcceptFailures.load();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (connected) ::send(fd, kLunch.data(), kLunch.size(), MSG_NOSIGNAL);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (gRecvAcceptFailures.load() < failuresBefore + 2 &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const unsigned long failures = gRecvAcceptFailures.load() - failuresBefore;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_TRUE(connected);
+  EXPECT_GE(failures, 2u) << "accept was tried again after failing";
+
+  char answer[16] = {};
+  EXPECT_EQ(::recv(fd, answer, sizeof answer, MSG_WAITALL), 4);
+  EXPECT_STREQ(answer, "OK\r\n");
+  ::close(fd);
+  auto notes = main_.waitBlocks(UM_NOTE, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, kLunch);
+  EXPECT_TRUE(std::regex_search(debugLog(),
+                                std::regex(" Accept working again after \\d+ failed calls\r\n")));
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Framing of one incoming note: the bytes of a connection are gathered until the note's length
+// fields say it is whole, the fields turn out malformed, or the buffer is full. Fed by the
+// receive service as segments arrive; needs no socket.
+#include <cstddef>
+#include <string_view>
+
+#include "network/note_limits.h"
+
+// The receive buffer: the longest note this program sends arrives whole; a longer one is cut
+// to it.
+constexpr std::size_t kRecvBufferSize = kWireNoteBytes;
+
+// The length the note needs before more can be said about it: the end of the next length field
+// while one is still coming, then the whole announced note, cut to the buffer. 0 once the data
+// shows malformed fields: what came is the note.
+std::size_t NoteBytesWanted(const char* buf, std::size_t have);
+
+class NoteReader {
+ public:
+  // Appends what fits of one segment. True once the note is complete.
+  bool append(const char* bytes, std::size_t count);
+  // The peer closed: what came is the note.
+  void finish() { complete_ = true; }
+  bool complete() const { return complete_; }
+  // Room left for the next segment.
+  std::size_t room() const { return kRecvBufferSize - have_; }
+  std::string_view data() const { return {buf_, have_}; }
+  // Where the next segment may be read to directly (room() bytes), then commit() it.
+  char* tail() { return buf_ + have_; }
+  bool commit(std::size_t count);
+
+ private:
+  char buf_[kRecvBufferSize];
+  std::size_t have_ = 0;
+  bool complete_ = false;
+};
