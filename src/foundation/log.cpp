@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/debug_log_writer.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/clock.h"
@@ -28,7 +29,6 @@ constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;
 
 std::atomic<long> sLinecount{0};
 std::atomic<int> sDel{0};
-std::mutex sDelMutex;  // the first line waits until the old log is gone
 
 std::string DebugLogPath() {
   return gDataPath.get() + "JOTPIN2.DBG";
@@ -37,16 +37,16 @@ std::string NoteLogPath() {
   return gDataPath.get() + "JOTPIN2.LOG";
 }
 
-void DeleteOldLogOnce(const std::string& path) {
-  if (sDel.load(std::memory_order_acquire) != 0) return;
-  std::lock_guard lock(sDelMutex);
-  if (sDel.load(std::memory_order_relaxed) != 0) return;
-  DosDelete(path);
-  sDel.store(1, std::memory_order_release);
+// True for the first line of the run: the writer deletes the old log before it writes that line.
+bool FirstLineOfRun() {
+  int expected = 0;
+  return sDel.load(std::memory_order_relaxed) == 0 && sDel.compare_exchange_strong(expected, 1);
 }
 
+}  // namespace
+
 // "%02d:%02d:%02d.%02d %-.200s\r\n": the message ends at a zero byte or after 200 characters.
-std::string FormatLine(std::string_view message) {
+std::string FormatDebugLine(std::string_view message) {
   std::size_t zero = message.find('\0');
   if (zero != std::string_view::npos) message = message.substr(0, zero);
   message = message.substr(0, kMaxMessage);
@@ -59,6 +59,8 @@ std::string FormatLine(std::string_view message) {
   line += "\r\n";
   return line;
 }
+
+namespace {
 
 // Separator, the text with every line that is exactly the separator moved by one space, and
 // the separator. A line ends at CR or LF, as some viewers break lines at either.
@@ -174,11 +176,8 @@ bool DebugLogOn() {
 void MsgLog(std::string_view message) {
   if (!DebugLogOn()) return;
   if (sLinecount.fetch_add(1) + 1 > kMaxLinesPerRun) return;
-  const std::string path = DebugLogPath();
-  DeleteOldLogOnce(path);
-  ExclusiveFile file(path);
-  if (!file.isOpen()) return;
-  file.append(FormatLine(message));
+  // The line is formed now, with the time of the call, and written by the log's own writer.
+  WriteDebugLine(DebugLogPath(), FormatDebugLine(message), FirstLineOfRun());
 }
 
 void MsgLogf(const char* format, ...) {
@@ -250,6 +249,7 @@ void DumpLog(const void* bytes, std::size_t length) {
 }
 
 void ResetLogState() {
+  FlushDebugLog();
   sLinecount.store(0);
   sDel.store(0);
   NoteLogWriter& w = Writer();

@@ -37,5 +37,8 @@ void FlushNoteLog();
 // Hex-dump lines of the bytes to the debug log.
 void DumpLog(const void* bytes, std::size_t length);
 
+// The debug-log line of a message: the local time, the message cut to 200 characters, CR LF.
+std::string FormatDebugLine(std::string_view message);
+
 // Forgets this run's line count and deletion, as at a new start of the program.
 void ResetLogState();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debug_log_writer.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -300,6 +301,8 @@ USHORT RecvInit(ULONG socketPort, HWND hwnd) {
 }
 
 void RecvThread(ULONG ix) {
+  // Lines of this thread go to the log's writer; no peer waits while the file is busy.
+  DebugLogWithoutWaiting();
   ThreadGlobalR tg;
   tg.hwndMainFrame = gPorts[ix].hwnd;
   tg.hwnd = gPorts[ix].hwnd;

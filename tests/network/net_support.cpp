@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "foundation/debug_log_writer.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -84,6 +85,7 @@ std::size_t NetworkTest::debugLineCount(const std::string& line) const {
 }
 
 std::string NetworkTest::debugLog() const {
+  FlushDebugLog();  // lines of the receive thread are still on their way to the file
   return ReadFileBytes(dir_.file("JOTPIN2.DBG"));
 }
 

@@ -21,6 +21,7 @@
 #include "network/records.h"
 #include "network/sender.h"
 #include "platform/clock.h"
+#include "platform/exclusive_file.h"
 
 namespace {
 
@@ -481,6 +482,23 @@ TEST_F(ReceiveTest, AFailingAcceptIsRetriedAndTheServiceAnswersAgain) {
   EXPECT_EQ(notes[0].data, kLunch);
   EXPECT_TRUE(std::regex_search(debugLog(),
                                 std::regex(" Accept working again after \\d+ failed calls\r\n")));
+}
+
+// The receive thread hands its lines to the log's writer: a debug log that another writer holds
+// locked delays no answer.
+TEST_F(ReceiveTest, ALockedDebugLogDelaysNoAnswer) {
+  start();
+  std::string answers;
+  {
+    ExclusiveFile holder(dir_.file("JOTPIN2.DBG"));
+    ASSERT_TRUE(holder.isOpen());
+    for (int i = 0; i < 5; ++i)
+      answers += SendRawNote(port_, NoteBytes("Ann", std::string(3000, 'x')));
+  }
+  EXPECT_EQ(answers, "OK\r\nOK\r\nOK\r\nOK\r\nOK\r\n") << "answered while the log was locked";
+  EXPECT_EQ(main_.waitBlocks(UM_NOTE, 5).size(), 5u);
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  EXPECT_TRUE(waitForDebugLine("Receive Len=23"));
 }
 
 }  // namespace
