@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -29,25 +30,10 @@ struct Entry {
 
 thread_local bool tCallersWait = true;
 
-class Writer;
-Writer& TheWriter();
-
 class Writer {
  public:
   Writer() {
-    start();
-    std::atexit([] { FlushDebugLog(); });
-    // A forked child has no writer thread of its own: it gets a fresh one, and leaves the
-    // parent's queued lines to the parent.
-    pthread_atfork([] { TheWriter().mutex_.lock(); }, [] { TheWriter().mutex_.unlock(); },
-                   [] {
-                     Writer& w = TheWriter();
-                     w.queue_.clear();
-                     w.dropped_ = 0;
-                     w.done_ = w.queued_;
-                     w.mutex_.unlock();
-                     w.start();
-                   });
+    std::thread([this] { run(); }).detach();
   }
 
   std::uint64_t queue(Entry entry) {
@@ -73,11 +59,7 @@ class Writer {
   }
 
  private:
-  friend Writer& TheWriter();
-  void start() {
-    std::thread([this] { run(); }).detach();
-  }
-
+  friend void InstallWriter();
   [[noreturn]] void run() {
     for (;;) {
       std::deque<Entry> batch;
@@ -132,9 +114,22 @@ class Writer {
   std::string lastPath_;  // where the line about dropped lines goes
 };
 
+std::atomic<Writer*> sWriter{nullptr};
+
+// The writer lives as long as the process: threads log to the end. A forked child has no
+// writer thread: it gets a writer of its own (the parent's, with its lock and its waiting
+// thread, is of no use there) and leaves the parent's queued lines to the parent.
+void InstallWriter() {
+  sWriter.store(new Writer);
+  std::atexit([] { FlushDebugLog(); });
+  pthread_atfork([] { sWriter.load()->mutex_.lock(); }, [] { sWriter.load()->mutex_.unlock(); },
+                 [] { sWriter.store(new Writer); });
+}
+
 Writer& TheWriter() {
-  static Writer* writer = new Writer;  // lives as long as the process: threads log to the end
-  return *writer;
+  static std::once_flag once;
+  std::call_once(once, InstallWriter);
+  return *sWriter.load();
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ const int kLoadOrder[] = {
     S_CLEARAUTO,
     S_THREADS,
     S_NOTIFY,
+    S_FLOODLIMIT,
+    S_ONLYKNOWNHOSTS,
 };
 // clang-format on
 

@@ -39,6 +39,8 @@ enum SettingIndex : int {
   S_CLEARAUTO,
   S_THREADS,
   S_NOTIFY,
+  S_FLOODLIMIT,
+  S_ONLYKNOWNHOSTS,
   S_KEY_COUNT
 };
 
@@ -78,6 +80,8 @@ enum SettingIndex : int {
   SETTING(S_CLEARAUTO, "ClearAuto", gClearAuto, 10, "0")                        \
   SETTING(S_THREADS, "Threads", gThreads, 10, "1")                              \
   SETTING(S_NOTIFY, "Notify", gNotify, 8, "Yes") /* desktop notifications */    \
+  SETTING(S_FLOODLIMIT, "FloodLimit", gFloodLimit, 10, "60") /* per minute */    \
+  SETTING(S_ONLYKNOWNHOSTS, "OnlyKnownHosts", gOnlyKnownHosts, 8, "No")         \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

@@ -20,7 +20,9 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/flood_guard.h"
 #include "network/hostnames.h"
+#include "network/known_hosts.h"
 #include "network/messages.h"
 #include "network/note_reader.h"
 #include "network/recv_block.h"
@@ -116,14 +118,38 @@ class ReceiveService {
   void writeAnswer(Connection& c);
   void close(std::size_t i);
   int pollTimeoutMs(Clock::time_point now) const;
+  void reportFloods(Clock::time_point now);
 
   ThreadGlobalR& tg_;
   std::vector<ConnectionPtr> connections_;
   Clock::time_point listenerRestsUntil_{};
   long acceptFailures_ = 0;
+  FloodGuard flood_;
+  Clock::time_point nextFloodReport_{};
 };
 
+// The flood guard's ended windows are looked at this often (at most), so that its line comes
+// soon after the window.
+Clock::duration FloodReportInterval() {
+  return std::min<Clock::duration>(std::chrono::seconds(1),
+                                   std::chrono::milliseconds(gFloodWindowMs.load()));
+}
+
+void ReceiveService::reportFloods(Clock::time_point now) {
+  if (now < nextFloodReport_) return;
+  nextFloodReport_ = now + FloodReportInterval();
+  for (const auto& r : flood_.endedWindows(now))
+    MsgLogf("Flood guard: %ld notes from %s refused in one minute", r.count,
+            DottedIP(r.addr).c_str());
+}
+
 bool ReceiveService::admit(ULONG addr) const {
+  if (CheckYes(gOnlyKnownHosts.get()) && !IsKnownHost(addr)) {
+    LogAddress(addr);
+    MsgLogf("Note from %s refused: no address-book entry has this address - closed without answer",
+            DottedIP(addr).c_str());
+    return false;
+  }
   if (connections_.size() >= kRecvMaxConnections) {
     LogAddress(addr);
     MsgLogf("Too many connections in progress (%zu) - closed without answer", connections_.size());
@@ -200,6 +226,12 @@ void ReceiveService::readFrom(Connection& c) {
 }
 
 void ReceiveService::noteComplete(Connection& c) {
+  // Refused notes are only counted: a flood does not fill the debug log either.
+  if (!flood_.admit(c.addr, TextToNumber(gFloodLimit.get()), Clock::now())) {
+    closesocket(c.fd);
+    c.fd = -1;
+    return;
+  }
   const std::string_view note = c.reader.data();
   LogAddress(c.addr);
   MsgLogf("Receive Len=%d", static_cast<int>(note.size()));
@@ -237,6 +269,7 @@ int ReceiveService::pollTimeoutMs(Clock::time_point now) const {
   Clock::time_point next = Clock::time_point::max();
   for (const auto& c : connections_) next = std::min(next, c->deadline);
   if (listenerRestsUntil_ > now) next = std::min(next, listenerRestsUntil_);
+  next = std::min(next, nextFloodReport_);
   if (next == Clock::time_point::max()) return -1;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
   return static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
@@ -281,6 +314,7 @@ void ReceiveService::run() {
       c.fd = -1;
     }
     std::erase_if(connections_, [](const ConnectionPtr& c) { return c->fd < 0; });
+    reportFloods(now);
     if (listening && ready > 0 && (fds[0].revents & POLLIN) != 0) acceptPending(now);
   }
 }

@@ -197,12 +197,18 @@ void ReverseClicked(HWND hwnd) {
   gReverseLookup.set(YesNo(QueryCheck(hwnd, kReverse)));
 }
 
+// The receive service looks at the setting for every connection: effective at once.
+void OnlyKnownHostsClicked(HWND hwnd) {
+  gOnlyKnownHosts.set(YesNo(QueryCheck(hwnd, kOnlyKnownHosts)));
+}
+
 // In the order they are stored.
 CheckOption kChecks[] = {
     {.control = kSort, .setting = S_SORTNAMELIST},
     {.control = kLastFirst, .setting = S_LASTNAMEFIRST},
     {.control = kReverse, .setting = S_REVERSELOOKUP, .clicked = ReverseClicked},
     {.control = kPort6711, .setting = S_DEFAULT6711, .clicked = Port6711Clicked},
+    {.control = kOnlyKnownHosts, .setting = S_ONLYKNOWNHOSTS, .clicked = OnlyKnownHostsClicked},
 };
 
 // The page at its template size, so the list's width is known before it is first shown.
@@ -313,6 +319,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     options->addWidget(box(kReverse, "Reverse Lookup: IP ->Host", 8), 0, 1);
     options->addWidget(box(kLastFirst, "Last name first", 9), 1, 0);
     options->addWidget(box(kPort6711, "Port 6711", 8), 1, 1);
+    options->addWidget(box(kOnlyKnownHosts, "Only notes from hosts in this list", 8), 2, 0, 1, 2);
     options->setColumnStretch(2, 1);
 
     auto* fields = new QGridLayout;

@@ -19,4 +19,5 @@ constexpr ULONG kPort6711 = 1010;
 constexpr ULONG kHostLabel = 1011;
 constexpr ULONG kPort = 1012;
 constexpr ULONG kReverse = 1013;
+constexpr ULONG kOnlyKnownHosts = 1014;
 }  // namespace NamesPage

@@ -15,6 +15,7 @@
 #include "foundation/profile_failure.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "network/known_hosts.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
 #include "windows/services.h"
@@ -236,6 +237,29 @@ ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_v
   return value > 0 && value <= 65535 ? static_cast<ULONG>(value) : 0;
 }
 
+void PublishAddressBookHosts() {
+  ProfileBatch batch(gINIFile.get());
+  std::vector<std::string> hosts;
+  std::string name;
+  std::string host;
+  for (int n = 1; n <= kMaxNames; ++n) {
+    if (batch.get(gNamesSection, NumberedKey("Name", n), "", name, kNameTextSize) != 0) break;
+    batch.get(gNamesSection, NumberedKey("Host", n), "", host, kNameTextSize);
+    // An entry may name several hosts, separated by ';'.
+    std::size_t pos = 0;
+    while (pos <= host.size()) {
+      std::size_t end = host.find(';', pos);
+      if (end == std::string::npos) end = host.size();
+      std::string_view one = std::string_view(host).substr(pos, end - pos);
+      while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+      while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+      if (!one.empty()) hosts.emplace_back(one);
+      pos = end + 1;
+    }
+  }
+  SetKnownHosts(hosts);
+}
+
 LONG SaveNameList(bool lastNameFirstWhenBuilt) {
   if (g1Meg == nullptr) return 1;
   NameList* list = CurrentList();
@@ -266,5 +290,7 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
   }
   put("NameCount", std::to_string(n));
   if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
-  return CheckProfileWrite(batch.commit(), gINIFile.get());
+  const LONG rc = CheckProfileWrite(batch.commit(), gINIFile.get());
+  PublishAddressBookHosts();
+  return rc;
 }

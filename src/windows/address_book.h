@@ -80,6 +80,9 @@ const char* TextChanged(HWND hwnd, ULONG id);
 // hosts equals `host` or `dotted` (letter case aside).
 ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name);
 
+// Hands the hosts of the names section to the receive service's known hosts ("OnlyKnownHosts").
+// Called at start-up and whenever the book is saved; names are resolved off this thread.
+void PublishAddressBookHosts();
 // Loads the names section into the current list (which must be empty), then SortNames.
 // Every entry keeps its "Port%04d" as its stored port; while "Default6711" is on it uses 6711.
 // Reads the profile file once. Returns the number of entries loaded.

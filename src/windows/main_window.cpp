@@ -30,6 +30,7 @@
 #include "network/sender.h"
 #include "network/socket_io.h"
 #include "network/status.h"
+#include "notebook/address_book.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
 #include "windows/note_log_alert.h"
@@ -240,6 +241,7 @@ void Initialize(Dialog* dlg) {
 
   // 4: the threads, once per process.
   if (!sInit) {
+    PublishAddressBookHosts();
     RecvInit(gSocket.load(), hwnd);
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
     for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);

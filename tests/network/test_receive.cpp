@@ -15,6 +15,8 @@
 
 #include "foundation/settings.h"
 #include "net_support.h"
+#include "network/flood_guard.h"
+#include "network/known_hosts.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/receive.h"
@@ -499,6 +501,56 @@ TEST_F(ReceiveTest, ALockedDebugLogDelaysNoAnswer) {
   EXPECT_EQ(main_.waitBlocks(UM_NOTE, 5).size(), 5u);
   EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
   EXPECT_TRUE(waitForDebugLine("Receive Len=23"));
+}
+
+TEST_F(ReceiveTest, TheFloodGuardRefusesNotesBeyondTheLimitPerAddress) {
+  start();
+  const ULONG flooder = LoopbackAddress(0, 0, 5);
+  const auto sendFrom = [&](ULONG from) {
+    Client c(port_, from);
+    c.send(kLunch);
+    return c.readAll();
+  };
+  std::string answers;
+  for (int i = 0; i < 60; ++i) answers += sendFrom(flooder);
+  EXPECT_EQ(answers.size(), 60 * 4u);
+  EXPECT_EQ(sendFrom(flooder), "") << "the 61st note in a minute";
+  EXPECT_EQ(sendFrom(flooder), "");
+  EXPECT_EQ(sendFrom(LoopbackAddress(0, 0, 6)), "OK\r\n") << "another address is not affected";
+  EXPECT_EQ(main_.waitBlocks(UM_NOTE, 61).size(), 61u) << "refused notes are not handed on";
+  EXPECT_FALSE(debugLogHas("Flood guard: 2 notes from 127.0.0.5 refused in one minute"));
+
+  gFloodWindowMs = 1;  // the minute is over
+  EXPECT_TRUE(waitForDebugLine("Flood guard: 2 notes from 127.0.0.5 refused in one minute"));
+  gFloodWindowMs = 60000;
+  EXPECT_EQ(sendFrom(flooder), "OK\r\n") << "a new minute";
+
+  gFloodLimit.set("0");  // no limit
+  answers.clear();
+  for (int i = 0; i < 61; ++i) answers += sendFrom(LoopbackAddress(0, 0, 7));
+  EXPECT_EQ(answers.size(), 61 * 4u);
+  EXPECT_EQ(debugLineCount("Flood guard: 2 notes from 127.0.0.5 refused in one minute"), 1u);
+}
+
+TEST_F(ReceiveTest, OnlyKnownHostsRefusesAddressesOutsideTheAddressBook) {
+  start();
+  SetKnownHosts({"127.0.0.7", "localhost", "no-such-host.invalid"});
+  ASSERT_TRUE(WaitKnownHostsResolved(std::chrono::seconds(20)));
+  const auto sendFrom = [&](ULONG from) {
+    Client c(port_, from);
+    c.send(kLunch);
+    return c.readAll();
+  };
+  gOnlyKnownHosts.set("Yes");
+  EXPECT_EQ(sendFrom(LoopbackAddress(0, 0, 7)), "OK\r\n");
+  EXPECT_EQ(sendFrom(Loopback()), "OK\r\n") << "localhost, a name in the book";
+  EXPECT_EQ(sendFrom(LoopbackAddress(0, 0, 8)), "");
+  EXPECT_TRUE(waitForDebugLine(
+      "Note from 127.0.0.8 refused: no address-book entry has this address - closed without "
+      "answer"));
+  gOnlyKnownHosts.set("No");
+  EXPECT_EQ(sendFrom(LoopbackAddress(0, 0, 8)), "OK\r\n");
+  EXPECT_EQ(main_.waitBlocks(UM_NOTE, 3).size(), 3u);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "foundation/settings.h"
 #include "network/hostnames.h"
+#include "network/known_hosts.h"
 #include "notebook/page_names.h"
 #include "notebook_fixture.h"
 #include "support/qt_test_main.h"
@@ -156,6 +158,27 @@ class TestPageNames : public QObject {
       nb.done();
     }
     QCOMPARE(env.value("ReverseLookup"), std::string("No"));
+  }
+
+  // The box takes effect at once for the receive service, is stored at closing, and a saved book
+  // is what the service knows.
+  void onlyKnownHostsBox() {
+    Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=No"}));
+    {
+      Notebook nb;
+      Page p{nb};
+      QVERIFY(!nb.control<QCheckBox>(kPage, 1014)->isChecked());
+      p.press(1014);
+      QCOMPARE(gOnlyKnownHosts.get(), std::string("Yes"));
+      QVERIFY(!env.has("OnlyKnownHosts"));
+      p.fill("Ann Lee", "127.0.0.9");
+      p.press(1004);
+      nb.done();
+    }
+    QCOMPARE(env.value("OnlyKnownHosts"), std::string("Yes"));
+    QVERIFY(WaitKnownHostsResolved(std::chrono::seconds(20)));
+    QVERIFY(IsKnownHost(DottedToAddress("127.0.0.9")));
+    QVERIFY(!IsKnownHost(DottedToAddress("127.0.0.8")));
   }
 
   void addOfAHostAlreadyInTheList() {
