@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "foundation/pool.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
@@ -35,18 +37,31 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
   WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
 
-  std::string host;
+  // The dotted address at once; the name, when one comes, replaces it.
   const ULONG addr = block->addr;
-  ReverseLookup(&addr, host);
-  WinSetDlgItemPeerText(hwnd, kHost, host);
+  WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
 
   // The window title has one line; the log keeps the date-time text with its line feed.
   const std::string title = NoteTitle(block->jotpinnum, DateTimeText());
   WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
 
   MLESetText(hwnd, kText, note.text);
-  LogReceivedNote(note.name, host, title, note.text);
-  NotifyNote(hwnd, FromWire(note.name), FromWire(host), FromWire(note.text));
+
+  // The record and the notification wait for the host text, so that the record has its usual
+  // form; the record is written even when the window has been closed meanwhile.
+  auto show = [hwnd, name = note.name, title, text = note.text](const std::string& host) {
+    LogReceivedNote(name, host, title, text);
+    if (DialogFromHwnd(hwnd) == nullptr) return;
+    WinSetDlgItemPeerText(hwnd, kHost, host);
+    NotifyNote(hwnd, FromWire(name), FromWire(host), FromWire(text));
+  };
+  LookUpHostName(addr, [show = std::move(show)](const std::string& host) {
+    if (QThread::currentThread() == qApp->thread())
+      show(host);
+    else
+      QMetaObject::invokeMethod(
+          qApp, [show, host] { show(host); }, Qt::QueuedConnection);
+  });
 }
 
 // Opens a reply window and tells it the sender's address; returns the reply window.

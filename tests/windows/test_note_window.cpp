@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+#include <future>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "windows/ui_text.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
@@ -137,6 +140,33 @@ class TestNoteWindow : public QObject {
     const ShownNote shown = ShowNote(NoteWire("Ann", "quiet"), Address("10.1.2.3"), 1);
     QCOMPARE(shown.text, QStringLiteral("quiet"));
     QCOMPARE(NoteLog(dir_), std::string());
+  }
+
+  // A name server that never answers does not hold the window thread: the dotted address is
+  // shown at once, and the note is logged with it when the lookup's bound has passed. A name
+  // that comes replaces the address, in the window and in the record.
+  void hostNameLookedUpOffTheWindowThread() {
+    UseFolder(dir_, {{S_REVERSELOOKUP, "Yes"}});
+    gNameLookupBoundMs = 500;
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    SetAddressResolver([released](ULONG addr) -> std::string {
+      if (addr == Address("10.1.2.3")) released.wait();  // never, within the test
+      return "peer.example";
+    });
+    const ShownNote silent = ShowNote(Wire("Ann", "hi"), Address("10.1.2.3"), 1);
+    QCOMPARE(silent.host, Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(silent.text, QStringLiteral("hi"));
+    QCOMPARE(NoteLog(dir_), std::string());  // the record waits for the lookup
+    QTRY_VERIFY_WITH_TIMEOUT(NoteLog(dir_).find("\r\n10.1.2.3\r\n") != std::string::npos, 20000);
+
+    const ShownNote named = ShowNote(Wire("Bob", "yo"), Address("10.1.2.4"), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(named.dlg->control<QLabel>(NoteWindow::kHost)->text(),
+                              Isolated(QStringLiteral("peer.example")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        NoteLog(dir_).find("Bob\r\npeer.example\r\nNote # 2") != std::string::npos, 20000);
+    release->set_value();
+    SetAddressResolver(nullptr);
   }
 
   void twoNotesNumberedInTurn() {
