@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt fuzz_receive)
 
 make -s -C "$here" -j 4
 
@@ -19,6 +19,8 @@ for target in "${targets[@]}"; do
   extra=()
   # A profile line longer than the 10240-byte line buffer needs a longer input.
   [ "$target" = fuzz_profile ] && extra=(-max_len=16384)
+  # Settings, then segments of up to 255 bytes each: room for a note past the receive buffer.
+  [ "$target" = fuzz_receive ] && extra=(-max_len=8192)
   echo "== $target: ${seconds}s, log in $log"
   if "$here/build/$target" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "${extra[@]}" "$work" "$here/corpus/$target" >"$log" 2>&1; then

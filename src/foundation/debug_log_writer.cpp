@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +10,12 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "foundation/log.h"
 #include "platform/control.h"
 #include "platform/exclusive_file.h"
 
 namespace {
-
-// A waiting caller gives up after this long (the writer is stuck far beyond three tries).
-constexpr auto kWaitBound = std::chrono::seconds(10);
 
 struct Entry {
   std::string path;
@@ -32,64 +27,63 @@ thread_local bool tCallersWait = true;
 
 class Writer {
  public:
-  Writer() {
-    std::thread([this] { run(); }).detach();
-  }
-
-  std::uint64_t queue(Entry entry) {
-    std::lock_guard lock(mutex_);
-    if (queue_.size() >= kDebugLogQueueCapacity) {
-      ++dropped_;
-      return 0;
+  void queue(Entry entry, bool wait) {
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.size() >= kDebugLogQueueCapacity) {
+        ++dropped_;
+      } else {
+        queue_.push_back(std::move(entry));
+      }
+      if (!wait) {
+        // The thread starts with the first line that is not to wait: a process that never
+        // hands a line over has no thread of the writer's (and may fork freely).
+        if (!threadStarted_) {
+          threadStarted_ = true;
+          std::thread([this] { run(); }).detach();
+        }
+        wake_.notify_one();
+        return;
+      }
     }
-    queue_.push_back(std::move(entry));
-    wake_.notify_one();
-    return ++queued_;
+    drain();
   }
 
-  void waitFor(std::uint64_t number) {
-    std::unique_lock lock(mutex_);
-    written_.wait_for(lock, kWaitBound, [&] { return done_ >= number; });
-  }
-
-  void flush() {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t upTo = queued_;
-    written_.wait_for(lock, kWaitBound, [&] { return done_ >= upTo && dropped_ == 0; });
+  // Takes everything queued and writes it; one drain at a time, so lines keep their order.
+  void drain() {
+    std::lock_guard writing(fileMutex_);
+    std::deque<Entry> batch;
+    long dropped = 0;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(queue_);
+      dropped = std::exchange(dropped_, 0);
+      if (!batch.empty()) lastPath_ = batch.back().path;
+    }
+    if (dropped > 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%ld debug lines dropped: the log writer fell behind",
+                    dropped);
+      batch.push_back({lastPath_, FormatDebugLine(text), false});
+    }
+    Write(batch);
   }
 
  private:
   friend void InstallWriter();
+
   [[noreturn]] void run() {
     for (;;) {
-      std::deque<Entry> batch;
-      long dropped = 0;
-      std::uint64_t upTo = 0;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return !queue_.empty() || dropped_ > 0; });
-        batch.swap(queue_);
-        dropped = std::exchange(dropped_, 0);
-        upTo = queued_;
-        if (!batch.empty()) lastPath_ = batch.back().path;
       }
-      if (dropped > 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, "%ld debug lines dropped: the log writer fell behind",
-                      dropped);
-        batch.push_back({lastPath_, FormatDebugLine(text), false});
-      }
-      write(batch);
-      {
-        std::lock_guard lock(mutex_);
-        done_ = upTo;
-      }
-      written_.notify_all();
+      drain();
     }
   }
 
   // One open of the file for each run of lines to the same path.
-  static void write(const std::deque<Entry>& batch) {
+  static void Write(const std::deque<Entry>& batch) {
     std::string bytes;
     for (std::size_t i = 0; i < batch.size();) {
       const std::string& path = batch[i].path;
@@ -104,26 +98,24 @@ class Writer {
     }
   }
 
-  std::mutex mutex_;
+  std::mutex fileMutex_;  // held by the one drain under way
+  std::mutex mutex_;      // the queue
   std::condition_variable wake_;
-  std::condition_variable written_;
   std::deque<Entry> queue_;
-  std::uint64_t queued_ = 0;
-  std::uint64_t done_ = 0;
   long dropped_ = 0;
+  bool threadStarted_ = false;
   std::string lastPath_;  // where the line about dropped lines goes
 };
 
 std::atomic<Writer*> sWriter{nullptr};
 
 // The writer lives as long as the process: threads log to the end. A forked child has no
-// writer thread: it gets a writer of its own (the parent's, with its lock and its waiting
-// thread, is of no use there) and leaves the parent's queued lines to the parent.
+// writer thread: it gets a writer of its own (the parent's locks may be held by threads that
+// the child does not have) and leaves the parent's queued lines to the parent.
 void InstallWriter() {
   sWriter.store(new Writer);
   std::atexit([] { FlushDebugLog(); });
-  pthread_atfork([] { sWriter.load()->mutex_.lock(); }, [] { sWriter.load()->mutex_.unlock(); },
-                 [] { sWriter.store(new Writer); });
+  pthread_atfork(nullptr, nullptr, [] { sWriter.store(new Writer); });
 }
 
 Writer& TheWriter() {
@@ -134,16 +126,8 @@ Writer& TheWriter() {
 
 }  // namespace
 
-std::uint64_t QueueDebugLine(std::string path, std::string line, bool deleteFirst) {
-  return TheWriter().queue({std::move(path), std::move(line), deleteFirst});
-}
-
-void WaitForDebugLine(std::uint64_t number) {
-  if (number != 0) TheWriter().waitFor(number);
-}
-
-bool DebugLogCallersWait() {
-  return tCallersWait;
+void WriteDebugLine(std::string path, std::string line, bool deleteFirst) {
+  TheWriter().queue({std::move(path), std::move(line), deleteFirst}, tCallersWait);
 }
 
 void DebugLogWithoutWaiting() {
@@ -151,5 +135,5 @@ void DebugLogWithoutWaiting() {
 }
 
 void FlushDebugLog() {
-  TheWriter().flush();
+  TheWriter().drain();
 }

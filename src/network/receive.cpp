@@ -20,6 +20,7 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/acknowledgement.h"
 #include "network/flood_guard.h"
 #include "network/hostnames.h"
 #include "network/known_hosts.h"
@@ -38,7 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kAckBufferSize = 3072;
 constexpr ULONG kStartPauseMs = 2000;
 // After a failed accept (out of descriptors or memory) the listener rests this long, while the
 // connections already accepted are served on.
@@ -64,37 +64,6 @@ struct Connection {
 };
 
 using ConnectionPtr = std::unique_ptr<Connection>;
-
-void AppendCut(std::string& out, const std::string& text) {
-  const std::size_t room = kAckBufferSize - 1 - out.size();
-  out.append(text, 0, text.size() < room ? text.size() : room);
-}
-
-// "OK\r\n", followed by the auto-reply payload when "AutoReply" is on.
-std::string ComposeAcknowledgement() {
-  std::string ack = "OK\r\n";
-  if (!CheckYes(gAutoReply.get())) return ack;
-
-  AppendCut(ack, gAutoText.get());
-  bool autostuff = false;
-  auto line = [&](const std::string& text) {
-    if (!autostuff) {
-      AppendCut(ack, "\xE1\n");
-      autostuff = true;
-    }
-    AppendCut(ack, text);
-  };
-  if (CheckYes(gAutoName.get())) line("[Received by : ][" + gMyName.get() + "]\n");
-  if (CheckYes(gAutoVer.get())) line("[Jotpin Version : ][" + gVersion.get() + "]\n");
-  if (CheckYes(gAutoTime.get())) {
-    const DATETIME now = DosGetDateTime();
-    char time[64];
-    std::snprintf(time, sizeof time, "[At Local Time : ][%02d:%02d:%02d]", now.hours, now.minutes,
-                  now.seconds);
-    line(time);
-  }
-  return ack;
-}
 
 void LogAddress(ULONG addr) {
   MsgLogf("Address = %x", static_cast<unsigned>(addr));

@@ -17,6 +17,7 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
+#include "network/acknowledgement.h"
 #include "network/delivery_log.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
@@ -216,13 +217,15 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   std::memset(buf, 0, sizeof buf);
   const long nchars = ReadAnswer(tg->ss, buf, kAnswerCapacity);
   MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);
-  if (nchars >= 2 && buf[0] == 'O' && buf[1] == 'K') {
+  const AcknowledgementClass answer = ClassifyAcknowledgement(
+      std::string_view(buf, nchars > 0 ? static_cast<std::size_t>(nchars) : 0));
+  if (answer.delivered) {
     RequestStatus(tg, ST_SENT, static_cast<ULONG>(messageLength),
-                  nchars > 4 ? kStatusAutoReplied : 0);
-    if (nchars > 4) {
+                  answer.payload.empty() ? 0 : kStatusAutoReplied);
+    if (!answer.payload.empty()) {
       // Without a block the auto-reply is dropped; the delivery has been reported.
       RecvMsg* block =
-          NewRecvMsg(buf + 4, static_cast<std::size_t>(nchars - 4), addr, tg->AutoReply);
+          NewRecvMsg(answer.payload.data(), answer.payload.size(), addr, tg->AutoReply);
       if (block != nullptr) {
         ++tg->AutoReply;
         HandOnRecvMsg(tg->hwndMainFrame, UM_AUTOREPLY, block,
