@@ -167,8 +167,8 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      QVERIFY(!nb.control<QCheckBox>(kPage, 1014)->isChecked());
-      p.press(1014);
+      QVERIFY(!nb.control<QCheckBox>(kPage, kOnlyKnownHosts)->isChecked());
+      p.press(kOnlyKnownHosts);
       QCOMPARE(gOnlyKnownHosts.get(), std::string("Yes"));
       QVERIFY(!env.has("OnlyKnownHosts"));
       p.fill("Ann Lee", "127.0.0.9");
@@ -473,6 +473,7 @@ class TestPageNames : public QObject {
     QTest::newRow("Last name first") << ULONG(kLastFirst) << std::string("LastNameFirst");
     QTest::newRow("Port 6711") << ULONG(kPort6711) << std::string("Default6711");
     QTest::newRow("Reverse Lookup") << ULONG(kReverse) << std::string("ReverseLookup");
+    QTest::newRow("Only known hosts") << ULONG(kOnlyKnownHosts) << std::string("OnlyKnownHosts");
   }
   // Each box writes its setting only; the names section stays as it was, and the list on screen
   // keeps its order.
@@ -481,7 +482,7 @@ class TestPageNames : public QObject {
     QFETCH(std::string, key);
     const std::string profile = ThreeEntries(
         "  SplitPercentConfig=150\r\n  SortNameList=Yes\r\n  LastNameFirst=Yes\r\n"
-        "  Default6711=Yes\r\n  ReverseLookup=Yes");
+        "  Default6711=Yes\r\n  ReverseLookup=Yes\r\n  OnlyKnownHosts=Yes");
     Environment env(profile);
     {
       Notebook nb;
