@@ -20,7 +20,7 @@ for target in "${targets[@]}"; do
   # A profile line longer than the 10240-byte line buffer needs a longer input.
   [ "$target" = fuzz_profile ] && extra=(-max_len=16384)
   # Settings, then segments of up to 255 bytes each: room for a note past the receive buffer.
-  [ "$target" = fuzz_receive ] && extra=(-max_len=8192)
+  [ "$target" = fuzz_receive ] && extra=(-max_len=12288)
   echo "== $target: ${seconds}s, log in $log"
   if "$here/build/$target" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "${extra[@]}" "$work" "$here/corpus/$target" >"$log" 2>&1; then
