@@ -394,7 +394,7 @@ TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
   deaf.send(kLunch);
   for (const auto& peer : silent) ASSERT_TRUE(peer->connected());
 
-  EXPECT_EQ(SendRawNote(port_, NoteBytes("Good", "note")), "OK\r\n");
+  EXPECT_EQ(SendRawNote(port_, NoteWire("Good", "note")), "OK\r\n");
   int open = 0;
   for (const auto& peer : silent) open += peer->stillOpen();
   for (const auto& peer : slow) open += peer->stillOpen();
@@ -402,7 +402,7 @@ TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
   auto notes = main_.waitBlocks(UM_NOTE, 2);
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].data, kLunch);
-  EXPECT_EQ(notes[1].data, NoteBytes("Good", "note"));
+  EXPECT_EQ(notes[1].data, NoteWire("Good", "note"));
   {
     std::lock_guard lock(mutex);
     stopping = true;
@@ -495,7 +495,7 @@ TEST_F(ReceiveTest, ALockedDebugLogDelaysNoAnswer) {
     ExclusiveFile holder(dir_.file("JOTPIN2.DBG"));
     ASSERT_TRUE(holder.isOpen());
     for (int i = 0; i < 5; ++i)
-      answers += SendRawNote(port_, NoteBytes("Ann", std::string(3000, 'x')));
+      answers += SendRawNote(port_, NoteWire("Ann", std::string(3000, 'x')));
   }
   EXPECT_EQ(answers, "OK\r\nOK\r\nOK\r\nOK\r\nOK\r\n") << "answered while the log was locked";
   EXPECT_EQ(main_.waitBlocks(UM_NOTE, 5).size(), 5u);

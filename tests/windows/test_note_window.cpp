@@ -154,13 +154,13 @@ class TestNoteWindow : public QObject {
       if (addr == Address("10.1.2.3")) released.wait();  // never, within the test
       return "peer.example";
     });
-    const ShownNote silent = ShowNote(Wire("Ann", "hi"), Address("10.1.2.3"), 1);
+    const ShownNote silent = ShowNote(NoteWire("Ann", "hi"), Address("10.1.2.3"), 1);
     QCOMPARE(silent.host, Isolated(QStringLiteral("10.1.2.3")));
     QCOMPARE(silent.text, QStringLiteral("hi"));
     QCOMPARE(NoteLog(dir_), std::string());  // the record waits for the lookup
     QTRY_VERIFY_WITH_TIMEOUT(NoteLog(dir_).find("\r\n10.1.2.3\r\n") != std::string::npos, 20000);
 
-    const ShownNote named = ShowNote(Wire("Bob", "yo"), Address("10.1.2.4"), 2);
+    const ShownNote named = ShowNote(NoteWire("Bob", "yo"), Address("10.1.2.4"), 2);
     QTRY_COMPARE_WITH_TIMEOUT(named.dlg->control<QLabel>(NoteWindow::kHost)->text(),
                               Isolated(QStringLiteral("peer.example")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
