@@ -37,7 +37,7 @@ constexpr int kGoodAddresses = 8;
 constexpr int kGoodNotes = 10000;
 constexpr int kSilentAddresses = 5;  // each holding as many connections as it may
 constexpr int kSlowPeers = 10;
-constexpr std::size_t kOverLong = 5000;
+constexpr std::size_t kOverLong = 9000;  // past the receive buffer: cut there
 // Each good sender rests this long between its notes, so that the run outlasts the silent
 // peers' deadline (10 s) and they are closed and come back while good notes go on.
 constexpr auto kGoodPause = std::chrono::milliseconds(8);
