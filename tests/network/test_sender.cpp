@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "net_support.h"
@@ -347,7 +350,12 @@ TEST_F(SenderTest, AThreadWithoutItsQueueEndsAndLeavesItsEntryFree) {
   ASSERT_EQ(DosCreateQueue(&taken, QUE_FIFO, "\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"), 0u);
   ASSERT_EQ(SockInit(0, main_.hwnd()), 0);
   ASSERT_TRUE(waitForDebugLine("SendTHREAD: no queue - Exiting thread!"));
-  EXPECT_EQ(gPorts[0].stid, 0u) << "an ended thread's entry must not keep its id";
+  // The thread clears its entry just after that line, and SockInit may still be storing the id:
+  // read it as they write it, until it is clear or the bound has passed.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Shared(gPorts[0].stid).load() != 0 && std::chrono::steady_clock::now() < bound)
+    std::this_thread::yield();
+  EXPECT_EQ(Shared(gPorts[0].stid).load(), 0u) << "an ended thread's entry must not keep its id";
   EXPECT_EQ(GetThread(), -2) << "it never joined the idle list";
   // With the name free again the entry starts a working thread.
   ASSERT_EQ(DosCloseQueue(taken), 0u);
