@@ -264,33 +264,38 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
   if (g1Meg == nullptr) return 1;
   NameList* list = CurrentList();
   if (list == nullptr) return 1;
-  // The writes apply to the lines in memory exactly as PutStringN would to the file; the file
-  // is then replaced once.
-  ProfileBatch batch(gINIFile.get());
-  LONG failure = 0;
-  auto put = [&](std::string_view key, std::string_view value) {
-    const std::int32_t code = batch.write(gNamesSection, key, value);
-    if (code < 0 && failure == 0) failure = code;
-  };
-  put("", "");
-  int n = 0;
-  std::string converted;
-  for (PNAMEENTRY r : list->records()) {
-    ++n;
-    std::string_view stored = r->Record.pszIcon ? r->Record.pszIcon : "";
-    if (lastNameFirstWhenBuilt) {
-      CvtFirstLast(stored, converted);
-      stored = converted;
+  LONG rc = 0;
+  {
+    // The writes apply to the lines in memory exactly as PutStringN would to the file; the file
+    // is then replaced once. The batch holds the profile's lock until it goes.
+    ProfileBatch batch(gINIFile.get());
+    LONG failure = 0;
+    auto put = [&](std::string_view key, std::string_view value) {
+      const std::int32_t code = batch.write(gNamesSection, key, value);
+      if (code < 0 && failure == 0) failure = code;
+    };
+    put("", "");
+    int n = 0;
+    std::string converted;
+    for (PNAMEENTRY r : list->records()) {
+      ++n;
+      std::string_view stored = r->Record.pszIcon ? r->Record.pszIcon : "";
+      if (lastNameFirstWhenBuilt) {
+        CvtFirstLast(stored, converted);
+        stored = converted;
+      }
+      // An empty value would drop the key and end the list at the next load.
+      if (stored.empty()) stored = kEmptyNameStored;
+      put(NumberedKey("Name", n), stored);
+      put(NumberedKey("Host", n), r->pszHost ? r->pszHost : "");
+      put(NumberedKey("Port", n), StoredPort(r));
     }
-    // An empty value would drop the key and end the list at the next load.
-    if (stored.empty()) stored = kEmptyNameStored;
-    put(NumberedKey("Name", n), stored);
-    put(NumberedKey("Host", n), r->pszHost ? r->pszHost : "");
-    put(NumberedKey("Port", n), StoredPort(r));
+    put("NameCount", std::to_string(n));
+    if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
+    rc = CheckProfileWrite(batch.commit(), gINIFile.get());
   }
-  put("NameCount", std::to_string(n));
-  if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
-  const LONG rc = CheckProfileWrite(batch.commit(), gINIFile.get());
+  // Read back with a batch of its own: taken while the save's batch still held the lock, it
+  // would wait out the lock's bound on every save.
   PublishAddressBookHosts();
   return rc;
 }
