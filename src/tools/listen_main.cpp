@@ -46,33 +46,22 @@ struct Options {
 };
 
 [[noreturn]] void UsageError(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-  std::exit(kExitUsage);
+  ::UsageError(kProgram, why);
 }
 
 Options ParseOptions(int argc, char* argv[]) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto value = [&](const char* option) -> std::string {
-      if (i + 1 >= argc) UsageError(std::string("option ") + option + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--help") {
-      PrintUsage(stdout);
-      std::exit(kExitOk);
-    } else if (arg == "--version") {
-      PrintVersion(kProgram);
-      std::exit(kExitOk);
-    } else if (arg == "--json") {
+  ArgumentReader args(argc, argv, kProgram, PrintUsage);
+  std::string arg;
+  while (args.next(arg)) {
+    if (arg == "--json") {
       o.json = true;
     } else if (arg == "--auto-reply") {
-      o.autoReply = value("--auto-reply");
+      o.autoReply = args.value("--auto-reply");
     } else if (arg == "-i") {
-      o.profile = value("-i");
+      o.profile = args.value("-i");
     } else if (arg == "-p") {
-      o.port = value("-p");
+      o.port = args.value("-p");
       if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
     } else {
       UsageError("unknown argument: " + arg);

@@ -51,9 +51,7 @@ void PrintUsage(std::FILE* to) {
 }
 
 [[noreturn]] void UsageError(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-  std::exit(kExitUsage);
+  ::UsageError(kProgram, why);
 }
 
 struct Options {
@@ -75,31 +73,20 @@ long PositiveNumber(const std::string& text, const char* option) {
 
 Options ParseOptions(int argc, char* argv[]) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto value = [&](const char* option) -> std::string {
-      if (i + 1 >= argc) UsageError(std::string("option ") + option + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--help") {
-      PrintUsage(stdout);
-      std::exit(kExitOk);
-    } else if (arg == "--version") {
-      PrintVersion(kProgram);
-      std::exit(kExitOk);
-    } else if (arg == "--") {
-      std::string text;
-      for (int k = i + 1; k < argc; ++k) text += (k > i + 1 ? " " : "") + std::string(argv[k]);
-      o.text = text;
+  ArgumentReader args(argc, argv, kProgram, PrintUsage);
+  std::string arg;
+  while (args.next(arg)) {
+    if (arg == "--") {
+      o.text = args.rest();
       break;
     } else if (arg == "-i") {
-      o.profile = value("-i");
+      o.profile = args.value("-i");
     } else if (arg == "-n") {
-      o.name = value("-n");
+      o.name = args.value("-n");
     } else if (arg == "-t") {
-      o.seconds = static_cast<ULONG>(PositiveNumber(value("-t"), "-t"));
+      o.seconds = static_cast<ULONG>(PositiveNumber(args.value("-t"), "-t"));
     } else if (arg == "-j") {
-      o.jobs = static_cast<int>(std::min(PositiveNumber(value("-j"), "-j"), 64L));
+      o.jobs = static_cast<int>(std::min(PositiveNumber(args.value("-j"), "-j"), 64L));
     } else if (arg == "-q") {
       o.quiet = true;
     } else if (arg.size() > 1 && arg[0] == '-') {

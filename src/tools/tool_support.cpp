@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "foundation/pool.h"
@@ -62,6 +63,40 @@ ToolEvent EventQueue::next() {
 
 void PrintVersion(const char* program) {
   std::printf("%s %s\n", program, JOTPIN_VERSION);
+}
+
+void UsageError(const char* program, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+  std::exit(kExitUsage);
+}
+
+bool ArgumentReader::next(std::string& arg) {
+  while (++i_ < argc_) {
+    arg = argv_[i_];
+    if (arg == "--help") {
+      printUsage_(stdout);
+      std::exit(kExitOk);
+    }
+    if (arg == "--version") {
+      PrintVersion(program_);
+      std::exit(kExitOk);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string ArgumentReader::value(const char* option) {
+  if (i_ + 1 >= argc_) UsageError(program_, std::string("option ") + option + " needs a value");
+  return argv_[++i_];
+}
+
+std::string ArgumentReader::rest() {
+  std::string text;
+  for (int k = i_ + 1; k < argc_; ++k) text += (k > i_ + 1 ? " " : "") + std::string(argv_[k]);
+  i_ = argc_;
+  return text;
 }
 
 void LoadProgramSettings(const char* argv0, const std::optional<std::string>& profile,

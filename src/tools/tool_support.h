@@ -3,6 +3,7 @@
 // rules, one queue for everything the engine's threads post, and the usual --help/--version.
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +21,30 @@ constexpr int kExitUsage = 2;
 
 // The version shown by --version: "<program> <version>".
 void PrintVersion(const char* program);
+
+// A usage error: the reason and a pointer to --help on standard error, then exit code 2.
+[[noreturn]] void UsageError(const char* program, const std::string& why);
+
+// Walks a program's arguments the same way for both programs: --help and --version are answered
+// (and end the program) wherever they stand, an option's value is the next argument.
+class ArgumentReader {
+ public:
+  ArgumentReader(int argc, char* argv[], const char* program, void (*printUsage)(std::FILE*))
+      : argc_(argc), argv_(argv), program_(program), printUsage_(printUsage) {}
+  // The next argument other than --help or --version; false after the last.
+  bool next(std::string& arg);
+  // The value of the option just read; a usage error when there is none.
+  std::string value(const char* option);
+  // The arguments after the one just read, joined by blanks; none are left after it.
+  std::string rest();
+
+ private:
+  int argc_;
+  char** argv_;
+  const char* program_;
+  void (*printUsage_)(std::FILE*);
+  int i_ = 0;
+};
 
 // Program directory and profile as the windowed program finds them (argv0; -i when `profile` is
 // set; -p when `port` is set, which also picks the port's settings section), then every setting
