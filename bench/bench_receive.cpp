@@ -51,6 +51,7 @@ double RunClients(unsigned short port) {
 int main() {
   gDebugLog.set("No");
   gAutoReply.set("No");
+  gFloodLimit.set("0");  // every note comes from one address, far faster than a person sends
   SubMemBase pool = nullptr;
   AllocInitSubMem(&pool, kSubMemSize);
   gSubMemBase.store(pool);
@@ -62,13 +63,8 @@ int main() {
     FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
     ++handedOn;
   });
-  const unsigned short port = FreeLoopbackPort();
-  RecvInit(port, main.hwnd());
-  if (!main.waitFor([](const std::vector<PostedMessage>& all) {
-        for (const auto& m : all)
-          if (m.msg == UM_STATUS && m.mp1 == ST_RECV_READY) return true;
-        return false;
-      })) {
+  const unsigned short port = StartReceiveService(main);
+  if (port == 0) {
     std::printf("receive service did not start\n");
     return 1;
   }

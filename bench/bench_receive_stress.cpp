@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -125,13 +126,8 @@ int main() {
     FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
     ++handedOn;
   });
-  const unsigned short port = FreeLoopbackPort();
-  RecvInit(port, main.hwnd());
-  if (!main.waitFor([](const std::vector<PostedMessage>& all) {
-        for (const auto& m : all)
-          if (m.msg == UM_STATUS && m.mp1 == ST_RECV_READY) return true;
-        return false;
-      })) {
+  const unsigned short port = StartReceiveService(main);
+  if (port == 0) {
     std::printf("receive service did not start\n");
     return 1;
   }

@@ -9,6 +9,11 @@
 #include <atomic>
 #include <cstddef>
 #include <thread>
+#include <vector>
+
+#include "network/messages.h"
+#include "network/receive.h"
+#include "support/support.h"
 
 inline sockaddr_in LoopbackAddress(unsigned short port) {
   sockaddr_in a{};
@@ -82,3 +87,16 @@ class BareServer {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// Starts the receive service on a free loopback port, posting to `window`; 0 when it did not
+// report itself ready.
+inline unsigned short StartReceiveService(Mailbox& window) {
+  const unsigned short port = FreeLoopbackPort();
+  RecvInit(port, window.hwnd());
+  const bool ready = window.waitFor([](const std::vector<PostedMessage>& all) {
+    for (const auto& m : all)
+      if (m.msg == UM_STATUS && m.mp1 == ST_RECV_READY) return true;
+    return false;
+  });
+  return ready ? port : 0;
+}
