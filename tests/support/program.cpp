@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -172,6 +173,50 @@ bool CanConnect(unsigned short port) {
   return true;
 }
 
+namespace {
+
+// The inodes of the sockets that listen on the port, from /proc/net/tcp and tcp6.
+std::vector<std::string> ListeningInodes(unsigned short port) {
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  std::vector<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::istringstream rows(ReadFileBytes(table));
+    std::string row;
+    std::getline(rows, row);  // the heading
+    while (std::getline(rows, row)) {
+      // sl local_address rem_address st tx:rx tr:tm retrnsmt uid timeout inode ...
+      std::istringstream fields(row);
+      std::string f[10];
+      for (auto& field : f) fields >> field;
+      const std::size_t colon = f[1].rfind(':');
+      if (colon != std::string::npos && f[1].compare(colon, std::string::npos, wanted) == 0 &&
+          f[3] == "0A")
+        inodes.push_back(f[9]);
+    }
+  }
+  return inodes;
+}
+
+}  // namespace
+
+bool ListensIn(pid_t pid, unsigned short port) {
+  if (pid <= 0) return false;
+  const std::vector<std::string> inodes = ListeningInodes(port);
+  if (inodes.empty()) return false;
+  std::error_code ec;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+    char target[64];
+    const ssize_t n = ::readlink(entry.path().c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string link(target, static_cast<std::size_t>(n));
+    for (const auto& inode : inodes)
+      if (link == "socket:[" + inode + "]") return true;
+  }
+  return false;
+}
+
 std::string SendRawNote(unsigned short port, std::string_view bytes,
                         std::chrono::milliseconds timeout) {
   const int s = ConnectLoopback(port);
@@ -261,7 +306,7 @@ bool Program::running() {
 bool Program::waitForListening(unsigned short port, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (running()) {
-    if (CanConnect(port)) return true;
+    if (ListensIn(pid_, port)) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -22,6 +22,10 @@ std::string SendRawNote(unsigned short port, std::string_view bytes,
 // True when something accepts connections on 127.0.0.1:port right now.
 bool CanConnect(unsigned short port);
 
+// True when the process `pid` holds a socket that listens on the TCP port (any address), read
+// from the kernel's tables, so no probing connection reaches the program.
+bool ListensIn(pid_t pid, unsigned short port);
+
 // The full path of a program found on PATH, or "".
 std::string FindOnPath(const std::string& name);
 
@@ -78,8 +82,8 @@ class Program {
   pid_t pid() const { return pid_; }
   bool running();
 
-  // Polls a connection to 127.0.0.1:port until it succeeds (true), the program ends or the
-  // bound passes (false).
+  // Polls until this program itself listens on the port (true; see ListensIn), the program ends
+  // or the bound passes (false).
   bool waitForListening(unsigned short port,
                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Waits for the program to end by itself; its exit code (128 + signal when killed by one), or

@@ -1,14 +1,19 @@
 #include "support/support.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -80,20 +85,66 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-unsigned short FreeLoopbackPort() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+// The ports the kernel hands to sockets bound to port 0 and to connecting sockets.
+std::pair<int, int> LocalPortRange() {
+  int low = 32768, high = 60999;
+  std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+  in >> low >> high;
+  return {low, high};
+}
+
+// True when a listening socket could take the port on every address right now. No
+// SO_REUSEADDR, so a connection of an earlier user still in TIME_WAIT also counts as taken.
+bool Bindable(unsigned short port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof a;
-  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    if (s >= 0) ::close(s);
-    throw std::runtime_error("no free loopback port");
-  }
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = htons(port);
+  const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   ::close(s);
-  return ntohs(a.sin_port);
+  return ok;
+}
+
+// Takes the lock file of the port, shared by every test process on the machine (other build
+// folders included); the lock lasts as long as the descriptor. -1 when another holds it.
+int LockPort(const std::string& folder, unsigned short port) {
+  const std::string path = folder + "/" + std::to_string(port);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  ::fchmod(fd, 0666);  // another user's test process may want it later
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+unsigned short FreeLoopbackPort() {
+  // Below the kernel's local range, no client socket can take the port between this call and
+  // the program's bind; the lock keeps other test processes off it until this one ends.
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  const auto [low, high] = LocalPortRange();
+  int first = std::max(1024, low - 10000), last = low - 1;
+  if (last - first < 1000) first = high + 1, last = 65535;
+  const std::string folder = "/tmp/jotpin-test-ports";
+  if (::mkdir(folder.c_str(), 01777) == 0) ::chmod(folder.c_str(), 01777);
+  const int count = last - first + 1;
+  const int start = static_cast<int>(std::random_device{}() % static_cast<unsigned>(count));
+  for (int i = 0; i < count; ++i) {
+    const auto port = static_cast<unsigned short>(first + (start + i) % count);
+    const int fd = LockPort(folder, port);
+    if (fd < 0) continue;
+    if (Bindable(port)) return port;  // the descriptor stays open for the rest of the process
+    ::close(fd);
+  }
+  throw std::runtime_error("no free loopback port");
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -64,7 +64,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A TCP port on 127.0.0.1 that nothing listened on a moment ago.
+// A TCP port for 127.0.0.1 that is free and stays this process's to give: it lies outside the
+// kernel's range of local ports (no connecting socket takes it), and a lock file under /tmp keeps
+// other test processes from handing it out until this process ends.
 unsigned short FreeLoopbackPort();
 
 // A whole file as bytes ("" when it cannot be read), and a file made of exactly these bytes.

@@ -19,38 +19,6 @@ const bool sToolPaths = [] {
   return true;
 }();
 
-// Whether a socket listens on the port, read from the kernel's table, so that no probing
-// connection reaches the program (it would count as an empty note).
-bool Listens(unsigned short port) {
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  const std::string table = ReadFileBytes("/proc/net/tcp");
-  std::size_t start = 0;
-  while (start < table.size()) {
-    std::size_t end = table.find('\n', start);
-    if (end == std::string::npos) end = table.size();
-    const std::string row = table.substr(start, end - start);
-    // "  sl  local_address rem_address   st ...": the state 0A is LISTEN.
-    const std::size_t local = row.find(':', row.find(':') + 1);
-    if (local != std::string::npos && row.compare(local, 5, wanted) == 0 &&
-        row.find(" 0A ") != std::string::npos)
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Waits (bounded) until the started program listens on the port; false when it ended first.
-bool WaitUntilListening(Program& program, unsigned short port) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (program.running()) {
-    if (Listens(port)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string Section(const std::string& name, const std::vector<std::string>& entries) {
@@ -98,7 +66,7 @@ Listener::Listener(const std::vector<std::string>& settings,
   WriteFileBytes(profile, Section(SectionName(port_), all));
   std::vector<std::string> args{"-i", profile, "-p", std::to_string(port_)};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  started_ = program_.start(args) && WaitUntilListening(program_, port_);
+  started_ = program_.start(args) && program_.waitForListening(port_);
 }
 
 std::string Listener::waitForNotes(std::size_t count, bool json) {
@@ -115,7 +83,7 @@ Windowed::Windowed(const std::vector<std::string>& settings) : port_(FreeLoopbac
   all.insert(all.end(), {"MyName=Windowed User", "ReverseLookup=No"});
   WriteFileBytes(profile, Section(SectionName(port_), all));
   started_ = program_.start({"-i", profile, "-p", std::to_string(port_)}) &&
-             WaitUntilListening(program_, port_);
+             program_.waitForListening(port_);
 }
 
 std::string WaitForText(const std::function<std::string()>& read,
