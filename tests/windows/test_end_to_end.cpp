@@ -202,7 +202,9 @@ class TestEndToEnd : public QObject {
                               ReadFileBytes(peer->file("JOTPIN2.LOG")).c_str(), 30000);
     const std::string peerLog = ReadFileBytes(peer->file("JOTPIN2.LOG"));
     QVERIFY2(Contains(peerLog, "\n\r\nLunch at 12?\r\nAt the usual place.\r\n"), peerLog.c_str());
-    QVERIFY(Contains(ReadFileBytes(peer->file("JOTPIN2.DBG")), "RC from DosSubFreeMem = 0"));
+    // The block goes back to the pool after the note is logged; its line may come a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Contains(ReadFileBytes(peer->file("JOTPIN2.DBG")), "RC from DosSubFreeMem = 0"), 30000);
 
     const std::string own = OwnLog();
     QVERIFY2(Contains(own, ">>>--- Sent Jotpin\r\n"), own.c_str());
