@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "foundation/toolkit_options.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
 #include "windows/profile_failure_box.h"
@@ -45,10 +47,18 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The toolkit takes its own options from argv when it starts; the program reads the rest.
+  std::vector<char*> own = WithoutToolkitOptions(argc, argv);
+  const int ownCount = static_cast<int>(own.size()) - 1;
   // --help, -h, --version: said on standard output, before any window, port or file.
-  if (PrintInformationOption(argc, argv, stdout)) return 0;
+  if (PrintInformationOption(ownCount, own.data(), stdout)) return 0;
+  if (const char* unknown = UnknownLongOption(ownCount, own.data())) {
+    std::fprintf(stderr, "jotpin2: unknown option '%s'\n", unknown);
+    PrintUsage(stderr);
+    return 2;
+  }
   // Program directory, profile, the early port reading, -i and -p.
-  StartupFromCommandLine(argc, argv, sININames[S_SOCKET]);
+  StartupFromCommandLine(ownCount, own.data(), sININames[S_SOCKET]);
   // A port that cannot be listened on is refused before anything opens.
   if (const std::string why = StartupPortError(); !why.empty()) {
     std::fprintf(stderr, "jotpin2: %s\n", why.c_str());

@@ -205,6 +205,11 @@ const char* FindInformationOption(int argc, char* const argv[]) {
 
 }  // namespace
 
+void PrintUsage(std::FILE* out) {
+  std::fputs(kUsage, out);
+  std::fflush(out);
+}
+
 bool PrintInformationOption(int argc, char* const argv[], std::FILE* out) {
   const char* option = FindInformationOption(argc, argv);
   if (option == nullptr) return false;

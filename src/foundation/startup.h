@@ -47,3 +47,5 @@ void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string
 // --help, -h and --version among the arguments the option parser would look at: the usage or
 // the version is written to `out` and the result is true (the program then ends with 0).
 bool PrintInformationOption(int argc, char* const argv[], std::FILE* out);
+// The usage text, as --help prints it.
+void PrintUsage(std::FILE* out);

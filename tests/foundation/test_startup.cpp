@@ -10,6 +10,7 @@
 #include "foundation/profile.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "foundation/toolkit_options.h"
 #include "support/support.h"
 
 namespace {
@@ -206,6 +207,89 @@ TEST(Startup, PortOptionSelectsSection) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gAppName.get(), c.section);
     EXPECT_EQ(gSocketString.get(), c.socketString);
+  }
+}
+
+// The toolkit's options and their values never reach the option reader: what it reads is the
+// profile, section and port of the program's own options alone.
+TEST(Startup, ToolkitOptionsAreNotReadAsProgramOptions) {
+  struct Case {
+    std::initializer_list<std::string> args;
+    std::vector<std::string> seen;  // what the option reader is given after the program path
+  };
+  const Case cases[] = {
+      {{"-platform", "xcb", "-p", "6712"}, {"-p", "6712"}},
+      {{"-p", "6712", "-display", ":85"}, {"-p", "6712"}},
+      {{"--platform", "offscreen", "-i", "a.ini"}, {"-i", "a.ini"}},
+      {{"-reverse", "-style", "fusion", "-p6712"}, {"-p6712"}},
+      {{"-style=fusion", "-stylesheet=x.qss", "-p", "6712"}, {"-p", "6712"}},
+      {{"-qwindowgeometry", "300x200", "-name", "n", "-session", "s"}, {}},
+      {{"-p", "-display"}, {"-p", "-display"}},  // the value of -p stays its value
+      {{"-i", "-reverse", "-p", "6712"}, {"-i", "-reverse", "-p", "6712"}},
+      {{"-platform"}, {}},  // no value left to take
+      {{"--", "-platform", "xcb"}, {"--", "-platform", "xcb"}},
+      {{"-pl", "-displays"}, {"-pl", "-displays"}},  // no toolkit option by those names
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> all{"prog"};
+    all.insert(all.end(), c.args.begin(), c.args.end());
+    std::vector<char*> pointers;
+    for (auto& a : all) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const std::vector<char*> own =
+        WithoutToolkitOptions(static_cast<int>(all.size()), pointers.data());
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front(), pointers.front());
+    EXPECT_EQ(own.back(), nullptr);
+    std::vector<std::string> seen(own.begin() + 1, own.end() - 1);
+    EXPECT_EQ(seen, c.seen);
+  }
+
+  // Through the start-up steps: "-platform xcb" is no port "latform", "-display :85" no profile
+  // "splay".
+  ProgramRun run;
+  std::vector<std::string> all{run.program, "-platform", "xcb", "-display", ":85", "-p", "6712"};
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> own = WithoutToolkitOptions(static_cast<int>(all.size()), argv.data());
+  ResetGetopt();
+  testing::internal::CaptureStderr();
+  StartupWithPlaces(PlacesFor(run.dir.path().string(), true), static_cast<int>(own.size()) - 1,
+                    own.data(), sININames[S_SOCKET]);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(gINIFile.get(), run.profile);
+  EXPECT_EQ(gAppName.get(), "Jotpin/2_6712");
+  EXPECT_EQ(StartupPortError(), "");
+}
+
+TEST(Startup, UnknownLongOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* unknown;
+  };
+  const Case cases[] = {
+      {{"prog", "--verison"}, "--verison"},
+      {{"prog", "-p", "6712", "--port=6712"}, "--port=6712"},
+      {{"prog", "--help"}, nullptr},
+      {{"prog", "--version"}, nullptr},
+      {{"prog", "--", "--verison"}, nullptr},  // after the end of the options
+      {{"prog", "-p", "--verison"}, nullptr},  // the value of -p
+      {{"prog", "-xi", "--x"}, nullptr},       // the value of the cluster's -i
+      {{"prog", "foo", "--verison"}, nullptr},
+      {{"prog", "-x"}, nullptr},  // a short one is told and passed over, as before
+  };
+  for (Case c : cases) {
+    std::vector<char*> argv;
+    for (auto& a : c.args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const char* found = UnknownLongOption(static_cast<int>(c.args.size()), argv.data());
+    EXPECT_EQ(found == nullptr ? std::string("(none)") : std::string(found),
+              c.unknown == nullptr ? std::string("(none)") : std::string(c.unknown))
+        << c.args[1];
   }
 }
 

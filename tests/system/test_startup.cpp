@@ -192,6 +192,42 @@ TEST(Startup, InformationOptionsPrintAndEndWithZero) {
   }
 }
 
+// The toolkit's own options are the toolkit's: the port and profile come from -p and -i alone,
+// and no file is made of a toolkit option's letters.
+TEST(Startup, ToolkitOptionsAreTakenByTheToolkit) {
+  Program program;
+  const unsigned short port = FreeLoopbackPort();
+  WriteFileBytes(program.file("Jotpin2.INI"),
+                 Section("Jotpin/2_" + std::to_string(port), Settings()));
+  ASSERT_TRUE(program.start({"-platform", "offscreen", "-display", ":85", "-reverse", "-style",
+                             "fusion", "-p", std::to_string(port)}));
+  ExpectAnswersNotes(program, port);
+  EXPECT_FALSE(std::filesystem::exists(program.file("splay")));
+  EXPECT_EQ(program.standardError().find("illegal option"), std::string::npos)
+      << program.standardError();
+  EXPECT_EQ(program.standardError().find("invalid port"), std::string::npos);
+}
+
+// A long option the program does not know is refused like a usage error: the usage on standard
+// error, code 2, before any window, port or file.
+TEST(Startup, AnUnknownLongOptionIsRefusedWithTheUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--verison"}, std::vector<std::string>{"-p", "6712", "--port"}}) {
+    SCOPED_TRACE(args.back());
+    Program program;
+    program.unsetEnv("QT_QPA_PLATFORM");
+    program.unsetEnv("DISPLAY");
+    program.unsetEnv("WAYLAND_DISPLAY");
+    ASSERT_TRUE(program.start(args));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(2));
+    const std::string err = program.standardError();
+    EXPECT_EQ(err.rfind("jotpin2: unknown option '" + args.back() + "'\n", 0), 0u) << err;
+    EXPECT_NE(err.find("Usage: jotpin2 [-i PROFILE] [-p PORT]\n"), std::string::npos) << err;
+    EXPECT_EQ(program.standardOutput(), "");
+    EXPECT_FALSE(std::filesystem::exists(program.file("Jotpin2.INI")));
+  }
+}
+
 int LineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
