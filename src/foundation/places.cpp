@@ -147,6 +147,17 @@ Places PlacesFor(const std::string& programFolder, bool besideProgram,
   return {state + "/", config + "/" + kProfileName, folder + kProfileName, false};
 }
 
+std::string LogFolderFor(const Places& places, const std::string& port) {
+  if (places.portable || port == "6711") return places.dataPath;
+  return places.dataPath + port + "/";
+}
+
+void PrepareFolder(const std::string& folder) {
+  const std::string path =
+      folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+  if (!MakeFolders(path)) Complain("create", path);
+}
+
 void PreparePlaces(const Places& places) {
   if (places.portable) return;
   const std::string profileFolder = places.profile.substr(0, places.profile.rfind('/'));

@@ -37,6 +37,14 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 Places PlacesFor(const std::string& programFolder, bool besideProgram,
                  const EnvironmentLookup& environment = {});
 
+// The logs' folder of a copy in the XDG folders whose settings section is that of `port`: the
+// state folder itself for 6711, else its subfolder named after the port (so copies on other ports
+// keep logs of their own). Beside the program, always the program's folder. `port` is a valid
+// port text.
+std::string LogFolderFor(const Places& places, const std::string& port);
+
 // Creates the XDG folders (0700) and copies the starting profile in when there is none yet.
 // A failure is logged to standard error; start-up goes on with the paths as they are.
 void PreparePlaces(const Places& places);
+// Creates the folder and those above it (0700), telling a failure on standard error.
+void PrepareFolder(const std::string& folder);

@@ -155,6 +155,15 @@ void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string
   // 4: a port other than the default gets a section of its own.
   if (port != kDefaultPort) gAppName.set(gAppName.get() + "_" + port);
 
+  // An installed copy on a port of its own keeps its logs apart from the other copies', so its
+  // start does not begin another's debug log anew. A port text that is no port ends the run
+  // (StartupPortError) and never names a folder.
+  if (!places.portable && IsPortText(port)) {
+    const std::string logs = LogFolderFor(places, port);
+    if (logs != places.dataPath) PrepareFolder(logs);
+    gDataPath.set(logs);
+  }
+
   // Copies left beside the profile by a write that was killed.
   RemoveStaleProfileCopies(gINIFile.get());
 }
@@ -182,7 +191,8 @@ constexpr const char* kUsage =
     "JOTPIN2.LOG, JOTPIN2.DBG); for an installed program, or one in a folder you\n"
     "cannot write, the profile $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI\n"
     "(~/.config/jotpin2/Jotpin2.INI) and the note and debug logs JOTPIN2.LOG and\n"
-    "JOTPIN2.DBG in $XDG_STATE_HOME/jotpin2/ (~/.local/state/jotpin2/).\n"
+    "JOTPIN2.DBG in $XDG_STATE_HOME/jotpin2/ (~/.local/state/jotpin2/), for a port\n"
+    "other than 6711 in its subfolder PORT/.\n"
     "\n"
     "More in the manual page jotpin2(1).\n";
 

@@ -293,6 +293,50 @@ TEST(Startup, UnknownLongOptions) {
   }
 }
 
+// In the XDG folders a copy on a port other than 6711 keeps its logs in a folder of that port's
+// own; beside the program the logs stay beside it, whatever the port.
+TEST(Startup, LogFolderOfAnInstalledCopyFollowsItsPort) {
+  struct Case {
+    std::vector<std::string> options;
+    bool portable;
+    const char* logFolder;  // under the state folder, or beside the program when portable
+  };
+  const Case cases[] = {
+      {{}, false, "jotpin2/"},
+      {{"-p", "6711"}, false, "jotpin2/"},
+      {{"-p", "6712"}, false, "jotpin2/6712/"},
+      {{"-p6713"}, false, "jotpin2/6713/"},
+      {{"-p", "../../x"}, false, "jotpin2/"},  // no port: refused later, never a folder
+      {{"-p", "6712"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? std::string("no options") : c.options.back());
+    gAppName.set("Jotpin/2");
+    TempDir dir;
+    const std::string state = dir.file("state");
+    const std::string program = dir.file("bin") + "/";
+    const Places places = PlacesFor(program, c.portable, [&](const char* name) -> const char* {
+      return std::string_view(name) == "XDG_STATE_HOME" ? state.c_str() : nullptr;
+    });
+    std::vector<std::string> all{program + "jotpin2"};
+    all.insert(all.end(), c.options.begin(), c.options.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    PreparePlaces(places);
+    ResetGetopt();
+    StartupWithPlaces(places, static_cast<int>(all.size()), argv.data(), sININames[S_SOCKET]);
+    const std::string expected = c.portable ? program : state + "/" + c.logFolder;
+    EXPECT_EQ(gDataPath.get(), expected);
+    if (!c.portable) {
+      EXPECT_TRUE(std::filesystem::is_directory(expected));
+      EXPECT_EQ(std::filesystem::status(expected).permissions(), std::filesystem::perms::owner_all);
+      EXPECT_FALSE(std::filesystem::exists(dir.file("x")));
+    }
+  }
+  gAppName.set("Jotpin/2");
+}
+
 TEST(Startup, PortListenedOnWithPortOption) {
   ProgramRun run;
   run.start({"-p", "6712"});

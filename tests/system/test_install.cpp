@@ -139,12 +139,14 @@ void ExpectInstalledRunUsesXdgFolders(const std::string& binary, bool asNobody =
   ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
   EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "Installed and listening?")), "OK\r\n");
 
-  const std::string noteLog = user.state + "/jotpin2/JOTPIN2.LOG";
+  // The port is not 6711: the logs lie in the port's own folder.
+  const std::string logs = user.state + "/jotpin2/" + std::to_string(port);
+  const std::string noteLog = logs + "/JOTPIN2.LOG";
   EXPECT_TRUE(WaitForText(noteLog, "Installed and listening?")) << ReadFileBytes(noteLog);
-  EXPECT_TRUE(WaitForText(user.state + "/jotpin2/JOTPIN2.DBG", "Recv"));
+  EXPECT_TRUE(WaitForText(logs + "/JOTPIN2.DBG", "Recv"));
   const std::string profile = user.config + "/jotpin2/Jotpin2.INI";
   EXPECT_EQ(ReadFileBytes(profile), StartingProfile(port));
-  for (const std::string& folder : {user.config + "/jotpin2", user.state + "/jotpin2"}) {
+  for (const std::string& folder : {user.config + "/jotpin2", user.state + "/jotpin2", logs}) {
     EXPECT_EQ(ModeOf(folder), 0700u) << folder;
     EXPECT_EQ(OwnerOf(folder), user.uid) << folder;
   }
@@ -172,6 +174,47 @@ TEST(Install, InstalledProgramRunByItsInstallerKeepsItsFilesInTheXdgFolders) {
   const std::string binary = install.path("bin/jotpin2");
   ASSERT_TRUE(FolderIsWritable(install.path("bin")));
   ExpectInstalledRunUsesXdgFolders(binary, /*asNobody=*/false);
+}
+
+// Two installed copies of one user on two ports share the profile but not the logs: the second's
+// start leaves the first's debug log as it was, and each note lands in its own copy's note log.
+TEST(Install, InstalledCopiesOnTwoPortsKeepTheirLogsApart) {
+  ScratchInstall install;
+  ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
+  const std::string binary = install.path("bin/jotpin2");
+  UserHome user(/*asNobody=*/false);
+  const unsigned short first = FreeLoopbackPort();
+  const unsigned short second = FreeLoopbackPort();
+  ASSERT_NE(first, second);
+  WriteFileBytes(install.path("bin/Jotpin2.INI"), StartingProfile(first) + StartingProfile(second));
+  const auto logOf = [&](unsigned short port, const char* name) {
+    return user.state + "/jotpin2/" + std::to_string(port) + "/" + name;
+  };
+
+  Program a;
+  user.prepare(a, binary);
+  ASSERT_TRUE(a.start({"-p", std::to_string(first)}));
+  ASSERT_TRUE(a.waitForListening(first)) << a.standardError();
+  EXPECT_EQ(SendRawNote(first, NoteWire("Lee", "To the first copy")), "OK\r\n");
+  ASSERT_TRUE(WaitForText(logOf(first, "JOTPIN2.LOG"), "To the first copy"));
+  ASSERT_TRUE(WaitForText(logOf(first, "JOTPIN2.DBG"), "Recv"));
+  const std::string firstDebugLog = ReadFileBytes(logOf(first, "JOTPIN2.DBG"));
+
+  Program b;
+  user.prepare(b, binary);
+  ASSERT_TRUE(b.start({"-p", std::to_string(second)}));
+  ASSERT_TRUE(b.waitForListening(second)) << b.standardError();
+  EXPECT_EQ(SendRawNote(second, NoteWire("Ann", "To the second copy")), "OK\r\n");
+  ASSERT_TRUE(WaitForText(logOf(second, "JOTPIN2.LOG"), "To the second copy"));
+  ASSERT_TRUE(WaitForText(logOf(second, "JOTPIN2.DBG"), "Recv"));
+
+  EXPECT_EQ(ReadFileBytes(logOf(first, "JOTPIN2.DBG")).rfind(firstDebugLog, 0), 0u)
+      << "the second copy's start began the first one's debug log anew";
+  EXPECT_EQ(ReadFileBytes(logOf(first, "JOTPIN2.LOG")).find("To the second copy"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(user.state + "/jotpin2/JOTPIN2.DBG"));
+  a.stop();
+  b.stop();
 }
 
 // A copy of the installed program in a folder of the user's own keeps its files beside it and
