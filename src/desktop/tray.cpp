@@ -71,10 +71,17 @@ class Tray : public QObject {
   void track(Dialog* note) {
     unread_.append(note);
     note->installEventFilter(this);
-    connect(note, &QObject::destroyed, this, [this] {
-      unread_.removeIf([](const QPointer<Dialog>& p) { return p.isNull(); });
+    // A widget's destroyed() comes before its guarded pointers are cleared: compare by address.
+    connect(note, &QObject::destroyed, this, [this](QObject* gone) {
+      unread_.removeIf([gone](const QPointer<Dialog>& p) { return p.isNull() || p == gone; });
       update();
     });
+    // A note that pops up active is read once it has stayed in front past its key guard.
+    if (KeyGuard* guard = note->findChild<KeyGuard*>(); guard != nullptr && guard->active()) {
+      connect(guard, &KeyGuard::lifted, this, [this, p = QPointer<Dialog>(note)] {
+        if (p && p->isActiveWindow()) forget(p);
+      });
+    }
     update();
   }
 
@@ -82,18 +89,8 @@ class Tray : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::WindowActivate) {
       auto* note = qobject_cast<Dialog*>(watched);
-      // A note that pops up active is read once it has stayed in front past its key guard.
-      KeyGuard* guard = note != nullptr ? note->findChild<KeyGuard*>() : nullptr;
-      if (guard != nullptr && guard->active()) {
-        connect(
-            guard, &KeyGuard::lifted, this,
-            [this, p = QPointer<Dialog>(note)] {
-              if (p && p->isActiveWindow()) forget(p);
-            },
-            Qt::UniqueConnection);
-      } else if (note != nullptr) {
-        forget(note);
-      }
+      const KeyGuard* guard = note != nullptr ? note->findChild<KeyGuard*>() : nullptr;
+      if (note != nullptr && (guard == nullptr || !guard->active())) forget(note);
     }
     return false;
   }

@@ -143,6 +143,40 @@ class TestTray : public QObject {
     CloseNotes();
   }
 
+  // A note is read once it was in front past its key guard, or once it is closed (one at a
+  // time, or all of them by Clear's close requests).
+  void notesReadOrClosedLeaveTheUnreadCount() {
+    QSystemTrayIcon* icon = TrayIcon();
+    if (icon == nullptr) QSKIP("no tray");
+    QCOMPARE(UnreadNoteCount(), 0);
+
+    const HWND active = OpenJOTPIN(HWND_DESKTOP, nullptr);  // pops up in front
+    QPointer<Dialog> shown(DialogFromHwnd(active));
+    QVERIFY(shown);
+    TrackUnreadNote(shown);
+    QCOMPARE(UnreadNoteCount(), 1);
+    shown->activateWindow();  // without a window manager nothing gives it the focus
+    QVERIFY(QTest::qWaitForWindowActive(shown, kBoundMs));
+    QTRY_COMPARE_WITH_TIMEOUT(UnreadNoteCount(), 0, kBoundMs);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
+    WinSendMsg(active, WM_CLOSE, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), kBoundMs);
+
+    QPointer<Dialog> closed(NewNote());
+    QVERIFY(closed);
+    QCOMPARE(UnreadNoteCount(), 1);
+    WinSendMsg(closed->hwnd(), WM_CLOSE, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(UnreadNoteCount(), 0, kBoundMs);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
+
+    QList<QPointer<Dialog>> notes{NewNote(), NewNote(), NewNote()};
+    QCOMPARE(UnreadNoteCount(), 3);
+    for (HWND note = FindWindowById(ID_JOTPIN); note != 0; note = FindWindowById(ID_JOTPIN))
+      WinSendMsg(note, WM_CLOSE, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(UnreadNoteCount(), 0, kBoundMs);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
+  }
+
   void theMenuHoldsTheCommandsAndStartAtLogin() {
     QSystemTrayIcon* icon = TrayIcon();
     if (icon == nullptr) QSKIP("no tray");
