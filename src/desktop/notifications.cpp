@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -87,12 +88,41 @@ Notifier& TheNotifier() {
 
 }  // namespace
 
+namespace {
+
+// The words of the note itself: below the last line the reply window puts under an included
+// text (a reply carries the received text above it), up to three lines and 200 characters.
+QString NoteExcerpt(const QString& text) {
+  constexpr int kLines = 3;
+  constexpr int kChars = 200;
+  static const QRegularExpression kLineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+  QStringList lines = text.split(kLineEnd);
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    if (lines[i].trimmed() == QLatin1String("------- Reply ------")) {
+      lines = lines.mid(i + 1);
+      break;
+    }
+  }
+  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  QString excerpt = lines.mid(0, kLines).join(QLatin1Char('\n'));
+  if (excerpt.size() > kChars) {
+    qsizetype cut = kChars;
+    if (excerpt[cut - 1].isHighSurrogate()) --cut;
+    excerpt = excerpt.left(cut).trimmed() + QChar(0x2026);
+  } else if (lines.size() > kLines) {
+    excerpt += QChar(0x2026);
+  }
+  return excerpt;
+}
+
+}  // namespace
+
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text) {
   if (!CheckYes(gNotify.get())) return;
-  const QString firstLine = text.section(QLatin1Char('\n'), 0, 0).trimmed();
   // The body may be read as markup: the note's text stays text.
   TheNotifier().notify(window, QStringLiteral("%1 @ %2").arg(sender, host),
-                       firstLine.toHtmlEscaped());
+                       NoteExcerpt(text).toHtmlEscaped());
 }
 
 #include "notifications.moc"

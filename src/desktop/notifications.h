@@ -6,6 +6,7 @@
 
 #include "platform/window_handles.h"
 
-// Tells the desktop that `window` shows a note from `sender` at `host`; the body is the note's
-// first line. Does nothing when the "Notify" setting is No.
+// Tells the desktop that `window` shows a note from `sender` at `host`; the body is the start of
+// the note's own words (not a received text a reply included). Does nothing when the "Notify"
+// setting is No.
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text);

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,6 +21,9 @@
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
+#include "windows/note_window.h"
+#include "windows/reply_window.h"
+#include "windows/services.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -182,7 +186,7 @@ class TestNotifications : public QObject {
     const QVariantList notify = NotifyCalls().first().args;
     QCOMPARE(notify.size(), 8);
     QCOMPARE(notify[3].toString(), QStringLiteral("Lee @ 10.0.0.1"));
-    QCOMPARE(notify[4].toString(), QStringLiteral("Lunch at one?"));
+    QCOMPARE(notify[4].toString(), QStringLiteral("Lunch at one?\nThe usual place"));
     QVERIFY(Strings(notify[5]).contains(QStringLiteral("default")));
 
     QPointer<Dialog> second(ShowNote("Ann", "<b>bold</b> & more", "10.0.0.2"));
@@ -199,6 +203,35 @@ class TestNotifications : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 3, kBoundMs);
     QCOMPARE(NotifyCalls().last().args[3].toString(), QStringLiteral("Bob (AutoReply) @ 10.0.0.3"));
     QCOMPARE(NotifyCalls().last().args[4].toString(), QStringLiteral("Out today"));
+
+    // A reply that includes the note: the body is the answer, not the included text. The reply's
+    // text is what its window sends after Reply Include and typing.
+    QTest::mouseClick(first->control(NoteWindow::kReplyInclude), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FindWindowById(ID_REPLY) != 0, kBoundMs);
+    const HWND reply = FindWindowById(ID_REPLY);
+    QCoreApplication::sendPostedEvents();
+    auto* edit = DialogFromHwnd(reply)->control<QPlainTextEdit>(ReplyWindow::kText);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->toPlainText().startsWith(QStringLiteral("Lunch")), kBoundMs);
+    edit->moveCursor(QTextCursor::End);
+    edit->insertPlainText(QStringLiteral("Fine by me\nsee you & Kim"));
+    std::string answer;
+    MLEGetItemText(reply, ReplyWindow::kText, 0, -1, answer);
+    WinDestroyWindow(reply);
+    const struct {
+      std::string text;
+      QString body;
+    } cases[] = {
+        {answer, QStringLiteral("Fine by me\nsee you &amp; Kim")},
+        {"one\r\ntwo\r\nthree\r\nfour\r\nfive", QStringLiteral("one\ntwo\nthree\u2026")},
+        {"\r\n\r\n  \r\nlate start", QStringLiteral("late start")},
+        {std::string(300, 'x'), QString(200, QLatin1Char('x')) + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+      const qsizetype before = NotifyCalls().size();
+      QVERIFY(ShowNote("Ann", c.text, "10.0.0.2") != nullptr);
+      QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), before + 1, kBoundMs);
+      QCOMPARE(NotifyCalls().last().args[4].toString(), c.body);
+    }
 
     // The desktop's default action on the first notification brings the first note forward.
     second->activateWindow();
