@@ -651,6 +651,7 @@ class TestMainWindow : public QObject {
   // The only sender thread is held by a peer that never answers, so each further entry waits
   // for it in turn; a note that comes meanwhile still gets its window at once.
   void aNoteDuringASendToManyIsShownBeforeTheSendEnds() {
+    useProfile({{S_DEFAULT6711, "No"}});  // the entries' own ports
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

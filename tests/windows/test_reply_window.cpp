@@ -237,6 +237,7 @@ class TestReplyWindow : public QObject {
     QFETCH(QString, closeAfterReply);
     UseFolder(dir_, {{S_MYNAME, "Ann"}, {S_CLOSEAFTERREPLY, closeAfterReply.toStdString()}});
     gSocket.store(6712);
+    QVERIFY(Pool() != nullptr);  // the hand-off's block comes from it
     const HQUEUE read = AddQueueThread(1);
     QVERIFY(read != 0);
     const std::string logBefore = NoteLog(dir_);
