@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "foundation/toolkit_options.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
+#include "windows/main_window.h"
 #include "windows/profile_failure_box.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -89,8 +91,15 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
+  // The main window has loaded the settings: this copy is announced and the people nearby looked
+  // for; a closed notebook may have changed what is announced.
+  StartDiscovery();
+  SetSettingsChangedHook(UpdateDiscovery);
+
   QApplication::exec();
 
+  // The announcement is withdrawn before anything else goes.
+  StopDiscovery();
   // Tear down: the main window (its destruction frees pMainFormInfo), then the window system.
   WinDestroyWindow(main);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

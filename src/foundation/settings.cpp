@@ -58,6 +58,8 @@ const int kLoadOrder[] = {
     S_NOTIFY,
     S_FLOODLIMIT,
     S_ONLYKNOWNHOSTS,
+    S_ANNOUNCE,
+    S_DISCOVER,
 };
 // clang-format on
 

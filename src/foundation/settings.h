@@ -41,6 +41,8 @@ enum SettingIndex : int {
   S_NOTIFY,
   S_FLOODLIMIT,
   S_ONLYKNOWNHOSTS,
+  S_ANNOUNCE,
+  S_DISCOVER,
   S_KEY_COUNT
 };
 
@@ -82,6 +84,8 @@ enum SettingIndex : int {
   SETTING(S_NOTIFY, "Notify", gNotify, 8, "Yes") /* desktop notifications */    \
   SETTING(S_FLOODLIMIT, "FloodLimit", gFloodLimit, 10, "60") /* per minute */    \
   SETTING(S_ONLYKNOWNHOSTS, "OnlyKnownHosts", gOnlyKnownHosts, 8, "No")         \
+  SETTING(S_ANNOUNCE, "Announce", gAnnounce, 8, "Yes") /* DNS-SD */             \
+  SETTING(S_DISCOVER, "Discover", gDiscover, 8, "Yes") /* DNS-SD */             \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

@@ -70,39 +70,6 @@ Options ParseOptions(int argc, char* argv[]) {
   return o;
 }
 
-void AppendJsonString(std::string& out, std::string_view bytes) {
-  out += '"';
-  for (const char c : AsUtf8(bytes)) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
 // ISO 8601 local time with the zone's offset, e.g. 2026-12-24T18:25:43+01:00.
 std::string IsoTime(const DATETIME& dt) {
   const std::time_t now = std::time(nullptr);

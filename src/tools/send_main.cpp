@@ -10,7 +10,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "desktop/discovery.h"
 
 #include "foundation/names.h"
 #include "foundation/settings.h"
@@ -29,25 +32,32 @@ namespace {
 constexpr const char* kProgram = "jotpin2-send";
 constexpr std::size_t kNoteLimit = kNoteChars;  // as the Send window takes
 constexpr int kDefaultJobs = 16;
+constexpr ULONG kDefaultNearbySeconds = 5;
 constexpr char kHandOffFailed[] = "Error Sending to Thread";
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "Usage: %s [-i PROFILE] [-n NAME] [-t SECONDS] [-j JOBS] [-q] TARGET... "
                "[-- TEXT...]\n"
-               "Send one note to every TARGET: host, host:port (port 6711 by default) or the "
-               "name of an\naddress-book entry. The text is TEXT, else standard input.\n"
+               "       %s --nearby [--json] [-t SECONDS]\n"
+               "Send one note to every TARGET: host, host:port (port 6711 by default), the "
+               "name of an\naddress-book entry or of a person found nearby. The text is TEXT, "
+               "else standard input.\n"
                "\n"
                "  -i PROFILE  the profile file (default: the one beside the program)\n"
                "  -n NAME     the sender's name (default: the profile's, else the login name)\n"
                "  -t SECONDS  bound of each connect and of each answer (default 15 and 30)\n"
                "  -j JOBS     connections at once (default 16, at most 64)\n"
                "  -q          print failures only\n"
+               "  --nearby    list the people found nearby (name, host, port, here or away) "
+               "within\n"
+               "              -t SECONDS (default 5); exit 0 when any were found, else 1\n"
+               "  --json      with --nearby: one JSON object per person and line\n"
                "  --help      show this help and exit\n"
                "  --version   show the version and exit\n"
                "\n"
                "Exit status: 0 every target took the note, 1 some did not, 2 usage error.\n",
-               kProgram);
+               kProgram, kProgram);
 }
 
 [[noreturn]] void UsageError(const std::string& why) {
@@ -60,6 +70,8 @@ struct Options {
   std::optional<ULONG> seconds;
   int jobs = kDefaultJobs;
   bool quiet = false;
+  bool nearby = false;
+  bool json = false;
   std::vector<std::string> targets;
   std::optional<std::string> text;  // from the arguments after "--"
 };
@@ -89,13 +101,19 @@ Options ParseOptions(int argc, char* argv[]) {
       o.jobs = static_cast<int>(std::min(PositiveNumber(args.value("-j"), "-j"), 64L));
     } else if (arg == "-q") {
       o.quiet = true;
+    } else if (arg == "--nearby") {
+      o.nearby = true;
+    } else if (arg == "--json") {
+      o.json = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       UsageError("unknown option: " + arg);
     } else {
       o.targets.push_back(arg);
     }
   }
-  if (o.targets.empty()) UsageError("no target given");
+  if (o.json && !o.nearby) UsageError("--json lists people: it goes with --nearby");
+  if (o.nearby && (!o.targets.empty() || o.text)) UsageError("--nearby takes no targets or text");
+  if (!o.nearby && o.targets.empty()) UsageError("no target given");
   return o;
 }
 
@@ -134,6 +152,56 @@ std::string AutoReplyLine(std::string_view payload) {
     line += OneLine(f.key + f.value);
   }
   return line;
+}
+
+// The people found within the bound: once the daemon has answered every browse and resolve, or
+// when the bound has passed. Nothing, with the reason, when the daemon cannot be reached.
+std::optional<std::vector<FoundPerson>> FindNearby(ULONG seconds, std::string& why) {
+  Discovery discovery({}, false);
+  if (!discovery.start(true, {}, why)) return std::nullopt;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!discovery.settled() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return discovery.people();
+}
+
+int ListNearby(ULONG seconds, bool json) {
+  std::string why;
+  const auto people = FindNearby(seconds, why);
+  if (!people) {
+    std::fprintf(stderr, "%s: discovery is not available: %s\n", kProgram, why.c_str());
+    return kExitFailed;
+  }
+  for (const FoundPerson& p : *people) {
+    if (json) {
+      std::string line = "{\"name\":";
+      AppendJsonString(line, p.instance);
+      line += ",\"person\":";
+      AppendJsonString(line, p.name);
+      line += ",\"host\":";
+      AppendJsonString(line, p.target());
+      line += ",\"hostname\":";
+      AppendJsonString(line, p.host);
+      line += ",\"addresses\":[";
+      for (std::size_t i = 0; i < p.addresses.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendJsonString(line, p.addresses[i]);
+      }
+      line += "],\"port\":" + std::to_string(p.port);
+      line += std::string(",\"away\":") + (p.away ? "true" : "false");
+      line += ",\"version\":";
+      AppendJsonString(line, p.version);
+      line += ",\"domain\":";
+      AppendJsonString(line, p.domain);
+      std::printf("%s}\n", line.c_str());
+    } else {
+      // Names are peer text: one line each, no control bytes.
+      std::printf("%s\t%s\t%u\t%s\n", OneLine(p.instance).c_str(), OneLine(p.target()).c_str(),
+                  p.port, p.away ? "away" : "here");
+    }
+  }
+  std::fflush(stdout);
+  return people->empty() ? kExitFailed : kExitOk;
 }
 
 struct Delivery {
@@ -291,6 +359,11 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
 int main(int argc, char* argv[]) {
   const Options options = ParseOptions(argc, argv);
   LoadProgramSettings(argv[0], options.profile, std::nullopt);
+  if (options.nearby) {
+    const int code = ListNearby(options.seconds.value_or(kDefaultNearbySeconds), options.json);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
 
   std::string text;
   if (options.text) {
@@ -309,8 +382,17 @@ int main(int argc, char* argv[]) {
   if (options.name) gMyName.set(*options.name);
   if (gMyName.get().empty()) gMyName.set(LoginName());
 
+  // A name that is neither an entry nor a host may be a person found nearby.
+  const NearbyProvider nearby = [&options] {
+    std::vector<NearbyTarget> targets;
+    std::string why;
+    if (const auto people = FindNearby(options.seconds.value_or(kDefaultNearbySeconds), why))
+      for (const FoundPerson& p : *people)
+        targets.push_back({p.instance, p.name, p.target(), p.port});
+    return targets;
+  };
   const TargetList list =
-      ResolveTargets(options.targets, ReadNameEntries(), CheckYes(gLastNameFirst.get()));
+      ResolveTargets(options.targets, ReadNameEntries(), CheckYes(gLastNameFirst.get()), nearby);
   if (!list.error.empty()) UsageError(list.error);
   if (options.seconds) {
     gConnectTimeoutMs = *options.seconds * 1000;

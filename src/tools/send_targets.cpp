@@ -92,8 +92,17 @@ std::vector<std::string> CloseNames(const std::string& query, const std::vector<
 }
 
 TargetList ResolveTargets(const std::vector<std::string>& args, const std::vector<NameEntry>& book,
-                          bool lastNameFirst) {
+                          bool lastNameFirst, const NearbyProvider& nearby) {
   TargetList list;
+  std::optional<std::vector<NearbyTarget>> found;
+  const auto findNearby = [&](const std::string& arg) -> const NearbyTarget* {
+    if (!nearby || arg.empty()) return nullptr;
+    if (!found) found = nearby();
+    const std::string wanted = Lower(arg);
+    for (const NearbyTarget& n : *found)
+      if (Lower(n.instance) == wanted || Lower(n.name) == wanted) return &n;
+    return nullptr;
+  };
   for (const std::string& arg : args) {
     SendTarget t;
     if (const NameEntry* e = FindName(arg, book)) {
@@ -114,6 +123,11 @@ TargetList ResolveTargets(const std::vector<std::string>& args, const std::vecto
       t.port = kDefaultPort;
       t.name = t.host;
       t.label = t.host + ":" + std::to_string(t.port);
+    } else if (const NearbyTarget* n = findNearby(arg)) {
+      t.name = n->name;
+      t.host = n->host;
+      t.port = n->port;
+      t.label = n->instance + " (" + t.host + ":" + std::to_string(t.port) + ")";
     } else {
       list.error = "no address-book entry or host named '" + arg + "'";
       const std::vector<std::string> close = CloseNames(arg, book);

@@ -38,6 +38,15 @@
 
 HWND gHwndFrame = 0;
 HWND gSendConfig = 0;
+
+namespace {
+void (*sSettingsChanged)() = nullptr;
+}  // namespace
+
+void SetSettingsChangedHook(void (*hook)()) {
+  sSettingsChanged = hook;
+}
+
 SWP gSWP;
 
 using namespace MainWindow;
@@ -333,6 +342,7 @@ void Command(Dialog* dlg, ULONG command) {
       gSendConfig = OpenCONFIG(hwnd, nullptr);
       if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
       gSendConfig = 0;
+      if (sSettingsChanged != nullptr) sSettingsChanged();
       break;
     case kClear:
       CloseAllWindows(ID_JOTPIN);

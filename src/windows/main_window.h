@@ -32,6 +32,10 @@ class QMenu;
 // too).
 void AddPopUpCommands(QMenu* menu, HWND main);
 
+// Called on the window thread after the configuration notebook has closed (and so stored any
+// settings the user changed); main.cpp sets it.
+void SetSettingsChangedHook(void (*hook)());
+
 // The main window; the behaviour page posts UM_RESTORE to it.
 extern HWND gHwndFrame;
 // The configuration notebook while it runs, else 0.

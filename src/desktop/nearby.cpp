@@ -1,0 +1,134 @@
+#include "desktop/nearby.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include "desktop/discovery.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+
+namespace {
+
+Nearby* sNearby = nullptr;
+
+// How long the program waits before asking again for a system bus that was not there at all
+// (a daemon that is only not running yet is waited for by the client itself).
+constexpr int kRetryMs = 30000;
+
+Announcement CurrentAnnouncement() {
+  Announcement a;
+  a.on = CheckYes(gAnnounce.get());
+  a.name = gMyName.get();
+  a.port = gSocket.load();
+  a.version = gVersion.get();
+  a.away = CheckYes(gAutoReply.get());
+  return a;
+}
+
+QString Text(const std::string& s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+NearbyPerson ToPerson(const FoundPerson& f) {
+  NearbyPerson p;
+  p.instance = Text(f.instance);
+  p.name = Text(f.name);
+  p.host = Text(f.target());
+  p.hostName = Text(f.host);
+  for (const std::string& a : f.addresses) p.addresses << Text(a);
+  p.port = static_cast<quint16>(f.port);
+  p.away = f.away;
+  return p;
+}
+
+}  // namespace
+
+Nearby* Nearby::instance() {
+  return sNearby;
+}
+
+Nearby::Nearby() = default;
+Nearby::~Nearby() = default;
+
+void Nearby::startDiscovery() {
+  browsing_ = CheckYes(gDiscover.get());
+  Discovery::Hooks hooks;
+  // Called on the discovery thread: each report goes on to the window thread.
+  hooks.changed = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { emit peopleChanged(); }, Qt::QueuedConnection);
+  };
+  hooks.appeared = [this](const FoundPerson& f) {
+    const QString host = Text(f.target());
+    const auto port = static_cast<quint16>(f.port);
+    QMetaObject::invokeMethod(
+        this, [this, host, port] { emit personAppeared(host, port); }, Qt::QueuedConnection);
+  };
+  hooks.availability = [this](bool on, const std::string&) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, on] {
+          const bool shown = on && browsing_;
+          if (shown == available_) return;
+          available_ = shown;
+          emit availabilityChanged(shown);
+          emit peopleChanged();
+        },
+        Qt::QueuedConnection);
+  };
+  auto discovery = std::make_unique<Discovery>(std::move(hooks), true);
+  std::string why;
+  if (!discovery->start(browsing_, CurrentAnnouncement(), why)) {
+    MsgLogf("Discovery: not available: %s", why.c_str());
+    QTimer::singleShot(kRetryMs, this, [this] {
+      if (!discovery_) startDiscovery();
+    });
+    return;
+  }
+  discovery_ = std::move(discovery);
+}
+
+QList<NearbyPerson> Nearby::people() const {
+  QList<NearbyPerson> list;
+  if (!available_ || !discovery_) return list;
+  for (const FoundPerson& f : discovery_->people()) list << ToPerson(f);
+  return list;
+}
+
+std::optional<bool> Nearby::presence(const QString& host, unsigned port) const {
+  if (!available_ || !discovery_) return std::nullopt;
+  const std::string h = host.trimmed().toStdString();
+  for (const FoundPerson& f : discovery_->people())
+    if (f.matches(h, port)) return f.away;
+  return std::nullopt;
+}
+
+void StartDiscovery() {
+  if (sNearby != nullptr) return;
+  sNearby = new Nearby();
+  sNearby->startDiscovery();
+}
+
+void UpdateDiscovery() {
+  if (sNearby == nullptr) return;
+  const bool browse = CheckYes(gDiscover.get());
+  if (browse != sNearby->browsing_) {
+    // Browsing is chosen when the client starts: a new one takes over (and announces anew).
+    const bool wasShown = sNearby->available_;
+    sNearby->discovery_.reset();
+    sNearby->available_ = false;
+    if (wasShown) {
+      emit sNearby->availabilityChanged(false);
+      emit sNearby->peopleChanged();
+    }
+    sNearby->startDiscovery();
+    return;
+  }
+  if (sNearby->discovery_) sNearby->discovery_->announce(CurrentAnnouncement());
+}
+
+void StopDiscovery() {
+  delete sNearby;  // its Discovery withdraws the announcement
+  sNearby = nullptr;
+}
