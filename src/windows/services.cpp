@@ -476,7 +476,8 @@ void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(PeerLineText(bytes));
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    group->setTitle(PeerLineText(bytes));
+    // A caption reads '&' as a mnemonic mark; peer text shows every '&' and takes no key.
+    group->setTitle(PeerLineText(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")));
   } else {
     return;
   }

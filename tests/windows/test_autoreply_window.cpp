@@ -166,6 +166,17 @@ class TestAutoReplyWindow : public QObject {
                                                                           "evil"));
   }
 
+  // A name with '&' in it shows as it came and gives the window no shortcut.
+  void ampersandInTheNameShownAsItCame() {
+    for (const char* name : {"Tom & Jerry", "R&D Team"}) {
+      Dialog* d = ShowAutoReply(std::string("away\xE1\n[Received by : ][") + name + "]",
+                                Address("10.1.2.3"));
+      QVERIFY(d != nullptr);
+      QCOMPARE(Shown(NameOf(d)), Isolated(QString::fromUtf8(name)));
+      QVERIFY2(QKeySequence::mnemonic(NameOf(d)).isEmpty(), name);
+    }
+  }
+
   void longEntryIsCutTo2560Bytes() {
     const std::string text(3000, 't');
     ShowAutoReply(text, Address("10.1.2.3"));

@@ -230,6 +230,23 @@ class TestNoteWindow : public QObject {
             std::string::npos);
   }
 
+  // A name with '&' in it shows every '&' as it came and gives the window no shortcut.
+  void ampersandsInNamesShownAsTheyCame_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("between words") << QStringLiteral("Tom & Jerry");
+    QTest::newRow("inside a word") << QStringLiteral("R&D Team");
+    QTest::newRow("doubled") << QStringLiteral("a&&b");
+    QTest::newRow("last") << QStringLiteral("Ann&");
+  }
+  void ampersandsInNamesShownAsTheyCame() {
+    QFETCH(QString, name);
+    const std::string bytes = name.toStdString();
+    const ShownNote note = ShowNote(NoteWire(bytes, "hi"), Address("10.1.2.3"), 1);
+    QCOMPARE(Shown(note.name), Isolated(name));
+    QVERIFY2(QKeySequence::mnemonic(note.name).isEmpty(), qPrintable(note.name));
+    QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512), bytes);
+  }
+
   // Each paragraph of the text takes the direction of its own first letter, whatever came
   // before it; the text is handed on as it came.
   void textParagraphsTakeTheirOwnDirection() {
@@ -369,7 +386,8 @@ class TestNoteWindow : public QObject {
     QCOMPARE(WindowsOf(ID_REPLY).size(), 1);
     Dialog* replyWindow = WindowsOf(ID_REPLY).first();
     QTRY_COMPARE_WITH_TIMEOUT(ReplyText(replyWindow), reply, 20000);
-    QCOMPARE(Shown(replyWindow->control<QLabel>(ReplyWindow::kHost)->text()), QStringLiteral("10.9.8.7"));
+    QCOMPARE(Shown(replyWindow->control<QLabel>(ReplyWindow::kHost)->text()),
+             QStringLiteral("10.9.8.7"));
   }
 
   void replyIncludeWithoutPoolRoomStillAddressesTheReply() {
