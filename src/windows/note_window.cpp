@@ -16,6 +16,7 @@
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/name_lookup.h"
+#include "network/note_limits.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
@@ -83,8 +84,8 @@ void ReplyInclude(HWND hwnd) {
   if (reply == 0) return;
   std::string text;
   MLEGetItemText(hwnd, kText, 0, -1, text);
-  // A MsgText block carries at most its msgtext array; the reply editor holds less anyway.
-  text = CutUtf8(text, sizeof(MsgText::msgtext) - 1);
+  // The block is as long as the text needs: a whole note, in any script, goes over.
+  text = CutUtf8(text, kNoteTextBytes);
   const std::size_t blockSize = MsgTextBlockSize(text.size());
   SubMemBase pool = gSubMemBase.load();
   auto* block = static_cast<MsgText*>(GetSubMem(pool, blockSize));
@@ -98,8 +99,10 @@ void ReplyInclude(HWND hwnd) {
   block->len = static_cast<USHORT>(blockSize);
   block->hwnd = reply;
   block->tag = 0;
-  std::memcpy(block->msgtext, text.data(), text.size());
-  block->msgtext[text.size()] = '\0';
+  // msgtext runs on to the end of the block, past its declared size.
+  char* msgtext = reinterpret_cast<char*>(block) + kMsgTextHeader;
+  std::memcpy(msgtext, text.data(), text.size());
+  msgtext[text.size()] = '\0';
   if (!WinPostMsg(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block), 0))
     FreeSubMem(pool, block, blockSize);
 }

@@ -42,7 +42,9 @@ const char kSeparator[] = "\r------- Reply ------\r";
 
 void IncludeText(HWND hwnd, MsgText* block) {
   const std::size_t room = block->len > kMsgTextHeader ? block->len - kMsgTextHeader : 0;
-  MLESetText(hwnd, kText, std::string_view(block->msgtext, strnlen(block->msgtext, room)));
+  // msgtext runs on to the end of the block, past its declared size.
+  const char* msgtext = reinterpret_cast<const char*>(block) + kMsgTextHeader;
+  MLESetText(hwnd, kText, std::string_view(msgtext, strnlen(msgtext, room)));
   Dialog* dlg = DialogFromHwnd(hwnd);
   auto* edit = dlg ? dlg->control<QPlainTextEdit>(kText) : nullptr;
   const LONG length = edit ? edit->document()->characterCount() - 1 : 0;

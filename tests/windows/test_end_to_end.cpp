@@ -135,6 +135,30 @@ bool ActivateAndWait(const QString& display, const QString& id) {
   }
 }
 
+// On the peer's display: the note window that pops up answered with Reply Include or Reply;
+// the reply window's id, or "" after the bound.
+QString OpenPeerReply(const QString& display, bool include) {
+  const QString note = WaitForVisibleWindow(display, QStringLiteral("^Note # "));
+  if (note.isEmpty() || !ActivateAndWait(display, note)) return {};
+  // The keyboard starts in the note's text; Reply Include and then Reply follow it in the
+  // focus chain. For a moment after it appears the note's buttons take no keys, so Space is
+  // pressed again until a reply window exists.
+  QStringList tabs{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                   QStringLiteral("Tab")};
+  if (!include) tabs << QStringLiteral("Tab");
+  XDoTool(display, tabs);
+  const auto replyExists = [&display] {
+    return !XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                              QStringLiteral("^Reply To:$")})
+                .isEmpty();
+  };
+  for (QDeadlineTimer deadline(kWindowBoundMs); !replyExists() && !deadline.hasExpired();) {
+    XDoTool(display,
+            {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("space")});
+    (void)QTest::qWaitFor(replyExists, 1000);
+  }
+  return WaitForVisibleWindow(display, QStringLiteral("^Reply To:$"));
+}
 }  // namespace
 
 class TestEndToEnd : public QObject {
@@ -269,26 +293,7 @@ class TestEndToEnd : public QObject {
     AddressPeer(port);
 
     SendFromSendWindow(main_, "Can you call me?");
-    const QString note = WaitForVisibleWindow(display, QStringLiteral("^Note # "));
-    QVERIFY2(!note.isEmpty(), "the note window did not appear on the peer's display");
-
-    // The keyboard starts in the note's text; Reply Include and then Reply follow it in the
-    // focus chain. For a moment after it appears the note's buttons take no keys, so Space is
-    // pressed again until a reply window exists.
-    QVERIFY2(ActivateAndWait(display, note), "the note window did not get the focus");
-    XDoTool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                      QStringLiteral("Tab"), QStringLiteral("Tab")});
-    const auto replyExists = [&display] {
-      return !XDoTool(display, {QStringLiteral("search"), QStringLiteral("--name"),
-                                QStringLiteral("^Reply To:$")})
-                  .isEmpty();
-    };
-    for (QDeadlineTimer deadline(kWindowBoundMs); !replyExists() && !deadline.hasExpired();) {
-      XDoTool(display,
-              {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("space")});
-      (void)QTest::qWaitFor(replyExists, 1000);
-    }
-    const QString reply = WaitForVisibleWindow(display, QStringLiteral("^Reply To:$"));
+    const QString reply = OpenPeerReply(display, /*include=*/false);
     QVERIFY2(!reply.isEmpty(), "no reply window");
 
     QVERIFY2(ActivateAndWait(display, reply), "the reply window did not get the focus");
@@ -314,6 +319,49 @@ class TestEndToEnd : public QObject {
                                                QStringLiteral("^Reply To:$")})
                                  .isEmpty(),
                              kWindowBoundMs);
+    peer->stop();
+  }
+
+  // Reply Include on jotpin2's note window hands the whole note on, in any script: a note of
+  // 2048 Cyrillic characters fills the reply and arrives whole where the reply goes.
+  void replyIncludeFromJotpin2HandsOnTheWholeNote() {
+    XvfbSession x;
+    if (!x.start(/*withWindowManager=*/true)) QSKIP("no Xvfb");
+    bool haveXdotool = false;
+    XDoTool(QString::fromStdString(x.display()), {QStringLiteral("version")}, &haveXdotool);
+    if (!haveXdotool) QSKIP("no xdotool");
+    const QString display = QString::fromStdString(x.display());
+
+    const unsigned short port = FreeLoopbackPort();
+    auto peer = StartPeer(port, {{"CloseAfterReply", "Yes"}}, x.display());
+    QVERIFY(peer != nullptr);
+    AddressPeer(port);
+
+    const QString pangram = QStringLiteral(
+        "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 "
+        "\u043c\u044f\u0433\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a. ");
+    QString note;
+    while (note.size() < 2048) note += pangram;
+    note.truncate(2048);
+    const std::string text = note.toStdString();
+    SendFromSendWindow(main_, text);
+    const QString reply = OpenPeerReply(display, /*include=*/true);
+    QVERIFY2(!reply.isEmpty(), "no reply window");
+    QVERIFY2(ActivateAndWait(display, reply), "the reply window did not get the focus");
+    XDoTool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("ctrl+Return")});
+
+    // The reply arrives at the replier itself (its own port on the sender's host), as a note
+    // from the peer's own name, after the note it answers.
+    const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
+    const auto replyRecord = [&peer, &arrived] {
+      const std::string log = ReadFileBytes(peer->file("JOTPIN2.LOG"));
+      const std::size_t at = log.find(arrived);
+      return at == std::string::npos ? std::string() : log.substr(at);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!replyRecord().empty(), kWindowBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(replyRecord(), "\r\n" + text), replyRecord().c_str(),
+                              kWindowBoundMs);
     peer->stop();
   }
 };
