@@ -68,6 +68,7 @@ struct ReplyState {
   ULONG bookPort = 0;
   DeliveryResults results;
   std::shared_ptr<HandOffResult> handOff;
+  bool sending = false;  // from Send until UM_HANDOFF_DONE
 };
 std::unordered_map<HWND, ReplyState>& StateOf() {
   static std::unordered_map<HWND, ReplyState> all;
@@ -89,6 +90,10 @@ void SendReply(HWND hwnd) {
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
   const std::string text = WinQueryDlgItemText(hwnd, kText, kTextCapacity);
   ReplyState& state = StateOf()[hwnd];
+  // A second Send before the first is handed on would send the reply twice.
+  if (state.sending) return;
+  state.sending = true;
+  EnableDlgItem(hwnd, kSend, false);
   state.results.clear();
   state.handOff = std::make_shared<HandOffResult>();
   const Recipient to{state.results.add(host), host};
@@ -106,6 +111,8 @@ void SendReply(HWND hwnd) {
 
 void ReplyHandedOn(HWND hwnd, ULONG failedEntries) {
   auto it = StateOf().find(hwnd);
+  if (it != StateOf().end()) it->second.sending = false;
+  EnableDlgItem(hwnd, kSend, true);
   if (it != StateOf().end() && it->second.handOff && it->second.results.count() == 1) {
     ReplyState& state = it->second;
     state.results.handedOff(state.results.tagOf(0), state.handOff->queued,

@@ -45,6 +45,7 @@ struct SendResults {
   DeliveryResults results;
   std::vector<PNAMEENTRY> records;
   std::vector<std::shared_ptr<HandOffResult>> handOffs;
+  bool sending = false;  // from Send until UM_HANDOFF_DONE
 };
 std::unordered_map<HWND, SendResults>& ResultsOf() {
   static std::unordered_map<HWND, SendResults> all;
@@ -86,7 +87,11 @@ void SendSelected(Dialog* dlg) {
   const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
   std::vector<HandOffEntry> entries;
   SendResults& sent = ResultsOf()[hwnd];
+  // A second Send before the first is handed on would send the note twice.
+  if (sent.sending) return;
   sent = SendResults{};
+  sent.sending = true;
+  EnableDlgItem(hwnd, kSend, false);
   if (NameList* list = ListOf(dlg)) {
     list->clearMarks();
     for (PNAMEENTRY r : list->selectedRecords()) {
@@ -117,6 +122,8 @@ void SendSelected(Dialog* dlg) {
 }
 
 void HandOffsDone(HWND hwnd, ULONG failedEntries) {
+  if (auto it = ResultsOf().find(hwnd); it != ResultsOf().end()) it->second.sending = false;
+  EnableDlgItem(hwnd, kSend, true);
   if (failedEntries != 0) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
 }

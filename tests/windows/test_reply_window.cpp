@@ -228,6 +228,28 @@ class TestReplyWindow : public QObject {
     gPorts[0].stid = 0;
   }
 
+  // A double click on Send hands the reply on once; Send is back once that is done.
+  void doubleClickOnSendHandsOnOnce() {
+    gSocket.store(6711);
+    AddRefusingThread(0);
+    Dialog* reply = OpenReply();
+    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    MLESetText(reply->hwnd(), kText, "hi");
+    auto* send = reply->control<QPushButton>(kSend);
+    // Two clicks in a row, as a double click gives them.
+    QTest::mouseClick(send, Qt::LeftButton);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QVERIFY(!send->isEnabled());
+    SettleHandOffs();
+    QCOMPARE(SendingPorts(DebugLog(dir_)).size(), std::size_t{1});
+    QVERIFY(send->isEnabled());
+    QTest::mouseClick(send, Qt::LeftButton);
+    SettleHandOffs();
+    QCOMPARE(SendingPorts(DebugLog(dir_)).size(), std::size_t{2});
+    gPorts[0].que = 0;
+    gPorts[0].stid = 0;
+  }
+
   void sendHandsTheReplyToASenderThread_data() {
     QTest::addColumn<QString>("closeAfterReply");
     QTest::newRow("CloseAfterReply No") << "No";

@@ -257,6 +257,26 @@ class TestSendWindow : public QObject {
     QVERIFY(closeAndWait(d));
   }
 
+  // A double click on Send while the hand-offs still go out sends the note once; Send is
+  // back once they are done.
+  void doubleClickOnSendSendsOnce() {
+    const int logBefore = Count(noteLog(), ">>>--- Sent Jotpin\r\n");
+    Dialog* d = open();
+    select(d, {0, 2});
+    setNote(d, "only once");
+    auto* send = d->control<QPushButton>(kSend);
+    // Two clicks in a row, as a double click gives them.
+    QTest::mouseClick(send, Qt::LeftButton);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QVERIFY(!send->isEnabled());
+    SettleHandOffs();
+    QCOMPARE(Count(noteLog(), ">>>--- Sent Jotpin\r\n"), logBefore + 2);
+    QVERIFY(send->isEnabled());
+    click(d, kSend);
+    QCOMPARE(Count(noteLog(), ">>>--- Sent Jotpin\r\n"), logBefore + 4);
+    QVERIFY(closeAndWait(d));
+  }
+
   // Each recipient's result shows beside it, with the reason as tooltip, and a summary line
   // that stays after the transient status texts are gone, until the next send.
   void resultsStayUntilTheNextSend() {
