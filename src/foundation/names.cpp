@@ -1,5 +1,7 @@
 #include "foundation/names.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "foundation/profile.h"
@@ -7,10 +9,6 @@
 #include "foundation/startup.h"
 
 namespace {
-
-constexpr int kMaxNames = 1499;             // entry numbers 1 to 1499
-constexpr std::size_t kNameTextSize = 512;  // name and host as read: at most 511 bytes
-constexpr std::size_t kPortTextSize = 8;    // port as read: at most 7 bytes
 
 // Whether `text` lies inside `buffer`'s characters (the conversions then work on a copy).
 bool Overlaps(std::string_view text, const std::string& buffer) {
@@ -21,17 +19,33 @@ bool Overlaps(std::string_view text, const std::string& buffer) {
 
 }  // namespace
 
+NumberedKey::NumberedKey(std::string_view prefix, int n) {
+  const std::size_t p = std::min(prefix.size(), sizeof text_ - 12);
+  std::memcpy(text_, prefix.data(), p);
+  char digits[12];
+  int count = 0;
+  unsigned value = n < 0 ? 0u : static_cast<unsigned>(n);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::size_t len = p;
+  for (int pad = count; pad < 4; ++pad) text_[len++] = '0';
+  while (count > 0) text_[len++] = digits[--count];
+  size_ = len;
+}
+
 std::vector<NameEntry> ReadNameEntries() {
+  // One read of the file; every get gives what GetStringN would give.
   ProfileBatch batch(gINIFile.get());
   const bool readPorts = CheckNo(gP6711.get());
   std::vector<NameEntry> entries;
   for (int n = 1; n <= kMaxNames; ++n) {
-    const std::string number = std::to_string(n);
     NameEntry e;
-    if (batch.get(gNamesSection, "Name" + number, "", e.name, kNameTextSize) != 0) break;
-    batch.get(gNamesSection, "Host" + number, "", e.host, kNameTextSize);
-    e.port = "6711";
-    if (readPorts) batch.get(gNamesSection, "Port" + number, "6711", e.port, kPortTextSize);
+    if (batch.get(gNamesSection, NumberedKey("Name", n), "", e.name, kNameTextSize) != 0) break;
+    batch.get(gNamesSection, NumberedKey("Host", n), "", e.host, kNameTextSize);
+    batch.get(gNamesSection, NumberedKey("Port", n), "6711", e.storedPort, kPortTextSize);
+    e.port = readPorts ? e.storedPort : "6711";
     entries.push_back(std::move(e));
   }
   return entries;

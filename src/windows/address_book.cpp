@@ -44,31 +44,6 @@ char* PoolCopy(std::string_view text) {
   return copy;
 }
 
-// "Name%04d" and its kin, formatted in place (a load or save makes thousands of them).
-class NumberedKey {
- public:
-  NumberedKey(std::string_view prefix, int n) {
-    const std::size_t p = std::min(prefix.size(), sizeof text_ - 12);
-    std::memcpy(text_, prefix.data(), p);
-    char digits[12];
-    int count = 0;
-    unsigned value = n < 0 ? 0u : static_cast<unsigned>(n);
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    std::size_t len = p;
-    for (int pad = count; pad < 4; ++pad) text_[len++] = '0';
-    while (count > 0) text_[len++] = digits[--count];
-    size_ = len;
-  }
-  operator std::string_view() const { return {text_, size_}; }
-
- private:
-  char text_[24];
-  std::size_t size_ = 0;
-};
-
 // A record holding copies of the display name, host and port, not yet in any list.
 // `scratch` is the caller's buffer for the display name, kept across calls.
 PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_view port,
@@ -159,23 +134,11 @@ const char* TextChanged(HWND hwnd, ULONG id) {
 int LoadNameList() {
   NameList* list = CurrentList();
   if (list == nullptr) return 0;
-  // One read of the file; every get gives what GetStringN would give.
-  ProfileBatch batch(gINIFile.get());
-  const bool readPorts = CheckNo(gP6711.get());
   const bool lastNameFirst = CheckYes(gLastNameFirst.get());
-  std::string name;
-  std::string host;
-  const std::string defaultPort = "6711";
-  std::string stored;
   std::string scratch;
   std::vector<PNAMEENTRY> records;
-  for (int n = 1; n <= kMaxNames; ++n) {
-    if (batch.get(gNamesSection, NumberedKey("Name", n), "", name, kNameTextSize) != 0) break;
-    batch.get(gNamesSection, NumberedKey("Host", n), "", host, kNameTextSize);
-    batch.get(gNamesSection, NumberedKey("Port", n), defaultPort, stored, kPortTextSize);
-    records.push_back(
-        NewRecord(name, host, readPorts ? stored : defaultPort, stored, lastNameFirst, scratch));
-  }
+  for (const NameEntry& e : ReadNameEntries())
+    records.push_back(NewRecord(e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch));
   // Appended as AddName would, one after the other, in one insertion.
   list->appendRecords(records);
   SortNames();
@@ -209,25 +172,17 @@ bool EntryIsForHost(std::string_view hosts, std::string_view host, std::string_v
 }  // namespace
 
 ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name) {
-  ProfileBatch batch(gINIFile.get());
-  const bool readPorts = CheckNo(gP6711.get());
-  std::string entryName;
-  std::string entryHosts;
-  std::string port = "6711";
   int byHost = 0;
   int byHostAndName = 0;
   std::string hostPort;
   std::string hostAndNamePort;
-  for (int n = 1; n <= kMaxNames; ++n) {
-    if (batch.get(gNamesSection, NumberedKey("Name", n), "", entryName, kNameTextSize) != 0) break;
-    batch.get(gNamesSection, NumberedKey("Host", n), "", entryHosts, kNameTextSize);
-    if (!EntryIsForHost(entryHosts, host, dotted)) continue;
-    if (readPorts) batch.get(gNamesSection, NumberedKey("Port", n), "6711", port, kPortTextSize);
+  for (const NameEntry& e : ReadNameEntries()) {
+    if (!EntryIsForHost(e.host, host, dotted)) continue;
     ++byHost;
-    hostPort = port;
-    if (SameText(entryName, name)) {
+    hostPort = e.port;
+    if (SameText(e.name, name)) {
       ++byHostAndName;
-      hostAndNamePort = port;
+      hostAndNamePort = e.port;
     }
   }
   const std::string* chosen =
@@ -238,19 +193,15 @@ ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_v
 }
 
 void PublishAddressBookHosts() {
-  ProfileBatch batch(gINIFile.get());
   std::vector<std::string> hosts;
-  std::string name;
-  std::string host;
-  for (int n = 1; n <= kMaxNames; ++n) {
-    if (batch.get(gNamesSection, NumberedKey("Name", n), "", name, kNameTextSize) != 0) break;
-    batch.get(gNamesSection, NumberedKey("Host", n), "", host, kNameTextSize);
+  for (const NameEntry& e : ReadNameEntries()) {
     // An entry may name several hosts, separated by ';'.
+    const std::string_view host = e.host;
     std::size_t pos = 0;
     while (pos <= host.size()) {
       std::size_t end = host.find(';', pos);
-      if (end == std::string::npos) end = host.size();
-      std::string_view one = std::string_view(host).substr(pos, end - pos);
+      if (end == std::string_view::npos) end = host.size();
+      std::string_view one = host.substr(pos, end - pos);
       while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
       while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
       if (!one.empty()) hosts.emplace_back(one);

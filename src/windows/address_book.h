@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/names.h"  // CvtLastFirst, CvtFirstLast
+#include "foundation/names.h"  // CvtLastFirst, CvtFirstLast, ReadNameEntries
 #include "platform/types.h"
 #include "platform/window_handles.h"
 
@@ -42,9 +42,7 @@ using PNAMEENTRY = SEND_IP_CONTAINER_REC*;
 
 // The names section; it takes no port suffix, so every instance shares one address book.
 // (gNamesSection, "Jotpin/2_Names", is declared in foundation/settings.h.)
-constexpr int kMaxNames = 1499;                // entry numbers 1 to 1499
-constexpr std::size_t kNameTextSize = 512;     // name and host as read: at most 511 bytes
-constexpr std::size_t kPortTextSize = 8;       // port as read: at most 7 bytes
+// (kMaxNames, kNameTextSize and kPortTextSize come with foundation/names.h.)
 constexpr std::size_t kDisplayNameSize = 255;  // display name: at most 254 bytes
 
 // The text of a record whose storage could not be had from g1Meg: empty, never null, and not a
