@@ -31,18 +31,36 @@ enum StatusCode : ULONG {
 };
 
 // A sender thread's UM_STATUS to the asking window carries the request's tag (Recipient, in
-// network/send.h) above the 32-bit code, and a flag when the peer answered with an auto-reply;
-// the main window's copy carries the code alone. Readers take the code from the low 32 bits.
+// network/send.h) above the 32-bit code, a failure's reason above the tag, and a flag when the
+// peer answered with an auto-reply; the main window's copy carries the code alone. Readers take
+// the code from the low 32 bits.
 static_assert(sizeof(MPARAM) >= 8, "the tag rides above the status code");
 constexpr MPARAM kStatusAutoReplied = MPARAM{1} << 63;
+constexpr ULONG kStatusTagMask = 0x07FFFFFFu;
 constexpr MPARAM TaggedStatus(ULONG code, ULONG tag) {
-  return (MPARAM{tag & 0x7FFFFFFFu} << 32) | code;
+  return (MPARAM{tag & kStatusTagMask} << 32) | code;
 }
 constexpr ULONG StatusCodeOf(MPARAM mp1) {
   return static_cast<ULONG>(mp1);
 }
 constexpr ULONG StatusTagOf(MPARAM mp1) {
-  return static_cast<ULONG>(mp1 >> 32) & 0x7FFFFFFFu;
+  return static_cast<ULONG>(mp1 >> 32) & kStatusTagMask;
+}
+
+// What the sender thread saw of a failure beyond its status code.
+enum FailureReason : ULONG {
+  kReasonNone = 0,
+  kReasonRefused,          // the peer's host refused the connection
+  kReasonNoRoute,          // no route to the host or its network
+  kReasonConnectTimedOut,  // the connection was not made within the connect bound
+  kReasonNoAnswer,         // connected and sent, but nothing came back within the answer bound
+  kReasonNameNotFound,     // the host name has no address
+};
+constexpr MPARAM StatusReason(ULONG reason) {
+  return MPARAM{reason & 0xFu} << 59;
+}
+constexpr ULONG StatusReasonOf(MPARAM mp1) {
+  return static_cast<ULONG>(mp1 >> 59) & 0xFu;
 }
 constexpr bool StatusAutoReplied(MPARAM mp1) {
   return (mp1 & kStatusAutoReplied) != 0;

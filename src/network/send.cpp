@@ -10,6 +10,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/utf8_cut.h"
+#include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/records.h"
 #include "network/sender.h"
@@ -57,7 +58,7 @@ void GiveBack(ULONG ix) {
 ULONG NextRequestTag() {
   static std::atomic<ULONG> last{0};
   ULONG tag = 0;
-  while (tag == 0) tag = (last.fetch_add(1) + 1) & 0x7FFFFFFFu;
+  while (tag == 0) tag = (last.fetch_add(1) + 1) & kStatusTagMask;
   return tag;
 }
 

@@ -10,7 +10,7 @@ constexpr ULONG kSendFailed = 65535;
 // What the send and reply windows show, and the note log records, for a failed hand-off.
 constexpr char kHandOffFailed[] = "Error Sending to Thread";
 
-// Whom a request is for, as the asking window knows it. The tag (below 2^31; 0 for none) comes
+// Whom a request is for, as the asking window knows it. The tag (below 2^27; 0 for none) comes
 // back above the code of the request's status events to that window (StatusTagOf); the sender
 // thread puts the name into the note log's "Not delivered" record when delivery fails.
 struct Recipient {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -95,9 +96,11 @@ void RequestStatus(ThreadGlobal* tg, ULONG code, ULONG value, MPARAM flags = 0) 
   UserStatus(tg, code, value, tg->Tag != 0 ? TaggedStatus(0, tg->Tag) | flags : 0);
 }
 
-// The request's end without delivery: its status, and the note log's record of it.
-void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG value) {
-  RequestStatus(tg, code, value);
+// The request's end without delivery: its status (with the reason in the asking window's copy),
+// and the note log's record of it.
+void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG value,
+                  ULONG why = kReasonNone) {
+  RequestStatus(tg, code, value, StatusReason(why));
   if (tg->Tag == 0) return;
   std::string reason;
   SetTextError(code, value, reason);
@@ -131,8 +134,25 @@ NoteRequest SplitRequest(const std::string& request) {
   return r;
 }
 
-// Reads the answer until the peer closes, the buffer is full or the answer wait is over.
-long ReadAnswer(int ss, char* buf, std::size_t capacity) {
+// What a failed connect's error says of why.
+ULONG ConnectReason(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+      return kReasonRefused;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return kReasonNoRoute;
+    case ETIMEDOUT:
+      return kReasonConnectTimedOut;
+    default:
+      return kReasonNone;
+  }
+}
+
+// Reads the answer until the peer closes, the buffer is full or the answer wait is over
+// (*waitedOut then says so).
+long ReadAnswer(int ss, char* buf, std::size_t capacity, bool* waitedOut) {
+  *waitedOut = false;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
   std::size_t got = 0;
@@ -140,7 +160,10 @@ long ReadAnswer(int ss, char* buf, std::size_t capacity) {
   while (got < capacity) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || !WaitForSocket(ss, POLLIN, static_cast<ULONG>(left))) break;
+    if (left <= 0 || !WaitForSocket(ss, POLLIN, static_cast<ULONG>(left))) {
+      *waitedOut = true;
+      break;
+    }
     const ssize_t n = ::recv(ss, buf + got, capacity - got, 0);
     if (n <= 0) {
       lastResult = static_cast<long>(n);
@@ -166,7 +189,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
 
   const ULONG addr = ResolveHost(r.host.c_str());
   if (addr == INADDR_ALL_ONES) {
-    NotDelivered(tg, r.host, ST_HOST_NOT_FOUND, tg->IX);
+    NotDelivered(tg, r.host, ST_HOST_NOT_FOUND, tg->IX, kReasonNameNotFound);
     return;
   }
   tg->ss = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -183,7 +206,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
           static_cast<unsigned>(addr));
 
   if (ConnectWithin(tg->ss, server, gConnectTimeoutMs.load()) != 0) {
-    NotDelivered(tg, r.host, ST_CONNECT_ERROR, addr);
+    NotDelivered(tg, r.host, ST_CONNECT_ERROR, addr, ConnectReason(errno));
     closesocket(tg->ss);
     tg->ss = -1;
     return;
@@ -215,7 +238,8 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   }
 
   std::memset(buf, 0, sizeof buf);
-  const long nchars = ReadAnswer(tg->ss, buf, kAnswerCapacity);
+  bool waitedOut = false;
+  const long nchars = ReadAnswer(tg->ss, buf, kAnswerCapacity, &waitedOut);
   MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);
   const AcknowledgementClass answer = ClassifyAcknowledgement(
       std::string_view(buf, nchars > 0 ? static_cast<std::size_t>(nchars) : 0));
@@ -233,7 +257,8 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
       }
     }
   } else {
-    NotDelivered(tg, r.host, ST_NOT_SENT, addr);
+    NotDelivered(tg, r.host, ST_NOT_SENT, addr,
+                 nchars == 0 && waitedOut ? kReasonNoAnswer : kReasonNone);
   }
   closesocket(tg->ss);
   tg->ss = -1;

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/sender.h"
 #include "platform/control.h"
 
 namespace {
@@ -95,4 +96,30 @@ ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf) {
   }
   buf = text;
   return mp1;
+}
+
+std::string FailureReasonText(ULONG reason) {
+  // Whole seconds, rounded up: a bound of 1500 ms reads "2 s".
+  const auto seconds = [](ULONG ms) { return std::to_string((ms + 999) / 1000) + " s"; };
+  switch (reason) {
+    case kReasonRefused:
+      return "refused";
+    case kReasonNoRoute:
+      return "no route";
+    case kReasonConnectTimedOut:
+      return "timed out after " + seconds(gConnectTimeoutMs.load());
+    case kReasonNoAnswer:
+      return "no answer after " + seconds(gAnswerTimeoutMs.load());
+    case kReasonNameNotFound:
+      return "name not found";
+    default:
+      return {};
+  }
+}
+
+ULONG SetTextErrorWithReason(MPARAM mp1, ULONG mp2, std::string& buf) {
+  const ULONG code = SetTextError(StatusCodeOf(mp1), mp2, buf);
+  const std::string reason = FailureReasonText(StatusReasonOf(mp1));
+  if (!reason.empty()) buf += ": " + reason;
+  return code;
 }

@@ -21,3 +21,9 @@ void UserStatus(const StatusTargets* tg, ULONG mp1, ULONG mp2, MPARAM marks = 0)
 
 // The window text of a status event (empty for ST_CLEAR). Returns the code. Safe on any thread.
 ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf);
+
+// The words of a failure's reason (network/messages.h), as the tools and the send window's
+// tooltips put them after the status text: "refused", "timed out after 15 s"; empty for none.
+std::string FailureReasonText(ULONG reason);
+// The status text of mp1's code, then ": " and the reason when mp1 carries one.
+ULONG SetTextErrorWithReason(MPARAM mp1, ULONG mp2, std::string& buf);

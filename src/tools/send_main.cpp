@@ -339,7 +339,7 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
       case ST_NO_SOCKETS:
       case ST_CONNECT_ERROR:
       case ST_SEND_ERROR:
-        SetTextError(code, value, results[k].failure);
+        SetTextErrorWithReason(e.mp1, value, results[k].failure);
         break;
       case ST_CLEAR:
         if (!results[k].done) {

@@ -52,7 +52,9 @@ int DeliveryResults::status(MPARAM mp1, MPARAM mp2) {
   } else {
     ++entry.failedHosts;
     std::string reason;
-    SetTextError(code, static_cast<ULONG>(mp2), reason);
+    // The status text and, where the sender thread knows it, why (the status line keeps the
+    // text alone).
+    SetTextErrorWithReason(mp1, static_cast<ULONG>(mp2), reason);
     entry.failures.push_back(reason);
   }
   return i;

@@ -17,6 +17,7 @@
 #include "network/note_limits.h"
 #include "network/send.h"
 #include "network/sender.h"
+#include "network/status.h"
 #include "support/support.h"
 
 namespace {
@@ -219,35 +220,101 @@ TEST_F(SenderTest, AHostThatDoesNotResolveIsNotContacted) {
   EXPECT_EQ(StatusValues(asking, ST_HOST_NOT_FOUND), std::vector<ULONG>{0}) << "the thread index";
 }
 
+// A listener that never accepts, its backlog full: further connects to it hang.
+class HangingListener {
+ public:
+  HangingListener() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+        ::listen(listener_, 0) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    for (int i = 0; i < 16 && !hanging_; ++i) {
+      const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::fcntl(c, F_SETFL, O_NONBLOCK);
+      ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      pollfd p{c, POLLOUT, 0};
+      hanging_ = ::poll(&p, 1, 500) == 0;
+      fillers_.push_back(c);
+    }
+  }
+  ~HangingListener() {
+    for (int c : fillers_) ::close(c);
+    ::close(listener_);
+  }
+  bool hanging() const { return hanging_; }
+  unsigned short port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  unsigned short port_ = 0;
+  bool hanging_ = false;
+  std::vector<int> fillers_;
+};
+
 TEST_F(SenderTest, AConnectThatHangsGivesUpAfterItsBound) {
   gConnectTimeoutMs = 300;
-  // A listener that never accepts: once its backlog is full, further connects hang.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = Loopback();
-  socklen_t len = sizeof a;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  std::vector<int> fillers;
-  bool hanging = false;
-  for (int i = 0; i < 16 && !hanging; ++i) {
-    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::fcntl(c, F_SETFL, O_NONBLOCK);
-    ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    pollfd p{c, POLLOUT, 0};
-    hanging = ::poll(&p, 1, 500) == 0;
-    fillers.push_back(c);
-  }
-  ASSERT_TRUE(hanging) << "could not fill the listen backlog";
+  HangingListener hang;
+  ASSERT_TRUE(hang.hanging()) << "could not fill the listen backlog";
 
   startPool();
   Mailbox asking;
-  EXPECT_EQ(sendAndWait(asking, ntohs(a.sin_port)),
+  EXPECT_EQ(sendAndWait(asking, hang.port()),
             (std::vector<ULONG>{ST_QUEUED, ST_CONNECT_ERROR, ST_CLEAR}));
-  for (int c : fillers) ::close(c);
-  ::close(listener);
+}
+
+// The asking window's copy of a failure says why, where the thread knows more than the code;
+// the main window's copy has the code alone.
+TEST_F(SenderTest, TheAskingWindowHearsWhyADeliveryFailed) {
+  gConnectTimeoutMs = 300;
+  gAnswerTimeoutMs = 300;
+  startPool();
+  const unsigned short nobody = FreeLoopbackPort();
+  FakePeer silent({{{}, false}});  // reads, never answers, keeps the connection
+  FakePeer refusing({{{"NO"}}});
+  HangingListener hang;
+  ASSERT_TRUE(hang.hanging()) << "could not fill the listen backlog";
+  struct Case {
+    const char* host;
+    unsigned short port;
+    ULONG reason;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", nobody, kReasonRefused, "Can not connect to HOST [127.0.0.1]: refused"},
+      {"nohost.invalid", 6711, kReasonNameNotFound, "HOST was not found [0]: name not found"},
+      {"127.0.0.1", hang.port(), kReasonConnectTimedOut,
+       "Can not connect to HOST [127.0.0.1]: timed out after 1 s"},
+      {"127.0.0.1", silent.port(), kReasonNoAnswer, "Message was not SENT: no answer after 1 s"},
+      {"127.0.0.1", refusing.port(), kReasonNone, "Message was not SENT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Mailbox asking;
+    ASSERT_EQ(SendTo(asking.hwnd(), c.port, c.host, kText.c_str(),
+                     Recipient{NextRequestTag(), "Lee"}, nullptr),
+              0u);
+    ASSERT_TRUE(WaitStatus(asking, ST_CLEAR));
+    std::vector<std::string> texts;
+    for (const PostedMessage& m : asking.messages())
+      if (m.msg == UM_STATUS && IsDeliveryResult(StatusCodeOf(m.mp1))) {
+        EXPECT_EQ(StatusReasonOf(m.mp1), c.reason);
+        std::string text;
+        SetTextErrorWithReason(m.mp1, static_cast<ULONG>(m.mp2), text);
+        texts.push_back(text);
+      }
+    EXPECT_EQ(texts, std::vector<std::string>{c.text});
+  }
+  for (const PostedMessage& m : main_.box().messages()) {
+    if (m.msg == UM_STATUS) {
+      EXPECT_EQ(StatusReasonOf(m.mp1), kReasonNone);
+    }
+  }
 }
 
 TEST_F(SenderTest, AHostTextIsCutAtItsFirstSpace) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "windows/ui_text.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -29,6 +28,7 @@
 #include "windows/name_list.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 #include "windows/window_table.h"
 
 using namespace SendWindow;
@@ -287,7 +287,8 @@ class TestSendWindow : public QObject {
     auto* summary = d->control<QLabel>(kSummary);
     QVERIFY(summary != nullptr);
     const QString final = QStringLiteral(
-        "Sent to 1 of 3 - Bob: Error Sending to Thread; Eve: Can not connect to HOST [127.0.0.1]");
+        "Sent to 1 of 3 - Bob: Error Sending to Thread; Eve: Can not connect to HOST [127.0.0.1]: "
+        "refused");
     QTRY_COMPARE_WITH_TIMEOUT(summary->text(), final, 20000);
     NameList* list = listOf(d);
     QVERIFY(!list->isColumnHidden(NameList::kIconColumn));
@@ -297,8 +298,9 @@ class TestSendWindow : public QObject {
     const struct {
       int row;
       const char* tip;
-    } marks[] = {
-        {0, "Sent"}, {1, "Error Sending to Thread"}, {4, "Can not connect to HOST [127.0.0.1]"}};
+    } marks[] = {{0, "Sent"},
+                 {1, "Error Sending to Thread"},
+                 {4, "Can not connect to HOST [127.0.0.1]: refused"}};
     for (const auto& m : marks) {
       QVERIFY2(!mark(m.row, Qt::DecorationRole).value<QIcon>().isNull(), m.tip);
       QCOMPARE(mark(m.row, Qt::ToolTipRole).toString(), QString(m.tip));
