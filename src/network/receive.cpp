@@ -33,13 +33,13 @@
 #include "platform/control.h"
 
 std::atomic<ULONG> gRecvNoteDeadlineMs{10000};
+std::atomic<ULONG> gRecvStartPauseMs{2000};
 std::atomic<unsigned long> gRecvAcceptFailures{0};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr ULONG kStartPauseMs = 2000;
 // After a failed accept (out of descriptors or memory) the listener rests this long, while the
 // connections already accepted are served on.
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
@@ -316,7 +316,7 @@ void RecvThread(ULONG ix) {
   MsgLogf("Starting Recv Thread! Socket [%ld] ix = %d", static_cast<long>(tg.Socket),
           static_cast<int>(ix));
   UserStatus(&tg, ST_RECV_STARTING, tg.Socket);
-  DosSleep(kStartPauseMs);
+  DosSleep(gRecvStartPauseMs.load());
 
   WSADATA sWSAData;
   const int rc = WSAStartup(0x0101, &sWSAData);

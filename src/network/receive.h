@@ -15,6 +15,9 @@ void RecvThread(ULONG ix);
 // without an answer. Milliseconds.
 extern std::atomic<ULONG> gRecvNoteDeadlineMs;  // 10000
 
+// How long the receive thread rests after it starts, before it listens. Milliseconds.
+extern std::atomic<ULONG> gRecvStartPauseMs;  // 2000
+
 // Failed accept calls so far (each is retried after a short rest).
 extern std::atomic<unsigned long> gRecvAcceptFailures;
 

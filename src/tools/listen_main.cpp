@@ -26,11 +26,12 @@ constexpr ULONG UM_QUIT = WM_USER + 100;  // the program's own: a termination si
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "Usage: %s [-i PROFILE] [-p PORT] [--json] [--auto-reply TEXT]\n"
+               "Usage: %s [-i PROFILE] [-p PORT] [-q] [--json] [--auto-reply TEXT]\n"
                "Receive notes without a desktop and print each one as it arrives.\n"
                "\n"
                "  -i PROFILE         the profile file (default: the one beside the program)\n"
                "  -p PORT            the port to listen on (default: the profile's, else 6711)\n"
+               "  -q                 no line on standard error once it listens\n"
                "  --json             one JSON object per note and line\n"
                "  --auto-reply TEXT  answer every note with this auto-reply text\n"
                "  --help             show this help and exit\n"
@@ -43,6 +44,7 @@ struct Options {
   std::optional<std::string> port;
   std::optional<std::string> autoReply;
   bool json = false;
+  bool quiet = false;
 };
 
 [[noreturn]] void UsageError(const std::string& why) {
@@ -60,6 +62,8 @@ Options ParseOptions(int argc, char* argv[]) {
       o.autoReply = args.value("--auto-reply");
     } else if (arg == "-i") {
       o.profile = args.value("-i");
+    } else if (arg == "-q") {
+      o.quiet = true;
     } else if (arg == "-p") {
       o.port = args.value("-p");
       if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
@@ -146,6 +150,8 @@ int main(int argc, char* argv[]) {
   ForwardTerminationSignals(events, UM_QUIT);
   const HWND target = events.newTarget();
   const ULONG port = gSocket.load();
+  // A script starts the listener and sends at once; the windowed program's pause is no use here.
+  gRecvStartPauseMs = 0;
   if (RecvInit(port, target) != 0) {
     std::fprintf(stderr, "%s: cannot start the receive service\n", kProgram);
     End(kExitFailed);
@@ -156,6 +162,11 @@ int main(int argc, char* argv[]) {
     if (e.msg == UM_NOTE) {
       PrintNote(reinterpret_cast<const RecvMsg*>(e.mp1), options.json);
       FreeRecvMsg(e.mp1);
+    } else if (e.msg == UM_STATUS && e.mp1 == ST_RECV_READY) {
+      // The one line a script waits for before it sends.
+      if (!options.quiet)
+        std::fprintf(stderr, "%s: listening on port %lu\n", kProgram,
+                     static_cast<unsigned long>(port));
     } else if (e.msg == UM_STATUS && IsStartupFailure(static_cast<ULONG>(e.mp1))) {
       std::string text;
       SetTextError(static_cast<ULONG>(e.mp1), static_cast<ULONG>(e.mp2), text);

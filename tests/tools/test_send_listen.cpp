@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "tools_fixture.h"
 
 namespace {
@@ -34,8 +36,8 @@ TEST(SendToListen, SeveralTargetsOneDownGiveOneLineEachInTargetOrderAndExitOne) 
                 Port(second.port()), "--", "backup", "failed", "on", "host7"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, Port(first.port()) + ": sent\n" + Port(down) +
-                       ": not sent: Can not connect to HOST [127.0.0.1]\n" + Port(second.port()) +
-                       ": sent\n");
+                       ": not sent: Can not connect to HOST [127.0.0.1]: refused\n" +
+                       Port(second.port()) + ": sent\n");
   // The note log beside the program: a "Sent" record for each target, "Not delivered" for the
   // one that was down, with the reason.
   const std::string log = ReadFileBytes(send.program().file("JOTPIN2.LOG"));
@@ -64,7 +66,7 @@ TEST(SendToListen, EveryTargetTakingTheNoteExitsZeroAndQuietPrintsNothing) {
   const unsigned short down = FreeLoopbackPort();
   const SendResult failed = send.run({"-q", Port(listener.port()), Port(down), "--", "x"});
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(failed.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]\n");
+  EXPECT_EQ(failed.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]: refused\n");
 }
 
 TEST(SendToListen, AddressBookNamesInEitherFormAndAnyCaseWithTextFromStandardInput) {
@@ -73,10 +75,10 @@ TEST(SendToListen, AddressBookNamesInEitherFormAndAnyCaseWithTextFromStandardInp
   SendTool send;
   const std::string port = std::to_string(listener.port());
   const std::string profile = send.program().file("send.ini");
-  WriteFileBytes(
-      profile, Section("Jotpin/2",
-                       {"MyName=Bob Ray", "Default6711=No", "LastNameFirst=Yes", "LogJotpin=Yes"}) +
-                   NamesSection({{"Carl Down", "127.0.0.1", "1"}, {"Ann Lee", "127.0.0.1", port}}));
+  WriteSettings(profile, "Jotpin/2",
+                {"MyName=Bob Ray", "Default6711=No", "LastNameFirst=Yes", "LogJotpin=Yes"});
+  ASSERT_TRUE(
+      WriteAddressBook(profile, {{"Carl Down", "127.0.0.1", "1"}, {"Ann Lee", "127.0.0.1", port}}));
   const SendResult r =
       send.run({"-i", profile, "ann lee", "LEE, ANN"}, "Lunch at noon?\nIn the hall.\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -95,6 +97,52 @@ TEST(SendToListen, AddressBookNamesInEitherFormAndAnyCaseWithTextFromStandardInp
       << log;
 }
 
+// The README's jotpin2-send examples, run by the shell as written, the tool finding the profile
+// beside it that the program's own code wrote; only the hosts become this machine's listeners.
+TEST(SendToListen, TheReadmesExamplesRunAsWritten) {
+  Listener ann;
+  Listener ops;
+  Listener pipe;
+  ASSERT_TRUE(ann.started() && ops.started() && pipe.started());
+  SendTool send;
+  const std::string profile = send.program().besideProgram("Jotpin2.INI");
+  WriteSettings(profile, "Jotpin/2", {"MyName=Backup", "Default6711=No"});
+  ASSERT_TRUE(WriteAddressBook(profile, {{"Ann Lee", "127.0.0.1", std::to_string(ann.port())}}));
+
+  const std::string readme = ReadFileBytes(JOTPIN_README);
+  const std::vector<std::pair<std::string, std::string>> hosts = {{"ops7:6711", Port(ops.port())},
+                                                                  {"10.0.0.7", Port(pipe.port())}};
+  // The command lines of the code blocks that run jotpin2-send (its usage lines aside).
+  std::vector<std::string> examples;
+  bool inCode = false;
+  for (std::size_t at = 0; at < readme.size();) {
+    std::size_t end = readme.find('\n', at);
+    if (end == std::string::npos) end = readme.size();
+    std::string line = readme.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("```", 0) == 0) inCode = !inCode;
+    if (!inCode || line.find("jotpin2-send ") == std::string::npos ||
+        line.find(" [-") != std::string::npos)
+      continue;
+    // The cron line's command is what follows "||"; a pipe is run whole.
+    if (const std::size_t orElse = line.find("|| "); orElse != std::string::npos)
+      line = line.substr(orElse + 3);
+    for (const auto& [host, local] : hosts)
+      if (const std::size_t h = line.find(host); h != std::string::npos)
+        line.replace(h, host.size(), local);
+    examples.push_back(line);
+  }
+  ASSERT_EQ(examples.size(), 2u) << readme;
+  const std::string path = send.program().folder().string() + ":" + std::getenv("PATH");
+  for (const std::string& example : examples) {
+    const CommandResult r = RunCommand({"sh", "-c", example}, {{"PATH", path}});
+    EXPECT_EQ(r.code, 0) << example << "\n" << r.out << r.err;
+  }
+  EXPECT_NE(ann.waitForNotes(1).find("\nbackup failed on "), std::string::npos);
+  EXPECT_NE(ops.waitForNotes(1).find("\nbackup failed on "), std::string::npos);
+  EXPECT_NE(pipe.waitForNotes(1).find("Note # 1 from Backup"), std::string::npos);
+}
+
 TEST(SendToListen, AutoReplyIsShownOnTheTargetsLine) {
   Listener listener({"MyName=Away"}, {"--auto-reply", "Out today\r\nback on Monday"});
   ASSERT_TRUE(listener.started());
@@ -102,7 +150,7 @@ TEST(SendToListen, AutoReplyIsShownOnTheTargetsLine) {
   SendTool send;
   const SendResult r = send.run({Port(down), Port(listener.port()), "--", "are you there?"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]\n" +
+  EXPECT_EQ(r.out, Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]: refused\n" +
                        Port(listener.port()) + ": sent, auto-reply: Out today back on Monday\n");
 }
 
@@ -134,12 +182,57 @@ TEST(SendToListen, NotesOfTwoThousandFortyEightCharactersArriveWholeLongerAreRef
   EXPECT_EQ(CountOf(listener.program().standardOutput(), "\n"), 2u);
 }
 
+// Each failure says which it was after its status text: a peer that takes the connection and
+// never answers, a port nobody listens on, a name without an address, no route to the host.
+TEST(SendToListen, FailuresSayWhichItWas) {
+  // Connections to it are made (the kernel queues them) but nobody ever reads or answers.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  const unsigned short down = FreeLoopbackPort();
+  SendTool send;
+  const std::string profile = send.program().file("send.ini");
+  WriteSettings(profile, "Jotpin/2", {"MyName=U", "Default6711=No"});
+  ASSERT_TRUE(WriteAddressBook(profile, {{"No Where", "nowhere.invalid", "6711"}}));
+  const SendResult r = send.run(
+      {"-i", profile, "-t", "1", Port(ntohs(a.sin_port)), Port(down), "no where", "--", "x"});
+  ::close(silent);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0],
+            Port(ntohs(a.sin_port)) + ": not sent: Message was not SENT: no answer after 1 s");
+  EXPECT_EQ(lines[1], Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]: refused");
+  // "[n]": the sender thread's number.
+  EXPECT_EQ(lines[2].rfind("Where, No (nowhere.invalid:6711): not sent: HOST was not found [", 0),
+            0u)
+      << lines[2];
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 17), "]: name not found") << lines[2];
+
+  // In a network of its own without routes, not even loopback, a host has no route.
+  if (RunCommand({"unshare", "-n", "true"}).code != 0)
+    GTEST_SKIP() << "unshare -n is not possible here";
+  const CommandResult isolated =
+      RunCommand({"unshare", "-n", send.program().binary(), "-t", "1", "10.1.2.3:6711", "--", "x"});
+  EXPECT_EQ(isolated.code, 1) << isolated.err;
+  EXPECT_EQ(isolated.out,
+            "10.1.2.3:6711: not sent: Can not connect to HOST [10.1.2.3]: no route\n");
+}
+
 TEST(SendUsage, MistakesAreUsageErrorsWithExitTwoAndNothingSent) {
   SendTool send;
   const std::string profile = send.program().file("send.ini");
-  WriteFileBytes(profile, Section("Jotpin/2", {"MyName=U"}) +
-                              NamesSection({{"Ann Lee", "127.0.0.1", "6711"},
-                                            {"Bob Ray", "127.0.0.1", "6711"}}));
+  WriteSettings(profile, "Jotpin/2", {"MyName=U"});
+  ASSERT_TRUE(WriteAddressBook(
+      profile, {{"Ann Lee", "127.0.0.1", "6711"}, {"Bob Ray", "127.0.0.1", "6711"}}));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -239,6 +332,26 @@ TEST(Listen, APortThatCannotBeBoundIsOneLineOnStandardErrorAndExitOne) {
   const std::string err = listen.standardError();
   EXPECT_EQ(CountOf(err, "\n"), 1u) << err;
   EXPECT_EQ(err.rfind("jotpin2-listen: port " + std::to_string(port) + ": ", 0), 0u) << err;
+}
+
+// The listener listens as soon as it has started and says so in one line on standard error
+// (nothing with -q), so that a script can send as soon as it has read that line.
+TEST(Listen, SaysOnceItListensAndTakesANoteAtOnce) {
+  Listener listener;
+  ASSERT_TRUE(listener.started()) << listener.program().standardError();
+  EXPECT_EQ(listener.program().standardError(),
+            "jotpin2-listen: listening on port " + std::to_string(listener.port()) + "\n");
+  SendTool send;
+  const SendResult r = send.run({"-t", "10", Port(listener.port()), "--", "right away"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(listener.waitForNotes(1).find("\nright away\n"), std::string::npos);
+
+  Listener quiet({}, {"-q"});
+  ASSERT_TRUE(quiet.started());
+  const SendResult q = send.run({"-t", "10", Port(quiet.port()), "--", "quietly"});
+  EXPECT_EQ(q.exitCode, 0) << q.out << q.err;
+  EXPECT_NE(quiet.waitForNotes(1).find("\nquietly\n"), std::string::npos);
+  EXPECT_EQ(quiet.program().standardError(), "");
 }
 
 TEST(Listen, EndsCleanlyOnInterruptAndTerminateWithEveryNoteWritten) {

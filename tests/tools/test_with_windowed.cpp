@@ -26,15 +26,15 @@ TEST(SendToWindowed, NamesAndHostsWithOneDownAndTheAutoReplyShown) {
   const unsigned short down = FreeLoopbackPort();
   SendTool send;
   const std::string profile = send.program().file("send.ini");
-  WriteFileBytes(profile,
-                 Section("Jotpin/2", {"MyName=Script", "Default6711=No"}) +
-                     NamesSection({{"Win Dow", "127.0.0.1", std::to_string(windowed.port())}}));
+  WriteSettings(profile, "Jotpin/2", {"MyName=Script", "Default6711=No"});
+  ASSERT_TRUE(
+      WriteAddressBook(profile, {{"Win Dow", "127.0.0.1", std::to_string(windowed.port())}}));
   const SendResult r =
       send.run({"-i", profile, "-t", "10", "win dow", Port(down)}, "nightly build broke\n");
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "Dow, Win (" + Port(windowed.port()) +
                        "): sent, auto-reply: " + "Gone fishing back at five\n" + Port(down) +
-                       ": not sent: Can not connect to HOST [127.0.0.1]\n");
+                       ": not sent: Can not connect to HOST [127.0.0.1]: refused\n");
   // The windowed program showed the note and logged it as received from the script.
   const std::string log =
       WaitForText([&] { return ReadFileBytes(windowed.program().file("JOTPIN2.LOG")); },

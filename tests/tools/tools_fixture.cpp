@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,27 +22,8 @@ const bool sToolPaths = [] {
 
 }  // namespace
 
-std::string Section(const std::string& name, const std::vector<std::string>& entries) {
-  std::string text = "[" + name + "]\r\n";
-  for (const std::string& e : entries) text += "  " + e + "\r\n";
-  return text;
-}
-
 std::string SectionName(unsigned short port) {
   return port == 6711 ? "Jotpin/2" : "Jotpin/2_" + std::to_string(port);
-}
-
-std::string NamesSection(const std::vector<std::array<std::string, 3>>& entries) {
-  std::vector<std::string> lines;
-  int n = 0;
-  for (const auto& [name, host, port] : entries) {
-    ++n;
-    lines.push_back("Name" + std::to_string(n) + "=" + name);
-    lines.push_back("Host" + std::to_string(n) + "=" + host);
-    lines.push_back("Port" + std::to_string(n) + "=" + port);
-  }
-  lines.push_back("NameCount=" + std::to_string(n));
-  return Section("Jotpin/2_Names", lines);
 }
 
 SendResult SendTool::run(const std::vector<std::string>& args,
@@ -61,12 +43,21 @@ Listener::Listener(const std::vector<std::string>& settings,
                    const std::vector<std::string>& extraArgs)
     : program_("JOTPIN2_LISTEN_BIN", "jotpin2-listen"), port_(FreeLoopbackPort()) {
   const std::string profile = program_.file("listen.ini");
-  std::vector<std::string> all = settings;
-  all.push_back("ReverseLookup=No");
-  WriteFileBytes(profile, Section(SectionName(port_), all));
+  WriteSettings(profile, SectionName(port_), {"ReverseLookup=No"});
+  WriteSettings(profile, SectionName(port_), settings);
   std::vector<std::string> args{"-i", profile, "-p", std::to_string(port_)};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  started_ = program_.start(args) && program_.waitForListening(port_);
+  // Quiet, it says nothing; a connection tells then.
+  const bool quiet = std::find(extraArgs.begin(), extraArgs.end(), "-q") != extraArgs.end();
+  started_ = program_.start(args) && (quiet ? program_.waitForListening(port_) : waitForReady());
+}
+
+bool Listener::waitForReady() {
+  const std::string ready = "jotpin2-listen: listening on port " + std::to_string(port_) + "\n";
+  const auto read = [this] { return program_.standardError(); };
+  return WaitForText(read, [&](const std::string& err) {
+           return err.find(ready) != std::string::npos || !program_.running();
+         }).find(ready) != std::string::npos;
 }
 
 std::string Listener::waitForNotes(std::size_t count, bool json) {
@@ -78,10 +69,9 @@ std::string Listener::waitForNotes(std::size_t count, bool json) {
 
 Windowed::Windowed(const std::vector<std::string>& settings) : port_(FreeLoopbackPort()) {
   const std::string profile = program_.file("windowed.ini");
-  // The first of two equal keys counts: the test's settings come before the defaults here.
-  std::vector<std::string> all = settings;
-  all.insert(all.end(), {"MyName=Windowed User", "ReverseLookup=No"});
-  WriteFileBytes(profile, Section(SectionName(port_), all));
+  // The test's settings replace these defaults.
+  WriteSettings(profile, SectionName(port_), {"MyName=Windowed User", "ReverseLookup=No"});
+  WriteSettings(profile, SectionName(port_), settings);
   started_ = program_.start({"-i", profile, "-p", std::to_string(port_)}) &&
              program_.waitForListening(port_);
 }

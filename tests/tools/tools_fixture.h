@@ -1,6 +1,7 @@
 #pragma once
 // The command-line programs run as a script would run them: each copied into a folder of its
-// own, with a profile written by the test, talked to over TCP on 127.0.0.1.
+// own, with a profile written by the windowed program's own code, talked to over TCP on
+// 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,14 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "address_book_writer.h"
 #include "support/program.h"
 
-// "[name]" and its entries, as the profile file holds them.
-std::string Section(const std::string& name, const std::vector<std::string>& entries);
 // The profile section of a port: "Jotpin/2" for 6711, else "Jotpin/2_<port>".
 std::string SectionName(unsigned short port);
-// An address book of (name, host, port) entries; ports are read because Default6711 is No.
-std::string NamesSection(const std::vector<std::array<std::string, 3>>& entries);
 
 // jotpin2-send, run to its end.
 struct SendResult {
@@ -47,6 +45,8 @@ class Listener {
   unsigned short port() const { return port_; }
   Program& program() { return program_; }
   bool started() const { return started_; }
+  // Waits (bounded) for the line that says it listens; false when it ended or never said so.
+  bool waitForReady();
   // Waits (bounded) until standard output holds `count` notes (lines starting "Note # " or, in
   // JSON, lines); the output so far.
   std::string waitForNotes(std::size_t count, bool json = false);
