@@ -5,12 +5,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "foundation/settings.h"
@@ -43,6 +47,37 @@ int ListenOnAnyAddress(unsigned short port, bool reuseAddress) {
     return -1;
   }
   return fd;
+}
+
+// Waits (bounded) until the service has read every byte the client sent so far: the service's
+// end of the connection, in the kernel's table, holds nothing more in its receive queue.
+bool WaitUntilServiceRead(const Client& c, unsigned short servicePort) {
+  sockaddr_in own{};
+  socklen_t length = sizeof own;
+  if (::getsockname(c.fd(), reinterpret_cast<sockaddr*>(&own), &length) != 0) return false;
+  char local[8], remote[8];
+  std::snprintf(local, sizeof local, ":%04X", servicePort);
+  std::snprintf(remote, sizeof remote, ":%04X", ntohs(own.sin_port));
+  const auto endsWith = [](const std::string& field, const char* end) {
+    const std::size_t n = std::strlen(end);
+    return field.size() >= n && field.compare(field.size() - n, n, end) == 0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::istringstream rows(ReadFileBytes("/proc/net/tcp"));
+    std::string row;
+    std::getline(rows, row);  // the heading
+    while (std::getline(rows, row)) {
+      // sl local_address rem_address st tx_queue:rx_queue ...
+      std::istringstream fields(row);
+      std::string sl, from, to, state, queues;
+      fields >> sl >> from >> to >> state >> queues;
+      if (endsWith(from, local) && endsWith(to, remote) && endsWith(queues, ":00000000"))
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
 }
 
 class ReceiveTest : public NetworkTest {
@@ -190,16 +225,23 @@ TEST_F(ReceiveTest, AutoReplyPayloadsFollowTheSettings) {
 
 TEST_F(ReceiveTest, ANoteInSeveralSegmentsIsReadUntilItsAnnouncedLength) {
   start();
+  // Each piece is read by the service before the next is sent, so each is a read of its own.
   const std::vector<std::vector<std::string>> splits = {
-      {"0003Ann0012Lunch", " at 12?"},      // inside the text
-      {"0003An", "n00", "12Lunch at 12?"},  // inside the name and the second length field
-      {"00", "03Ann0012Lunch at 12?"},      // inside the first length field
+      {"0003Ann0012Lunch", " at 12?"},          // inside the text
+      {"0003An", "n00", "12Lunch at 12?"},      // inside the name and the second length field
+      {"00", "03Ann0012Lunch at 12?"},          // inside the first length field
+      {"0003", "Ann0012Lunch at 12?"},          // the first length field on its own
+      {"0003Ann", "0012Lunch at 12?"},          // after the name
+      {"0003Ann0012", "Lunch at 12?"},          // after the second length field
+      {"0003", "Ann", "0012", "Lunch at 12?"},  // at every field boundary
   };
   for (const auto& parts : splits) {
     Client c(port_);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
       c.send(parts[i]);
+      if (i + 1 == parts.size()) break;
+      ASSERT_TRUE(WaitUntilServiceRead(c, port_)) << parts[i];
+      EXPECT_TRUE(c.stillOpen()) << "answered after \"" << parts[i] << "\"";
     }
     EXPECT_EQ(c.readAll(), "OK\r\n");
   }
@@ -216,7 +258,7 @@ TEST_F(ReceiveTest, MalformedLengthFieldsKeepTheSingleRead) {
     c.send(first);
     if (first == "12") {
       // Two digits so far are a well-formed start; what follows is not.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(WaitUntilServiceRead(c, port_));
       c.send("x4more");
     }
     bool closed = false;
@@ -234,7 +276,7 @@ TEST_F(ReceiveTest, APeerClosingMidNoteGetsWhatCame) {
   start();
   Client c(port_);
   c.send("0003Ann0012Lun");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitUntilServiceRead(c, port_));
   c.shutdownWrite();
   EXPECT_EQ(c.readAll(), "OK\r\n");
   auto notes = main_.waitBlocks(UM_NOTE, 1);
@@ -247,7 +289,7 @@ TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
   const std::string note = NoteWire(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
   Client c(port_);
   c.send(note.substr(0, 1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitUntilServiceRead(c, port_));
   c.send(note.substr(1000));
   c.readAll();  // the unread rest may reset the connection
   auto notes = main_.waitBlocks(UM_NOTE, 1);
@@ -455,13 +497,14 @@ TEST_F(ReceiveTest, AFailingAcceptIsRetriedAndTheServiceAnswersAgain) {
   a.sin_port = htons(port_);
   a.sin_addr.s_addr = Loopback();
 
+  // Standard input, output and error stay open all along: with the limit at 3 no thread of the
+  // process can have another descriptor, whatever another thread closes meanwhile.
+  for (int standard = 0; standard < 3; ++standard)
+    if (::fcntl(standard, F_GETFD) == -1) ASSERT_EQ(::open("/dev/null", O_RDWR), standard);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  const int lowestFree = ::dup(fd);
-  ASSERT_GE(lowestFree, 0);
-  ::close(lowestFree);
   rlimit lowered = saved;
-  lowered.rlim_cur = static_cast<rlim_t>(lowestFree);  // no further descriptor can be had
+  lowered.rlim_cur = 3;
   const unsigned long failuresBefore = gRecvAcceptFailures.load();
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
   const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
@@ -530,6 +573,31 @@ TEST_F(ReceiveTest, TheFloodGuardRefusesNotesBeyondTheLimitPerAddress) {
   for (int i = 0; i < 61; ++i) answers += sendFrom(LoopbackAddress(0, 0, 7));
   EXPECT_EQ(answers.size(), 61 * 4u);
   EXPECT_EQ(debugLineCount("Flood guard: 2 notes from 127.0.0.5 refused in one minute"), 1u);
+}
+
+// The limit holds for a minute, not for a second: notes spread over more than a second count
+// together.
+TEST_F(ReceiveTest, TheFloodGuardCountsNotesSpreadOverTheMinute) {
+  start();
+  const ULONG flooder = LoopbackAddress(0, 0, 9);
+  const auto sendFrom = [&](ULONG from) {
+    Client c(port_, from);
+    c.send(kLunch);
+    return c.readAll();
+  };
+  const auto first = std::chrono::steady_clock::now();
+  std::string answers;
+  for (int i = 0; i < 30; ++i) answers += sendFrom(flooder);
+  // The other half once more than a second has passed since the first note.
+  while (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(1500))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 30; ++i) answers += sendFrom(flooder);
+  EXPECT_EQ(answers.size(), 60 * 4u);
+  const std::string sixtyFirst = sendFrom(flooder);
+  if (std::chrono::steady_clock::now() - first > std::chrono::seconds(50))
+    GTEST_SKIP() << "the notes took most of the minute; the count is not the point then";
+  EXPECT_EQ(sixtyFirst, "") << "the 61st note within a minute";
+  EXPECT_EQ(main_.waitBlocks(UM_NOTE, 60).size(), 60u);
 }
 
 TEST_F(ReceiveTest, OnlyKnownHostsRefusesAddressesOutsideTheAddressBook) {
