@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/profile.h"
+#include "support/program.h"
 #include "support/support.h"
 
 namespace {
@@ -247,6 +248,33 @@ TEST(ProfileWrite, ThroughSymbolicLinkWritesTarget) {
 
 const std::string kOldContents = "[Jotpin/2]\r\n  MyName=Pat\r\n  Beep=Yes\r\n\r\n";
 
+// Root passes every permission check, so as root the test runs again as an unprivileged user
+// (setpriv), in a copy of this executable that user may run, and its result is that run's.
+// False when the caller goes on with the test itself.
+bool RanAsAnotherUser() {
+  if (::geteuid() != 0) return false;
+  const std::string setpriv = FindOnPath("setpriv");
+  if (setpriv.empty()) {
+    ADD_FAILURE() << "setpriv is missing: as root, permissions cannot be tested";
+    return true;
+  }
+  TempDir folder;
+  const std::string copy = folder.file("tests");
+  std::error_code ec;
+  std::filesystem::copy_file("/proc/self/exe", copy, ec);
+  EXPECT_FALSE(ec) << ec.message();
+  ::chmod(folder.path().c_str(), 0755);
+  ::chmod(copy.c_str(), 0755);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  const CommandResult r = RunCommand({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
+                                      copy, "--gtest_filter=" + filter});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ] 1 test."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[  SKIPPED ]"), std::string::npos) << r.out;
+  return true;
+}
+
 // Files in the folder besides the profile's lock file, which stays once made.
 std::size_t FilesIn(const TempDir& dir) {
   std::size_t n = 0;
@@ -320,7 +348,7 @@ TEST(ProfileWriteFailure, PathThroughAFileIsUnusable) {
 }
 
 TEST(ProfileWriteFailure, ReadOnlyDirectory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  if (RanAsAnotherUser()) return;
   TempDir dir;
   std::string path = dir.file("Jotpin2.INI");
   WriteFileBytes(path, kOldContents);
@@ -332,7 +360,7 @@ TEST(ProfileWriteFailure, ReadOnlyDirectory) {
 }
 
 TEST(ProfileWriteFailure, UnreadableFileNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  if (RanAsAnotherUser()) return;
   TempDir dir;
   std::string path = dir.file("Jotpin2.INI");
   WriteFileBytes(path, kOldContents);

@@ -35,8 +35,10 @@ void WriteRounds(const std::string& file, char who, int rounds, bool batch) {
   }
 }
 
-// Two processes share one profile and write at the same moment, `rounds` keys each.
-void TwoWritersAtOnce(const std::string& file, int rounds, bool firstBatch, bool secondBatch) {
+// Two processes share one profile and write at the same moment, `rounds` keys each; the second
+// reaches it by `secondPath` when given (a symbolic link to it).
+void TwoWritersAtOnce(const std::string& file, int rounds, bool firstBatch, bool secondBatch,
+                      const std::string& secondPath = {}) {
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> children;
@@ -49,7 +51,7 @@ void TwoWritersAtOnce(const std::string& file, int rounds, bool firstBatch, bool
       // Both start when the parent closes its end.
       while (::read(go[0], &c, 1) < 0) {
       }
-      WriteRounds(file, who, rounds, batch);
+      WriteRounds(who == 'B' && !secondPath.empty() ? secondPath : file, who, rounds, batch);
       _exit(0);
     }
     children.push_back(pid);
@@ -69,17 +71,26 @@ TEST(ProfileLock, TwoProcessesWritingAtOnceLoseNoWrite) {
     const char* name;
     bool firstBatch;
     bool secondBatch;
+    bool secondThroughLink;  // one writer names a symbolic link in another folder
   } cases[] = {
-      {"single writes", false, false},
-      {"batches", true, true},
-      {"a batch beside single writes", true, false},
+      {"single writes", false, false, false},
+      {"batches", true, true, false},
+      {"a batch beside single writes", true, false, false},
+      {"single writes through a link and its target", false, false, true},
+      {"batches through a link and its target", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string file = dir.file("Jotpin2.INI");
     WriteFileBytes(file, "[Jotpin/2_Names]\r\n  Seed=1\r\n\r\n");
-    TwoWritersAtOnce(file, kRounds, c.firstBatch, c.secondBatch);
+    std::string link;
+    if (c.secondThroughLink) {
+      std::filesystem::create_directory(dir.path() / "elsewhere");
+      link = dir.file("elsewhere/Profile.INI");
+      std::filesystem::create_symlink(file, link);
+    }
+    TwoWritersAtOnce(file, kRounds, c.firstBatch, c.secondBatch, link);
     int lost = 0;
     for (char who : {'A', 'B'})
       for (int i = 0; i < kRounds; ++i) {
