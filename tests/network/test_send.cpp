@@ -401,6 +401,35 @@ TEST_F(SendTest, AHandOffReturnsAtOnceAndReportsEachEntryInOrder) {
   EXPECT_EQ(logged, (std::vector<std::string>{"hostA=0", "hostB=0", "hostC=0"}));
 }
 
+// Batches given while the hand-off thread still waits for a sender thread go out after it, in
+// the order they were given.
+TEST_F(SendTest, BatchesGivenWhileTheHandOffThreadIsBusyGoOutInTheirOrder) {
+  idleThread(0);
+  const auto entry = [](const char* host) { return HandOffEntry{{7000}, host, {}, {}, {}}; };
+  HandOff(asking_.hwnd(), "x", {entry("hostA"), entry("hostB")});
+  // hostA has the only thread; hostB waits for it, and so the hand-off thread is busy.
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF, 1));
+  HandOff(asking_.hwnd(), "y", {entry("hostC")});
+  HandOff(asking_.hwnd(), "z", {entry("hostD")});
+  std::vector<std::string> sent;
+  for (int i = 0; i < 4; ++i) {
+    sent.push_back(take(0).text);
+    ReleaseThread(0);
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"7000\xFFhostA\xFF"
+                                            "Ann\xFFx",
+                                            "7000\xFFhostB\xFF"
+                                            "Ann\xFFx",
+                                            "7000\xFFhostC\xFF"
+                                            "Ann\xFFy",
+                                            "7000\xFFhostD\xFF"
+                                            "Ann\xFFz"}));
+  ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 3));
+  std::vector<MPARAM> sizes;
+  for (const auto& done : Only(asking_.messages(), UM_HANDOFF_DONE)) sizes.push_back(done.mp1);
+  EXPECT_EQ(sizes, (std::vector<MPARAM>{2, 1, 1}));
+}
+
 TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndCountsTheFailures) {
   idleThread(0, /*withQueue=*/false);  // its hand-off fails, and it goes back to the list
   idleThread(1);

@@ -246,6 +246,7 @@ TEST(SendUsage, MistakesAreUsageErrorsWithExitTwoAndNothingSent) {
       {{"-j", "0", "127.0.0.1", "--", "x"}, "option -j needs a positive number"},
       {{"127.0.0.1", "-n"}, "option -n needs a value"},
       {{"127.0.0.1:70000", "--", "x"}, "no address-book entry or host named '127.0.0.1:70000'"},
+      {{"127.0.0.1:0", "--", "x"}, "no address-book entry or host named '127.0.0.1:0'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

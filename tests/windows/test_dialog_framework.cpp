@@ -343,6 +343,17 @@ class TestDialogFramework : public QObject {
         << QByteArray("a\xe6\x97") << QStringLiteral("a");
     QTest::newRow("surrogate bytes are not utf-8")
         << QByteArray("\xed\xa0\x80") << QStringLiteral("í\u00a0\u0080");
+    QTest::newRow("surrogate bytes inside utf-8")
+        << QByteArray("Gr\xc3\xbc\xed\xbf\xbf") << QStringLiteral("Grüí\u00bf\u00bf");
+    QTest::newRow("overlong two-byte form") << QByteArray("\xc1\xbf") << QStringLiteral("Á\u00bf");
+    QTest::newRow("overlong three-byte form")
+        << QByteArray("\xe0\x80\xaf") << QStringLiteral("à\u0080¯");
+    QTest::newRow("overlong four-byte form")
+        << QByteArray("\xf0\x80\x80\xaf") << QStringLiteral("ð\u0080\u0080¯");
+    QTest::newRow("overlong form inside utf-8")
+        << QByteArray("Gr\xc3\xbc\xe0\x9f\xbf") << QStringLiteral("Grüà\u009f\u00bf");
+    QTest::newRow("beyond the last code point")
+        << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("ô\u0090\u0080\u0080");
   }
 
   // A long note in any script, cut anywhere, shows as its whole characters up to the cut.
