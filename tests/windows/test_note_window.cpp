@@ -1,7 +1,10 @@
 // The received note window: decoding, display, the note-log entry, the block's return, and the
 // two ways of answering.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -343,6 +346,71 @@ class TestNoteWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!guard->active(), 20000);
     QTest::keyClick(text, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull() || dlg->destroyed(), 20000);
+  }
+
+  // The guard holds for its whole length of 1.5 s: a key typed 0.2 s, 1.0 s and 1.4 s after
+  // the note appears presses nothing, and the same key presses its button once the guard has
+  // lifted. A moment counts only when the key surely came inside the guard (the clock started
+  // before the window was made, read after the key); a run slowed past it tries a new note.
+  void keysDuringTheWholeGuardPressNothing_data() {
+    QTest::addColumn<int>("button");  // 0: Enter, else Alt with the button's underlined letter
+    QTest::newRow("Enter") << 0;
+    QTest::newRow("Alt+letter of Close") << int(NoteWindow::kClose);
+    QTest::newRow("Alt+letter of Reply") << int(NoteWindow::kReply);
+    QTest::newRow("Alt+letter of Reply Include") << int(NoteWindow::kReplyInclude);
+  }
+  void keysDuringTheWholeGuardPressNothing() {
+    QFETCH(int, button);
+    constexpr qint64 kGuardMs = 1500;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      QElapsedTimer sinceBefore;  // the guard's own time is at most this
+      sinceBefore.start();
+      const ShownNote shown = ShowNote(NoteWire("Ann", "x"), Address("10.0.0.1"), 1);
+      QElapsedTimer sinceShown;  // and at least this
+      sinceShown.start();
+      QPointer<Dialog> dlg(shown.dlg);
+      QVERIFY(dlg != nullptr);
+      dlg->activateWindow();  // shortcuts go to the active window
+      QVERIFY(QTest::qWaitForWindowActive(dlg));
+      Qt::Key key = Qt::Key_Return;
+      Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+      if (button != 0) {
+        const QKeySequence mnemonic =
+            QKeySequence::mnemonic(dlg->control<QAbstractButton>(button)->text());
+        QVERIFY(!mnemonic.isEmpty());
+        key = mnemonic[0].key();
+        modifiers = mnemonic[0].keyboardModifiers();
+      }
+      // A button's letter clicks it a moment later; it is held down at once.
+      const auto pressed = [&] {
+        if (dlg.isNull() || dlg->destroyed() || !WindowsOf(ID_REPLY).isEmpty()) return true;
+        for (ULONG id : {NoteWindow::kClose, NoteWindow::kReply, NoteWindow::kReplyInclude})
+          if (dlg->control<QAbstractButton>(id)->isDown()) return true;
+        return false;
+      };
+      bool inTime = true;
+      for (qint64 at : {200, 1000, 1400}) {
+        while (sinceShown.elapsed() < at) QTest::qWait(5);
+        QTest::keyClick(dlg->focusWidget(), key, modifiers);
+        QCoreApplication::sendPostedEvents();
+        if (sinceBefore.elapsed() >= kGuardMs) {
+          inTime = false;  // the key may have come after the guard
+          break;
+        }
+        QVERIFY2(!pressed(), qPrintable(QStringLiteral("pressed at %1 ms").arg(at)));
+      }
+      if (!inTime) {
+        CloseAll();
+        continue;
+      }
+      auto* guard = dlg->findChild<KeyGuard*>();
+      QVERIFY(guard != nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT(!guard->active(), 20000);
+      QTest::keyClick(dlg->focusWidget(), key, modifiers);
+      QTRY_VERIFY_WITH_TIMEOUT(pressed(), 20000);
+      return;
+    }
+    QSKIP("every try was slowed past the guard's length");
   }
 
   void escapeLeavesTheWindowOpen() {
