@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "desktop/autostart.h"
 #include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "foundation/toolkit_options.h"
+#include "notebook/page_setup.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
 #include "windows/main_window.h"
@@ -78,6 +80,7 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(WinLoadPointer(1));
   ShowProfileFailures();
+  SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
 
   pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
   if (pMainFormInfo == nullptr) return 1;

@@ -49,13 +49,17 @@ class Tray : public QObject {
     menu_.addSeparator();
     QAction* login = menu_.addAction(QStringLiteral("Start at &login"));
     login->setCheckable(true);
-    login->setChecked(AutostartEnabled());
+    login->setChecked(LoginStartEnabled());
     connect(login, &QAction::toggled, this, [login](bool on) {
-      if (!SetAutostart(on, QCoreApplication::arguments())) {
-        MsgLog("Could not change " + AutostartEntryPath().toStdString());
+      if (!SetLoginStart(on)) {
         const QSignalBlocker keep(login);
-        login->setChecked(AutostartEnabled());
+        login->setChecked(LoginStartEnabled());
       }
+    });
+    // The Setup page may have changed it meanwhile.
+    connect(&menu_, &QMenu::aboutToShow, this, [login] {
+      const QSignalBlocker keep(login);
+      login->setChecked(LoginStartEnabled());
     });
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {

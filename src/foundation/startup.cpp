@@ -1,7 +1,9 @@
 #include "foundation/startup.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/places.h"
@@ -30,6 +32,18 @@ bool sPortOption = false;   // -p was given; its text is in sPortText
 std::string sPortText;      // the -p text, or the early "Socket" value
 std::string sEarlyProfile;  // the profile of the early reading
 std::string sSocketKey;     // the port key of both readings
+RunOptions sRunOptions;
+
+// A path made absolute against the working folder, so that a start from elsewhere (a login)
+// finds the same file; as it is when the folder cannot be told.
+std::string AbsolutePath(const char* path) {
+  if (path[0] == '/' || path[0] == '\0') return path;
+  char* folder = ::getcwd(nullptr, 0);
+  if (folder == nullptr) return path;
+  std::string absolute = std::string(folder) + "/" + path;
+  std::free(folder);
+  return absolute;
+}
 
 // A value as it is quoted in a complaint: on one line and of a readable length.
 std::string Quoted(std::string_view value) {
@@ -68,6 +82,10 @@ std::string StartupPortError() {
                gINIFile.get());
   if (!IsPortText(value)) return PortComplaint(value, InProfile(gINIFile.get(), gAppName.get()));
   return {};
+}
+
+const RunOptions& StartupRunOptions() {
+  return sRunOptions;
 }
 
 void ResetGetopt() {
@@ -137,13 +155,16 @@ void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string
   sEarlyProfile = gINIFile.get();
   sSocketKey = socketKey;
   sPortOption = false;
+  sRunOptions = {};
 
   // 3: the options.
   int c;
   while ((c = getopt(argc, argv, "i:p:")) != -1) {
     if (c == 'i') {
       gINIFile.set(gOptArg);
+      sRunOptions.profile = AbsolutePath(gOptArg);
     } else if (c == 'p') {
+      sRunOptions.port = gOptArg;
       port.assign(std::string_view(gOptArg).substr(0, kPortTextSize - 1));
       gSocketString.set(gOptArg);
       sPortOption = true;
@@ -151,6 +172,7 @@ void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string
     }
   }
   if (!sPortOption) sPortText = port;
+  sRunOptions.sectionPort = port;
 
   // 4: a port other than the default gets a section of its own.
   if (port != kDefaultPort) gAppName.set(gAppName.get() + "_" + port);

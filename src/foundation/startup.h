@@ -44,6 +44,15 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey);
 // The same with the places given (gDataPath from dataPath, gINIFile from profile).
 void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string_view socketKey);
 
+// The options of this run as a later start must repeat them.
+struct RunOptions {
+  std::string profile;      // -i made absolute against the working folder at start; "" if none
+  std::string port;         // -p as given; "" if none
+  std::string sectionPort;  // the port text that named the settings section ("6711" for none)
+};
+// Set by StartupWithPlaces.
+const RunOptions& StartupRunOptions();
+
 // --help, -h and --version among the arguments the option parser would look at: the usage or
 // the version is written to `out` and the result is true (the program then ends with 0).
 bool PrintInformationOption(int argc, char* const argv[], std::FILE* out);

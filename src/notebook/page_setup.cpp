@@ -35,6 +35,23 @@ void MiniIconStored(HWND) {
   }
 }
 
+LoginStartHooks sLoginStart;
+bool sLoginClicked = false;
+
+void ShowLoginStart(HWND hwnd) {
+  sLoginClicked = false;
+  const bool known = sLoginStart.enabled && sLoginStart.change;
+  EnableDlgItem(hwnd, kLoginStart, known);
+  SetCheck(hwnd, kLoginStart, known && sLoginStart.enabled());
+}
+
+void StoreLoginStart(HWND hwnd) {
+  if (!sLoginClicked || !sLoginStart.change) return;
+  const bool wanted = QueryCheck(hwnd, kLoginStart);
+  if (wanted != sLoginStart.enabled() && !sLoginStart.change(wanted))
+    SetCheck(hwnd, kLoginStart, sLoginStart.enabled());
+}
+
 // In the order they are stored.
 CheckOption kChecks[] = {
     {.control = kMiniIcon, .setting = S_JOTPINICON, .stored = MiniIconStored},
@@ -54,8 +71,20 @@ SpinOption kSpins[] = {
 
 }  // namespace
 
-DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
-  if (msg == WM_INITDLG && CheckNo(gBeep.get())) EnableBeepControls(dlg->hwnd(), false);
+void SetLoginStartHooks(LoginStartHooks hooks) {
+  sLoginStart = std::move(hooks);
+}
+
+DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
+  if (msg == WM_INITDLG) {
+    if (CheckNo(gBeep.get())) EnableBeepControls(dlg->hwnd(), false);
+    ShowLoginStart(dlg->hwnd());
+  } else if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kLoginStart &&
+             SHORT2FROMMP(mp1) == BN_CLICKED) {
+    sLoginClicked = true;
+  } else if (msg == WM_CLOSE) {
+    StoreLoginStart(dlg->hwnd());
+  }
   return kDefaultHandling;
 }
 
@@ -92,6 +121,7 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     layout->addWidget(box(kNotify, "Desktop notification on Receive", dlg));
     layout->addWidget(box(kSure, "Display 'Are You Sure Prompts'", dlg));
     layout->addWidget(box(kMiniIcon, "Mini ICON when shrunk", dlg));
+    layout->addWidget(box(kLoginStart, "Start at login", dlg));
 
     auto* clearRow = new QHBoxLayout;
     clearRow->setContentsMargins(6, 4, 0, 4);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "desktop/autostart.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "notebook_fixture.h"
@@ -159,6 +160,45 @@ class TestOptionPages : public QObject {
         for (ULONG id : s.alwaysEnabled) QVERIFY(Enabled(nb, s.page, id));
       }
     }
+  }
+
+  // "Start at login" is the desktop's autostart entry, not a setting: the box shows whether the
+  // entry exists, the closing after a click writes or removes it, the profile never hears of it.
+  void loginStartBoxIsTheAutostartEntry() {
+    SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
+    Environment env(Lines({"[Jotpin/2]", "  MyName=Ann"}));
+    const QString entry = AutostartEntryPath();  // in the test's own configuration folder
+    QFile::remove(entry);
+    const auto box = [](const Notebook& nb) {
+      return nb.control<QCheckBox>(ID_O_CONFIG, SetupPage::kLoginStart);
+    };
+    for (const bool wanted : {true, false}) {
+      Notebook nb;
+      QVERIFY(box(nb) != nullptr && box(nb)->isEnabled());
+      QCOMPARE(box(nb)->isChecked(), !wanted);
+      nb.click(ID_O_CONFIG, SetupPage::kLoginStart);
+      QCOMPARE(QFileInfo::exists(entry), !wanted);  // the closing changes it
+      nb.done();
+      QCOMPARE(QFileInfo::exists(entry), wanted);
+      if (wanted) {
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(
+            "\nExec=" + DesktopExecLine({QCoreApplication::applicationFilePath()}).toUtf8() +
+            "\n"));
+        // Opened and closed untouched, the box leaves the entry alone.
+        Notebook untouched;
+        QVERIFY(box(untouched)->isChecked());
+        untouched.done();
+        QVERIFY(QFileInfo::exists(entry));
+      }
+    }
+    QVERIFY(!QString::fromStdString(env.profile()).contains(QStringLiteral("ogin")));
+    // Without a way to the entry the box cannot be clicked.
+    SetLoginStartHooks({});
+    Notebook nb;
+    QVERIFY(!box(nb)->isEnabled());
+    QVERIFY(!box(nb)->isChecked());
   }
 
   void userPageStoresATypedName_data() {
