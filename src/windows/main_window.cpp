@@ -274,6 +274,15 @@ void Initialize(Dialog* dlg) {
   if (!WinRestoreWindowPos(kPositionApp, kPositionKey, hwnd)) {
     MsgLog("Restore Window Pos not found - Defaults");
     dlg->resize(gSWP.cx, CanvasOf(dlg)->compactHeight());
+  } else if (!dlg->isMinimized()) {
+    // A size stored under another style or font can be smaller than the layout needs now (the
+    // strip spans the full layout's width): it is grown to fit, so no button or the version is
+    // cut off.
+    const MainCanvas* canvas = CanvasOf(dlg);
+    const QSize least = CheckYes(gJotpinIcon.get())
+                            ? canvas->miniIconSize()
+                            : QSize(canvas->fullSize().width(), canvas->compactHeight());
+    if (dlg->size().expandedTo(least) != dlg->size()) dlg->resize(dlg->size().expandedTo(least));
   }
 
   // 8: never off the screen's top or left edge.

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "windows/ui_text.h"
 #include "foundation/settings.h"
 #include "network/messages.h"
 #include "network/records.h"
@@ -31,6 +30,7 @@
 #include "windows/note_window.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -525,6 +525,33 @@ class TestMainWindow : public QObject {
     QCOMPARE(dlg->pos(), QPoint(20, 300));
     QCOMPARE(dlg->size(), QSize(400, 60));
     QTRY_COMPARE(QPoint(gSWP.x, gSWP.y), QPoint(20, 300));
+  }
+
+  // A size stored under a smaller font, or one too small for any, is grown to what the strip
+  // needs: no button and not the version cut off.
+  void aStoredSizeTooSmallForTheStripIsGrownToFit() {
+    const QFont font = QApplication::font();
+    QFont small = font;
+    small.setPointSize(6);
+    QApplication::setFont(small);
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->send(WM_CLOSE, 0, 0);  // stores the place and size of the small font's strip
+    destroyMain();
+    const int smallWidth = PositionStore().value(QStringLiteral("WINDOW_POS/width")).toInt();
+    QFont large = font;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    for (const bool tiny : {false, true}) {
+      if (tiny) StorePosition(40, 50, 30, 10);
+      dlg = open();
+      QVERIFY(dlg != nullptr);
+      QVERIFY(dlg->width() > (tiny ? 30 : smallWidth));
+      for (ULONG id : {1000u, 1001u, 1002u, 1003u, kAbout, kVersionLabel, kVersionText})
+        QVERIFY2(InView(dlg, dlg->control(id)), qPrintable(QString::number(id)));
+      destroyMain();
+    }
+    QApplication::setFont(font);
   }
 
   void iconModeAtStartKeepsTheRestoredSize() {
