@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/activation.h"
 #include "desktop/autostart.h"
 #include "desktop/nearby.h"
+#include "desktop/single_instance.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -79,6 +81,15 @@ int main(int argc, char* argv[]) {
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(WinLoadPointer(1));
+  // A copy of this user already serves the port: its main window comes forward instead.
+  const QString port = QString::fromStdString(StartupListenPort());
+  if (HandOverToRunningCopy(
+          port, [](const QString& token) { BringToFront(DialogFromHwnd(gHwndFrame), token); })) {
+    std::fprintf(stderr, "jotpin2: port %s is served by a copy already running; it was raised\n",
+                 port.toLocal8Bit().constData());
+    delete app;
+    return 0;
+  }
   ShowProfileFailures();
   SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
 

@@ -73,13 +73,18 @@ bool IsPortText(std::string_view text) {
   return value >= 1 && value <= 65535;
 }
 
+std::string StartupListenPort() {
+  std::string value;
+  GetIniString(gAppName.get(), sSocketKey, gSocketString.get(), value, kPortValueSize,
+               gINIFile.get());
+  return value;
+}
+
 std::string StartupPortError() {
   if (sPortOption && !IsPortText(sPortText)) return PortComplaint(sPortText, "");
   if (!sPortOption && !IsPortText(sPortText))
     return PortComplaint(sPortText, InProfile(sEarlyProfile, "Jotpin/2"));
-  std::string value;
-  GetIniString(gAppName.get(), sSocketKey, gSocketString.get(), value, kPortValueSize,
-               gINIFile.get());
+  const std::string value = StartupListenPort();
   if (!IsPortText(value)) return PortComplaint(value, InProfile(gINIFile.get(), gAppName.get()));
   return {};
 }

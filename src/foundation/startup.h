@@ -36,6 +36,9 @@ bool IsPortText(std::string_view text);
 // "Socket" value the main window will read. The text names the value (and the profile, section
 // and key it came from), without the program's name.
 std::string StartupPortError();
+// After StartupFromCommandLine: the port text the main window will listen on (the "Socket" of
+// the section in use, else the -p text, else 6711).
+std::string StartupListenPort();
 
 // Steps 1 to 4 of start-up: sets gDataPath, gINIFile, gAppName and gSocketString from the
 // places of the running program's files, the early reading of socketKey (the port key) and the
