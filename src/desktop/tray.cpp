@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
@@ -133,12 +136,68 @@ class Tray : public QObject {
 
 Tray* sTray = nullptr;
 
+constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+
+// A tray the toolkit can use now. The toolkit decides once per run whether a StatusNotifier host
+// is there, so it is asked only when one is (or on X11, where it also looks for an XEmbed tray).
+bool TrayAvailable() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const bool notifierHost =
+      bus.isConnected() && bus.interface() != nullptr &&
+      bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)).value();
+  if (!notifierHost && QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// A panel started after the program (the usual case at login) brings its tray later: the
+// StatusNotifierWatcher's name on the session bus, or the MANAGER message of a new owner of the
+// XEmbed tray selection, which the toolkit's X11 platform passes on.
+class TrayWatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TrayWatcher(HWND mainWindow) : main_(mainWindow) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+      auto* service = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
+                                              QDBusServiceWatcher::WatchForRegistration, this);
+      connect(service, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatcher::check);
+      bus.connect(QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
+                  QString::fromLatin1(kWatcherService),
+                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(check()));
+    }
+    // The platform's native interface is a plain QObject subclass whose header is private; its
+    // X11 form tells of a new tray selection owner by this signal.
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (native != nullptr &&
+        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(check()));
+  }
+
+ public slots:
+  void check() {
+    if (sTray != nullptr || !TrayAvailable()) return;
+    MsgLog("A system tray appeared: tray icon shown");
+    sTray = new Tray(main_);  // lives as long as the program
+    deleteLater();
+  }
+
+ private:
+  HWND main_;
+};
+
 }  // namespace
 
 bool StartTray(HWND mainWindow) {
   if (sTray != nullptr) return true;
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-    MsgLog("No system tray: no tray icon");
+  if (!TrayAvailable()) {
+    static bool watching = false;
+    if (!watching) {
+      watching = true;
+      MsgLog("No system tray yet: the icon follows when one appears");
+      new TrayWatcher(mainWindow);  // until a tray comes
+    }
     return false;
   }
   sTray = new Tray(mainWindow);  // lives as long as the program
@@ -156,3 +215,5 @@ int UnreadNoteCount() {
 QSystemTrayIcon* TrayIcon() {
   return sTray != nullptr ? sTray->icon() : nullptr;
 }
+
+#include "tray.moc"

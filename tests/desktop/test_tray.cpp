@@ -1,7 +1,7 @@
 // The tray icon on a real X display (Xvfb) with a real XEmbed tray (trayer): none without a
-// tray; with one, the badge and tooltip count the unread notes, a click brings them forward (or
-// the main window when none is unread), and the menu holds the main window's commands and
-// "Start at login".
+// tray; a tray started later gets the icon by itself; with one, the badge and tooltip count the
+// unread notes, a click brings them forward (or the main window when none is unread), and the menu
+// holds the main window's commands and "Start at login".
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -111,7 +111,8 @@ class TestTray : public QObject {
                    QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
                    QStringLiteral("32")});
     QVERIFY(trayer_.waitForStarted(kBoundMs));
-    QVERIFY(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kBoundMs));
+    // The tray came after the program looked for one: the icon follows by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(TrayIcon() != nullptr, kBoundMs);
     QVERIFY(StartTray(main_->hwnd()));
     QSystemTrayIcon* icon = TrayIcon();
     QVERIFY(icon != nullptr && icon->isVisible());
