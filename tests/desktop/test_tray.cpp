@@ -105,6 +105,8 @@ class TestTray : public QObject {
   }
 
   void withATrayTheIconCountsAndRaisesTheUnreadNotes() {
+    // Looked for before the panel starts, as at login: none yet.
+    QVERIFY(!StartTray(main_->hwnd()));
     trayer_.start(QStringLiteral("trayer"),
                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
