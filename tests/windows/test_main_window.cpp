@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <cerrno>
@@ -65,6 +66,33 @@ bool OutOfView(Dialog* dlg, QWidget* w) {
   if (!w->isVisibleTo(dlg)) return true;
   const QRect r(w->mapTo(dlg, QPoint(0, 0)), w->size());
   return !dlg->rect().intersects(r);
+}
+
+// Counts the window system's own reports of a window's state.
+class StateAnswers : public QObject {
+ public:
+  explicit StateAnswers(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+  ~StateAnswers() override { window_->removeEventFilter(this); }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && e->spontaneous()) ++count_;
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  int count_ = 0;
+};
+
+// A state asked of the window system, whose answer is in and handled before the test goes on,
+// as it is before a person's next click: an answer still on its way when the next state is
+// asked for would be taken for a word on that one. False when no answer came.
+bool SetWindowState(Dialog* dlg, Qt::WindowStates state) {
+  StateAnswers answers(dlg->windowHandle());
+  dlg->setWindowState(state);
+  if (!QTest::qWaitFor([&] { return answers.count() > 0; }, 20000)) return false;
+  QCoreApplication::processEvents();  // what handling the answer left for the event loop
+  return true;
 }
 
 bool HasFrameButtons(Dialog* dlg) {
@@ -242,7 +270,7 @@ class TestMainWindow : public QObject {
 
     // Maximise: the full layout at the last place, not the screen.
     mark();
-    dlg->setWindowState(Qt::WindowMaximized);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     QCOMPARE(dlg->pos(), place);
     QVERIFY(!(dlg->windowState() & Qt::WindowMaximized));
@@ -255,7 +283,7 @@ class TestMainWindow : public QObject {
 
     // Minimise: both icons' controls hidden, the place remembered.
     mark();
-    dlg->setWindowState(Qt::WindowMinimized);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
     log = logSinceMark();
     QVERIFY2(log.find("WM_MINMAXFRAME: mp1(swp) fl=400") != std::string::npos, log.c_str());
     QVERIFY(log.find("--->>> Minimize") != std::string::npos);
@@ -264,7 +292,7 @@ class TestMainWindow : public QObject {
 
     // Restore: the compact layout at the last place.
     mark();
-    dlg->setWindowState(Qt::WindowNoState);
+    QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
     QTRY_COMPARE(dlg->height(), compact);
     QCOMPARE(dlg->width(), gSWP.cx);
     QCOMPARE(dlg->pos(), place);
@@ -295,7 +323,7 @@ class TestMainWindow : public QObject {
     const auto state = [this] { return WinQueryWindowPos(main_).fl; };
     for (int round = 0; round < 2; ++round) {
       for (int maximise = 0; maximise < 2; ++maximise) {
-        dlg->setWindowState(Qt::WindowMaximized);
+        QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
         QTRY_VERIFY(!(dlg->windowState() & Qt::WindowMaximized));
         QTRY_COMPARE(dlg->size(), full);
         QCOMPARE(dlg->pos(), place);
@@ -306,9 +334,9 @@ class TestMainWindow : public QObject {
         QVERIFY(InView(dlg, dlg->control(kStatusList)));
       }
       // The window system restores a window from its minimised state.
-      dlg->setWindowState(Qt::WindowMinimized);
+      QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
       QTRY_VERIFY(state() & SWP_MINIMIZE);
-      dlg->setWindowState(Qt::WindowNoState);
+      QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
       QTRY_VERIFY(dlg->height() < full.height());
       QCOMPARE(dlg->pos(), place);
       QVERIFY(state() & SWP_RESTORE);
@@ -324,7 +352,7 @@ class TestMainWindow : public QObject {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
     QVERIFY(dlg->windowTitle().trimmed().isEmpty());
-    dlg->setWindowState(Qt::WindowMaximized);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
     QVERIFY(HasFrameButtons(dlg));
@@ -335,7 +363,7 @@ class TestMainWindow : public QObject {
   void theFullLayoutIsStoredAsMaximised() {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
-    dlg->setWindowState(Qt::WindowMaximized);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     const QSize full = dlg->size();
     dlg->send(WM_CLOSE, 0, 0);
@@ -355,8 +383,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
     QVERIFY(HasFrameButtons(dlg));
     // A restore from there gives the mini icon.
-    dlg->setWindowState(Qt::WindowMinimized);
-    dlg->setWindowState(Qt::WindowNoState);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
+    QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
     QTRY_VERIFY(dlg->control(kMiniIcon)->isVisibleTo(dlg));
   }
 
@@ -396,9 +424,9 @@ class TestMainWindow : public QObject {
     auto* send = dlg->control(kSend);
     auto* miniIcon = dlg->control(kMiniIcon);
 
-    dlg->setWindowState(Qt::WindowMinimized);
+    QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
     mark();
-    dlg->setWindowState(Qt::WindowNoState);
+    QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
     QTRY_VERIFY(dlg->width() < gSWP.cx / 4);
     QVERIFY(dlg->height() < gSWP.cy / 2);
     QVERIFY(InView(dlg, miniIcon));
@@ -433,7 +461,7 @@ class TestMainWindow : public QObject {
     QFETCH(bool, iconMode);
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
-    dlg->setWindowState(Qt::WindowMaximized);  // start from the full layout
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));  // start from the full layout
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     gJotpinIcon.set(iconMode ? "Yes" : "No");
     mark();
@@ -497,7 +525,7 @@ class TestMainWindow : public QObject {
   void positionIsSavedOnCloseAndRestoredOnTheNextStart() {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
-    dlg->setWindowState(Qt::WindowMaximized);  // the full layout
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));  // the full layout
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     dlg->move(133, 155);
     QTRY_COMPARE(QPoint(gSWP.x, gSWP.y), QPoint(133, 155));
