@@ -6,10 +6,12 @@
 #include <QDBusPendingReply>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
+#include "desktop/activation.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "windows/dialog.h"
@@ -20,6 +22,9 @@ constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 constexpr char kInterface[] = "org.freedesktop.Notifications";
 constexpr char kDefaultAction[] = "default";
+// The desktop entry the notifications belong to, and what they are.
+constexpr char kDesktopEntry[] = "jotpin2";
+constexpr char kCategory[] = "im.received";
 
 // The notifications shown, by the service's id, and the windows they stand for.
 class Notifier : public QObject {
@@ -33,6 +38,9 @@ class Notifier : public QObject {
                 SLOT(actionInvoked(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                 SLOT(closed(uint, uint)));
+    // Sent before ActionInvoked by servers that hand the focus on (xdg-activation on Wayland).
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                SLOT(activationToken(uint, QString)));
   }
 
   void notify(HWND window, const QString& summary, const QString& body) {
@@ -45,29 +53,46 @@ class Notifier : public QObject {
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
          << QStringList{QString::fromLatin1(kDefaultAction), QStringLiteral("Show")}
-         << QVariantMap{} << int{-1};
+         << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
+                        {QStringLiteral("category"), QString::fromLatin1(kCategory)}}
+         << int{-1};
+    QPointer<Dialog> dlg(DialogFromHwnd(window));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, window](auto* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, window, dlg](auto* w) {
       const QDBusPendingReply<uint> reply = *w;
       w->deleteLater();
       if (reply.isError()) {
         unavailable(reply.error().message());
         return;
       }
-      windows_.insert(reply.value(), window);
+      const uint id = reply.value();
+      // The window went (closed, or by Clear) before the notification was up.
+      if (dlg.isNull()) {
+        withdraw(id);
+        return;
+      }
+      windows_.insert(id, window);
+      // A notification of a window that is gone is withdrawn.
+      connect(dlg.data(), &QObject::destroyed, this, [this, id] {
+        if (windows_.remove(id) > 0) withdraw(id);
+      });
     });
   }
 
  private slots:
   void actionInvoked(uint id, const QString& action) {
+    const QString token = tokens_.take(id);
     if (action != QLatin1String(kDefaultAction)) return;
-    Dialog* dlg = DialogFromHwnd(windows_.value(id));
-    if (dlg == nullptr) return;
-    dlg->showNormal();
-    dlg->raise();
-    dlg->activateWindow();
+    // A minimised note is restored as well as raised.
+    BringToFront(DialogFromHwnd(windows_.value(id)), token);
   }
-  void closed(uint id, uint) { windows_.remove(id); }
+  void activationToken(uint id, const QString& token) {
+    if (windows_.contains(id)) tokens_.insert(id, token);
+  }
+  void closed(uint id, uint) {
+    windows_.remove(id);
+    tokens_.remove(id);
+  }
 
  private:
   // Said once: the service may be missing for the whole run.
@@ -77,7 +102,16 @@ class Notifier : public QObject {
     MsgLog("Desktop notifications unavailable: " + why.toStdString());
   }
 
+  void withdraw(uint id) {
+    tokens_.remove(id);
+    QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                       QStringLiteral("CloseNotification"))
+        << id);
+  }
+
   QHash<uint, HWND> windows_;
+  QHash<uint, QString> tokens_;
   bool told_ = false;
 };
 

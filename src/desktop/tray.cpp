@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "desktop/activation.h"
 #include "desktop/autostart.h"
 #include "foundation/log.h"
 #include "windows/dialog.h"
@@ -120,12 +121,9 @@ class Tray : public QObject {
   void bringForward() {
     QList<QPointer<Dialog>> notes = unread_;
     if (Dialog* main = DialogFromHwnd(main_); notes.isEmpty() && main != nullptr) notes << main;
-    for (const QPointer<Dialog>& w : notes) {
-      if (!w) continue;
-      w->showNormal();
-      w->raise();
-      w->activateWindow();
-    }
+    // A minimised window is restored; one in its full layout stays in it.
+    for (const QPointer<Dialog>& w : notes)
+      if (w) BringToFront(w);
   }
 
   HWND main_;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <tuple>
 
 #include "network/messages.h"
 #include "support/qt_test_main.h"
@@ -245,6 +246,53 @@ class TestNotifications : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == first.data(), kBoundMs);
     QVERIFY(!quiet.isNull());
     CloseAll();
+  }
+
+  // Each notification names the program's desktop entry and its kind; a minimised note comes
+  // back by its notification; a note window that closes, or that Clear closes, takes its
+  // notification with it.
+  void notificationsCarryHintsAndFollowTheirWindows() {
+    QVERIFY(startMock());
+    QPointer<Dialog> note(ShowNote("Lee", "Lunch?", "10.0.0.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 1, kBoundMs);
+    const QVariantMap hints = qdbus_cast<QVariantMap>(NotifyCalls().first().args[6]);
+    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("jotpin2"));
+    QCOMPARE(hints.value(QStringLiteral("category")).toString(), QStringLiteral("im.received"));
+
+    note->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(note->isMinimized(), kBoundMs);
+    QDBusInterface mock(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"));
+    for (const auto& [name, signature, value] :
+         {std::tuple{"ActivationToken", "us", QVariant(QStringLiteral("token-1"))},
+          std::tuple{"ActionInvoked", "us", QVariant(QStringLiteral("default"))}}) {
+      const QDBusMessage emitted =
+          mock.call(QStringLiteral("EmitSignal"), QStringLiteral("org.freedesktop.Notifications"),
+                    QString::fromLatin1(name), QString::fromLatin1(signature),
+                    QVariantList{QVariant::fromValue(uint{1}), value});
+      QVERIFY2(emitted.type() == QDBusMessage::ReplyMessage, qPrintable(emitted.errorMessage()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isMinimized() && note->isVisible(), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == note.data(), kBoundMs);
+
+    const auto closeCalls = [] {
+      QList<uint> ids;
+      for (const Call& c : RecordedCalls())
+        if (c.method == QLatin1String("CloseNotification")) ids << c.args.value(0).toUInt();
+      return ids;
+    };
+    QCOMPARE(closeCalls(), QList<uint>{});
+    WinSendMsg(note->hwnd(), WM_CLOSE, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closeCalls(), QList<uint>{1}, kBoundMs);
+
+    // Clear closes every note window; each one's notification goes with it.
+    QVERIFY(ShowNote("Ann", "two", "10.0.0.2") != nullptr);
+    QVERIFY(ShowNote("Bob", "three", "10.0.0.3") != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 3, kBoundMs);
+    for (HWND open = FindWindowById(ID_JOTPIN); open != 0; open = FindWindowById(ID_JOTPIN))
+      WinSendMsg(open, WM_CLOSE, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closeCalls().size(), 3, kBoundMs);
+    const QList<uint> closed = closeCalls();
+    QCOMPARE(QSet<uint>(closed.begin(), closed.end()), (QSet<uint>{1, 2, 3}));
   }
 };
 
