@@ -81,6 +81,8 @@ int main(int argc, char* argv[]) {
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(WinLoadPointer(1));
+  // The installed desktop entry: Wayland's app id, and what the desktop groups windows under.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.jotpin.jotpin2"));
   // A copy of this user already serves the port: its main window comes forward instead.
   const QString port = QString::fromStdString(StartupListenPort());
   if (HandOverToRunningCopy(

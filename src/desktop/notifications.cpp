@@ -22,8 +22,9 @@ constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 constexpr char kInterface[] = "org.freedesktop.Notifications";
 constexpr char kDefaultAction[] = "default";
-// The desktop entry the notifications belong to, and what they are.
-constexpr char kDesktopEntry[] = "jotpin2";
+// The desktop entry the notifications belong to (the installed entry's name, which is the
+// AppStream id), and what they are.
+constexpr char kDesktopEntry[] = "org.jotpin.jotpin2";
 constexpr char kCategory[] = "im.received";
 
 // The notifications shown, by the service's id, and the windows they stand for.

@@ -128,9 +128,9 @@ bool FolderWritable(const std::string& folder) {
 }
 
 bool ProgramInstalled(const std::string& programFolder) {
-  const std::string entry = WithSeparator(programFolder.empty() ? "." : programFolder) +
-                            "../share/applications/jotpin2.desktop";
-  return ::access(entry.c_str(), F_OK) == 0;
+  const std::string own = WithSeparator(programFolder.empty() ? "." : programFolder) +
+                          "../share/doc/jotpin2/copyright";
+  return ::access(own.c_str(), F_OK) == 0;
 }
 
 bool KeepsFilesBeside(const std::string& programFolder) {

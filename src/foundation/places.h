@@ -13,8 +13,9 @@ std::string ProgramFolder(const char* argv0);
 
 // True when this process may create files in the folder.
 bool FolderWritable(const std::string& folder);
-// True when the program in this folder was installed: its desktop entry lies in
-// ../share/applications beside the folder (as with /usr/bin or ~/.local/bin).
+// True when the program in this folder was installed: its prefix (the folder above, as for
+// /usr/bin or ~/.local/bin) holds the program's own files, share/doc/jotpin2/copyright, which
+// every installation brings and a copy of the program alone does not.
 bool ProgramInstalled(const std::string& programFolder);
 // Whether the program's files stay beside it: a writable folder and no installation.
 bool KeepsFilesBeside(const std::string& programFolder);

@@ -256,7 +256,7 @@ class TestNotifications : public QObject {
     QPointer<Dialog> note(ShowNote("Lee", "Lunch?", "10.0.0.1"));
     QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 1, kBoundMs);
     const QVariantMap hints = qdbus_cast<QVariantMap>(NotifyCalls().first().args[6]);
-    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("jotpin2"));
+    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.jotpin.jotpin2"));
     QCOMPARE(hints.value(QStringLiteral("category")).toString(), QStringLiteral("im.received"));
 
     note->showMinimized();

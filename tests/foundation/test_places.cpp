@@ -95,8 +95,12 @@ TEST(Places, AnInstalledProgramDoesNotKeepItsFilesBesideItself) {
   const std::string bin = prefix.file("bin") + "/";
   EXPECT_FALSE(ProgramInstalled(bin));
   EXPECT_TRUE(KeepsFilesBeside(bin));
+  // A desktop entry of whatever name does not make an installation.
   fs::create_directories(prefix.path() / "share/applications");
-  WriteFileBytes(prefix.file("share/applications/jotpin2.desktop"), "[Desktop Entry]\n");
+  WriteFileBytes(prefix.file("share/applications/org.jotpin.jotpin2.desktop"), "[Desktop Entry]\n");
+  EXPECT_FALSE(ProgramInstalled(bin));
+  fs::create_directories(prefix.path() / "share/doc/jotpin2");
+  WriteFileBytes(prefix.file("share/doc/jotpin2/copyright"), "Files: *\n");
   EXPECT_TRUE(ProgramInstalled(bin));
   EXPECT_TRUE(ProgramInstalled(prefix.file("bin")));  // without the trailing separator
   EXPECT_FALSE(KeepsFilesBeside(bin));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,8 +250,8 @@ TEST(Install, AWritableCopyKeepsItsFilesBesideItself) {
 TEST(Install, DesktopEntryMetainfoManPageAndIconsPassTheirChecks) {
   ScratchInstall install;
   ASSERT_TRUE(install.ok()) << install.result.out << install.result.err;
-  const std::string desktop = install.path("share/applications/jotpin2.desktop");
-  const std::string metainfo = install.path("share/metainfo/org.jotpin.Jotpin2.metainfo.xml");
+  const std::string desktop = install.path("share/applications/org.jotpin.jotpin2.desktop");
+  const std::string metainfo = install.path("share/metainfo/org.jotpin.jotpin2.metainfo.xml");
   const std::string man = install.path("share/man/man1/jotpin2.1.gz");
   for (const auto& f : {desktop, metainfo, man}) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(install.path("share/icons/hicolor/scalable/apps/jotpin2.svg")));
@@ -339,10 +340,70 @@ TEST(Install, DebianPackageUnpacksToARunningProgram) {
   fs::permissions(root.path(), fs::perms(0755));
   const CommandResult unpacked = RunCommand({"dpkg-deb", "-x", deb, root.path().string()});
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
-  for (const char* f : {"usr/share/applications/jotpin2.desktop", "usr/share/man/man1/jotpin2.1.gz",
+  for (const char* f : {"usr/share/applications/org.jotpin.jotpin2.desktop", "usr/share/man/man1/jotpin2.1.gz",
                         "usr/share/doc/jotpin2/copyright"})
     EXPECT_TRUE(fs::exists(root.path() / f)) << f;
   ExpectInstalledRunUsesXdgFolders((root.path() / "usr/bin/jotpin2").string());
+}
+
+// The built programs carry Debian's hardening: position-independent, full RELRO with BIND_NOW,
+// the stack protector and the fortified C library calls, as readelf shows them.
+TEST(Install, ProgramsAreBuiltHardened) {
+  if (FindOnPath("readelf").empty()) GTEST_SKIP() << "readelf is not installed (binutils)";
+  for (const std::string& program :
+       {std::string("jotpin2"), std::string("jotpin2-send"), std::string("jotpin2-listen")}) {
+    SCOPED_TRACE(program);
+    const std::string binary = BuildDir() + "/" + program;
+    ASSERT_TRUE(fs::exists(binary));
+    const CommandResult header = RunCommand({"readelf", "-h", "-W", binary});
+    EXPECT_NE(header.out.find("DYN (Position-Independent Executable file)"), std::string::npos)
+        << header.out;
+    const CommandResult segments = RunCommand({"readelf", "-l", "-W", binary});
+    EXPECT_NE(segments.out.find("GNU_RELRO"), std::string::npos);
+    const CommandResult dynamic = RunCommand({"readelf", "-d", "-W", binary});
+    EXPECT_NE(dynamic.out.find("BIND_NOW"), std::string::npos) << dynamic.out;
+    const CommandResult symbols = RunCommand({"readelf", "--dyn-syms", "-W", binary});
+    EXPECT_NE(symbols.out.find("__stack_chk_fail"), std::string::npos);
+    EXPECT_NE(symbols.out.find("_chk@"), std::string::npos) << "no fortified call";
+  }
+}
+
+// Two packagings of one build, seconds apart, give the same bytes: every time in the package is
+// the source's, and lintian finds none of its hardening tags.
+TEST(Install, DebianPackageIsReproducibleAndHardened) {
+  for (const char* tool : {"cpack", "dpkg-deb"})
+    if (FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+  std::vector<std::string> debs;
+  TempDir first, second;
+  for (const TempDir* out : {&first, &second}) {
+    const CommandResult built = RunCommand(
+        {"cpack", "--config", BuildDir() + "/CPackConfig.cmake", "-B", out->path().string()}, {},
+        std::chrono::seconds(300));
+    ASSERT_EQ(built.code, 0) << built.out << built.err;
+    for (const auto& e : fs::directory_iterator(out->path()))
+      if (e.path().extension() == ".deb") debs.push_back(e.path().string());
+  }
+  ASSERT_EQ(debs.size(), 2u);
+  const std::string bytes = ReadFileBytes(debs[0]);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_TRUE(bytes == ReadFileBytes(debs[1])) << "the two packages differ";
+  const CommandResult listing = RunCommand(
+      {"sh", "-c", "dpkg-deb --fsys-tarfile \"$1\" | tar -tv --full-time", "sh", debs[0]});
+  ASSERT_EQ(listing.code, 0) << listing.err;
+  std::istringstream lines(listing.out);
+  std::string line, firstTime;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string mode, owner, size, day, time;
+    fields >> mode >> owner >> size >> day >> time;
+    if (firstTime.empty()) firstTime = day + " " + time;
+    EXPECT_EQ(day + " " + time, firstTime) << line;
+  }
+  if (!FindOnPath("lintian").empty()) {
+    const CommandResult lint = RunCommand({"lintian", "--allow-root", "--display-info", debs[0]},
+                                          {}, std::chrono::seconds(300));
+    EXPECT_EQ(lint.out.find("hardening-no-"), std::string::npos) << lint.out;
+  }
 }
 
 }  // namespace
