@@ -6,6 +6,7 @@
 
 KeyGuard::KeyGuard(QWidget* window, int milliseconds) : QObject(window) {
   timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the guard up to 5% early
   connect(&timer_, &QTimer::timeout, this, [this, window] {
     window->removeEventFilter(this);
     for (QWidget* w : window->findChildren<QWidget*>()) w->removeEventFilter(this);
