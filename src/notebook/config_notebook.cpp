@@ -121,6 +121,9 @@ void FillPageList(QListWidget* list) {
   for (const PageEntry& entry : kPages) {
     auto* item = new QListWidgetItem(WinLoadPointer(entry.icon), QString::fromUtf8(entry.title));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The line break is for the eye: a screen reader gets the name on one line.
+    item->setData(Qt::AccessibleTextRole,
+                  QString::fromUtf8(entry.title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     list->addItem(item);
   }
 }

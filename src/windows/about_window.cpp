@@ -60,6 +60,7 @@ DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
       if (auto* icon = dlg->control<QLabel>(kIcon)) {
         icon->setPixmap(hptr->pixmap(kIconPixels, kIconPixels));
         icon->setProperty("iconKey", hptr->cacheKey());
+        icon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
         icon->update();
       }
       return 0;

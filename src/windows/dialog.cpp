@@ -402,6 +402,19 @@ void Dialog::afterFrameRecord(std::function<void()> work) {
 }
 
 void Dialog::keyPressEvent(QKeyEvent* e) {
+  // The menu key and Shift+F10 are the keyboard's right button: at the control that has the
+  // keyboard, else at the window's middle.
+  const bool menuKey = e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier;
+  if (menuKey || shiftF10) {
+    QWidget* focus = QApplication::focusWidget();
+    const QPoint p = focus != nullptr && isAncestorOf(focus)
+                         ? focus->mapTo(this, focus->rect().center())
+                         : rect().center();
+    send(WM_BUTTON2DOWN, MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(p.y())), 0);
+    e->accept();
+    return;
+  }
   // Enter presses the push button that has the keyboard; elsewhere the default button.
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

@@ -230,13 +230,14 @@ void CloseAllWindows(ULONG id) {
   }
 }
 
-void ShowPopUpMenu(Dialog* dlg) {
+// At `where` in the window (the pointer's place, or the keyboard's control for the menu keys).
+void ShowPopUpMenu(Dialog* dlg, QPoint where) {
   if (!sPopUpMenu) {
     sPopUpMenu = new QMenu(dlg);
     sPopUpMenu->setObjectName(QStringLiteral("menu266"));
     AddPopUpCommands(sPopUpMenu, dlg->hwnd());
   }
-  sPopUpMenu->popup(QCursor::pos());
+  sPopUpMenu->popup(dlg->mapToGlobal(where));
 }
 
 void Initialize(Dialog* dlg) {
@@ -512,6 +513,7 @@ void BuildControls(Dialog* dlg) {
   auto* programIcon = new QLabel;
   programIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
   programIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
+  programIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
   dlg->addControl(kProgramIcon, programIcon);
   strip->addWidget(programIcon, 0, Qt::AlignVCenter);
   column->addLayout(strip);
@@ -520,6 +522,7 @@ void BuildControls(Dialog* dlg) {
   auto* miniIcon = new QLabel(canvas);
   miniIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
   miniIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
+  miniIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
   miniIcon->setAlignment(Qt::AlignCenter);
   miniIcon->hide();
   miniIcon->raise();
@@ -552,7 +555,7 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PostCommand(hwnd, kSend);
       return 0;
     case WM_BUTTON2DOWN:
-      ShowPopUpMenu(dlg);
+      ShowPopUpMenu(dlg, QPoint(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)));
       return 0;
     case UM_STATUS:
       StatusEvent(dlg, mp1, mp2);

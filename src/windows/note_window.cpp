@@ -37,10 +37,17 @@ constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 void ShowNote(HWND hwnd, const RecvMsg* block) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
   WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
+  // What a screen reader says of the new window: from whom and from which host.
+  const auto describe = [hwnd, name = note.name](const std::string& host) {
+    if (Dialog* d = DialogFromHwnd(hwnd))
+      d->setAccessibleDescription(
+          QStringLiteral("Note from %1 at %2").arg(PeerSpokenText(name), PeerSpokenText(host)));
+  };
 
   // The dotted address at once; the name, when one comes, replaces it.
   const ULONG addr = block->addr;
   WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
+  describe(DottedIP(addr));
 
   // The window title has one line; the log keeps the date-time text with its line feed.
   const std::string title = NoteTitle(block->jotpinnum, DateTimeText());
@@ -50,10 +57,11 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
 
   // The record and the notification wait for the host text, so that the record has its usual
   // form; the record is written even when the window has been closed meanwhile.
-  auto show = [hwnd, name = note.name, title, text = note.text](const std::string& host) {
+  auto show = [hwnd, name = note.name, title, text = note.text, describe](const std::string& host) {
     LogReceivedNote(name, host, title, text);
     if (DialogFromHwnd(hwnd) == nullptr) return;
     WinSetDlgItemPeerText(hwnd, kHost, host);
+    describe(host);
     NotifyNote(hwnd, FromWire(name), FromWire(host), FromWire(text));
   };
   LookUpHostName(addr, [show = std::move(show)](const std::string& host) {

@@ -140,6 +140,8 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::string host;
       ReverseLookup(&addr, host);
       WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
+      // The title says only "Reply To:"; a screen reader is told to whom.
+      dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
       StateOf()[hwnd].bookPort = static_cast<ULONG>(mp2);
       return 0;
     }

@@ -396,6 +396,7 @@ void MLESetText(HWND hwndDlg, ULONG id, std::string_view text) {
 
 // The bytes a control shows as peer text (WinSetDlgItemPeerText), kept beside what it shows.
 static const char* const kPeerBytes = "jotpinPeerBytes";
+static const char* const kPeerNamed = "jotpinPeerNamed";  // named after a peer-text caption
 
 std::string WinQueryDlgItemText(HWND hwndDlg, ULONG id, std::size_t capacity) {
   Dialog* d = DialogFromHwnd(hwndDlg);
@@ -470,6 +471,13 @@ QString PeerLineText(std::string_view bytes) {
   return shown;
 }
 
+QString PeerSpokenText(std::string_view bytes) {
+  QString spoken;
+  for (const QChar c : FromWire(bytes))
+    if (!ReordersText(c.unicode()) && c.category() != QChar::Other_Control) spoken += c;
+  return spoken;
+}
+
 void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes) {
   Dialog* d = DialogFromHwnd(hwndDlg);
   QWidget* w = d ? d->control(id) : nullptr;
@@ -480,6 +488,17 @@ void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes) {
     group->setTitle(PeerLineText(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")));
   } else {
     return;
+  }
+  // A screen reader (and its braille line) gets the text without the isolate marks; the controls
+  // in a group box are named by its caption unless named themselves.
+  const QString spoken = PeerSpokenText(bytes);
+  w->setAccessibleName(spoken);
+  if (qobject_cast<QGroupBox*>(w) != nullptr) {
+    for (QWidget* inside : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!inside->accessibleName().isEmpty() && !inside->property(kPeerNamed).toBool()) continue;
+      inside->setAccessibleName(spoken);
+      inside->setProperty(kPeerNamed, true);
+    }
   }
   w->setProperty(kPeerBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

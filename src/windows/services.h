@@ -111,7 +111,10 @@ void WinSetWindowText(HWND hwnd, std::string_view text);
 // "<U+202E>", instead of obeyed, and the whole wrapped in a first-strong isolate (U+2068 ...
 // U+2069), so it takes the direction of its own first letter and reorders nothing around it.
 QString PeerLineText(std::string_view bytes);
-// Shows peer text in a label or a group box caption as PeerLineText forms it;
+// Peer text as a screen reader should say it: without any direction marks or control characters.
+QString PeerSpokenText(std::string_view bytes);
+// Shows peer text in a label or a group box caption as PeerLineText forms it (its accessible
+// name as PeerSpokenText forms it);
 // WinQueryDlgItemText still gives back the bytes as they came.
 void WinSetDlgItemPeerText(HWND hwndDlg, ULONG id, std::string_view bytes);
 void ShowDlgItem(HWND hwndDlg, ULONG id, bool show);

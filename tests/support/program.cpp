@@ -452,3 +452,22 @@ std::string XvfbSession::waitForVisibleWindow(const std::string& titlePattern,
 bool XvfbSession::hasWindow(const std::string& titlePattern) {
   return !search({}, titlePattern).empty();
 }
+
+SessionBus::SessionBus() : daemon_("JOTPIN2_BIN", "jotpin2") {}
+
+bool SessionBus::start() {
+  const std::string path = FindOnPath("dbus-daemon");
+  if (path.empty()) return false;
+  daemon_.runInstead({path, "--session", "--nofork", "--print-address=1"});
+  if (!daemon_.start()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline && daemon_.running()) {
+    const std::string out = daemon_.standardOutput();
+    if (const auto end = out.find('\n'); end != std::string::npos) {
+      address_ = out.substr(0, end);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}

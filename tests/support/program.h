@@ -107,6 +107,20 @@ class Program {
   std::optional<int> exitCode_;
 };
 
+// A session bus daemon of the test's own (dbus-daemon), stopped by its process id; its address
+// once it has said it.
+class SessionBus {
+ public:
+  SessionBus();
+  // False when dbus-daemon is not installed or did not say its address within the bound.
+  bool start();
+  const std::string& address() const { return address_; }
+
+ private:
+  Program daemon_;
+  std::string address_;
+};
+
 // An X server of its own (Xvfb on a free display, 1280x800x24), optionally with the openbox
 // window manager, both stopped by process id.
 class XvfbSession {

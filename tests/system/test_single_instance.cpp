@@ -17,33 +17,6 @@ std::string Profile(unsigned short port) {
          "]\r\n  MyName=Instance Test\r\n  DebugLog=Yes\r\n\r\n";
 }
 
-// A session bus daemon of the test's own; its address once it has said it.
-class SessionBus {
- public:
-  SessionBus() : daemon_("JOTPIN2_BIN", "jotpin2") {}
-  bool start() {
-    const std::string path = FindOnPath("dbus-daemon");
-    if (path.empty()) return false;
-    daemon_.runInstead({path, "--session", "--nofork", "--print-address=1"});
-    if (!daemon_.start()) return false;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && daemon_.running()) {
-      const std::string out = daemon_.standardOutput();
-      if (const auto end = out.find('\n'); end != std::string::npos) {
-        address_ = out.substr(0, end);
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  Program daemon_;
-  std::string address_;
-};
-
 // Polls until the file holds the text (bounded).
 bool WaitForText(const std::string& path, const std::string& text) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);

@@ -171,6 +171,12 @@ class TestAccessibility : public QObject {
       QVERIFY2(interactive > 0, what.constData());
       QVERIFY2(unnamed.isEmpty(), qPrintable(what + ": " + unnamed.join(", ").toUtf8()));
     }
+    // The page list says each page's name on one line ("Auto Reply" is shown on two).
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(notebook.list());
+    QVERIFY(list != nullptr);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) names << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{"User", "Debug", "Setup", "Names", "Auto Reply", "Threads"}));
     notebook.done();
   }
 

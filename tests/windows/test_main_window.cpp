@@ -619,6 +619,30 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(gSendConfig, HWND(0));
   }
 
+  // The keyboard's right button: the menu key and Shift+F10 open the pop-up menu at the control
+  // that has the keyboard.
+  void menuKeysOpenThePopUpMenu() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, key,
+                      modifiers);
+      auto* menu = dlg->findChild<QMenu*>(QStringLiteral("menu266"));
+      QVERIFY(menu != nullptr);
+      QTRY_VERIFY(menu->isVisible());
+      QWidget* focus = dlg->control(kSend);
+      QVERIFY(QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()).contains(menu->pos()));
+      menu->hide();
+    }
+    // F10 alone is no menu key.
+    QTest::keyClick(dlg, Qt::Key_F10);
+    QVERIFY(!dlg->findChild<QMenu*>(QStringLiteral("menu266"))->isVisible());
+  }
+
   void popUpMenuAndDoubleClick() {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
