@@ -14,6 +14,7 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "foundation/toolkit_options.h"
+#include "history/note_history.h"
 #include "notebook/page_setup.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
   SetBeepFallback({});
   delete app;
   FlushNoteLog();
+  StopNoteHistory();  // what the writer still holds
   // The network threads are never stopped; they end with the process, which therefore does not
   // run the destructors of the process-wide values they may still be using.
   std::fflush(nullptr);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kProfileName = "Jotpin2.INI";
 constexpr const char* kFolderName = "jotpin2";
+constexpr const char* kHistoryName = "history.sqlite";
 
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -140,11 +141,13 @@ bool KeepsFilesBeside(const std::string& programFolder) {
 Places PlacesFor(const std::string& programFolder, bool besideProgram,
                  const EnvironmentLookup& environment) {
   const std::string folder = WithSeparator(programFolder);
-  if (besideProgram) return {folder, folder + kProfileName, {}, true};
+  if (besideProgram) return {folder, folder + kProfileName, {}, true, folder + kHistoryName};
   const EnvironmentLookup lookup = environment ? environment : EnvironmentLookup(std::getenv);
   const std::string config = BaseFolder(lookup, "XDG_CONFIG_HOME", ".config/") + kFolderName;
   const std::string state = BaseFolder(lookup, "XDG_STATE_HOME", ".local/state/") + kFolderName;
-  return {state + "/", config + "/" + kProfileName, folder + kProfileName, false};
+  const std::string data = BaseFolder(lookup, "XDG_DATA_HOME", ".local/share/") + kFolderName;
+  return {state + "/", config + "/" + kProfileName, folder + kProfileName, false,
+          data + "/" + kHistoryName};
 }
 
 std::string LogFolderFor(const Places& places, const std::string& port) {
@@ -164,6 +167,8 @@ void PreparePlaces(const Places& places) {
   if (!MakeFolders(profileFolder)) Complain("create", profileFolder);
   const std::string logFolder = places.dataPath.substr(0, places.dataPath.size() - 1);
   if (!MakeFolders(logFolder)) Complain("create", logFolder);
+  const std::string historyFolder = places.history.substr(0, places.history.rfind('/'));
+  if (!places.history.empty() && !MakeFolders(historyFolder)) Complain("create", historyFolder);
   if (places.startingProfile.empty() || ::access(places.profile.c_str(), F_OK) == 0 ||
       ::access(places.startingProfile.c_str(), F_OK) != 0)
     return;

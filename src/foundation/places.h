@@ -27,6 +27,8 @@ struct Places {
   // time, when `profile` does not exist yet. Empty beside a writable program.
   std::string startingProfile;
   bool portable = true;  // beside the program
+  // The history database: beside the program, else in $XDG_DATA_HOME/jotpin2/.
+  std::string history;
 };
 
 // Environment look-up (getenv by default; tests pass their own).
@@ -34,7 +36,8 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // Beside the program (see KeepsFilesBeside); else the profile is
 // $XDG_CONFIG_HOME/jotpin2/Jotpin2.INI and the logs are in $XDG_STATE_HOME/jotpin2/ (with
-// ~/.config and ~/.local/state when those are unset or not absolute).
+// ~/.config and ~/.local/state when those are unset or not absolute); the history database is
+// $XDG_DATA_HOME/jotpin2/history.sqlite (~/.local/share).
 Places PlacesFor(const std::string& programFolder, bool besideProgram,
                  const EnvironmentLookup& environment = {});
 

@@ -60,6 +60,8 @@ const int kLoadOrder[] = {
     S_ONLYKNOWNHOSTS,
     S_ANNOUNCE,
     S_DISCOVER,
+    S_HISTORY,
+    S_HISTORYDAYS,
 };
 // clang-format on
 

@@ -43,6 +43,8 @@ enum SettingIndex : int {
   S_ONLYKNOWNHOSTS,
   S_ANNOUNCE,
   S_DISCOVER,
+  S_HISTORY,
+  S_HISTORYDAYS,
   S_KEY_COUNT
 };
 
@@ -86,6 +88,8 @@ enum SettingIndex : int {
   SETTING(S_ONLYKNOWNHOSTS, "OnlyKnownHosts", gOnlyKnownHosts, 8, "No")         \
   SETTING(S_ANNOUNCE, "Announce", gAnnounce, 8, "Yes") /* DNS-SD */             \
   SETTING(S_DISCOVER, "Discover", gDiscover, 8, "Yes") /* DNS-SD */             \
+  SETTING(S_HISTORY, "History", gHistory, 8, "Yes")                             \
+  SETTING(S_HISTORYDAYS, "HistoryDays", gHistoryDays, 10, "0") /* 0: all */     \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

@@ -12,6 +12,7 @@
 
 // Paths are held whole: any path the system accepts names the same file here.
 GuardedText gDataPath(kWholePath, "", GuardedText::ProcessLifetime{});
+GuardedText gHistoryFile(kWholePath, "", GuardedText::ProcessLifetime{});
 
 int gOptInd = 1;
 int gOptErr = 1;
@@ -152,6 +153,7 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
 void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string_view socketKey) {
   // 1: the places of the profile and the logs.
   gDataPath.set(places.dataPath);
+  gHistoryFile.set(places.history);
   gINIFile.set(places.profile.empty() ? "Jotpin2.INI" : places.profile);
 
   // 2: the port text of the default section of that profile picks the settings section.

@@ -12,7 +12,8 @@
 
 struct Places;
 
-extern GuardedText gDataPath;  // folder of the logs with its trailing separator, or ""
+extern GuardedText gHistoryFile;  // the history database of this place ("" when unknown)
+extern GuardedText gDataPath;     // folder of the logs with its trailing separator, or ""
 
 // Option parser state.
 extern int gOptInd;

@@ -16,3 +16,6 @@ std::size_t Utf8CutLength(std::string_view bytes, std::size_t maxBytes);
 // That prefix as a string. Callers with a buffer of capacity N (terminating zero included) pass
 // N - 1.
 std::string CutUtf8(std::string_view bytes, std::size_t maxBytes);
+
+// The bytes as UTF-8: valid UTF-8 sequences as they are, every other byte read as Latin-1.
+std::string AsUtf8(std::string_view bytes);

@@ -22,6 +22,7 @@
 #include "foundation/settings.h"
 #include "network/acknowledgement.h"
 #include "network/flood_guard.h"
+#include "network/history_hooks.h"
 #include "network/hostnames.h"
 #include "network/known_hosts.h"
 #include "network/messages.h"
@@ -217,8 +218,12 @@ void ReceiveService::noteComplete(Connection& c) {
   ++tg_.JotpinNum;
   c.answer = ComposeAcknowledgement();
   writeAnswer(c);
-  HandOnRecvMsg(tg_.hwnd, UM_NOTE, block,
-                "Error Posting JOTPIN Message to main window! - Msg lost!");
+  // With a history the note's window opens once the note is kept there.
+  const NoteHistoryHooks* history = NoteHistory();
+  if (history != nullptr && history->received != nullptr &&
+      history->received(tg_.hwnd, block, tg_.Socket))
+    return;
+  HandOnRecvMsg(tg_.hwnd, UM_NOTE, block, kNoteLostLine);
 }
 
 void ReceiveService::writeAnswer(Connection& c) {

@@ -10,6 +10,9 @@
 // pool has no room.
 RecvMsg* NewRecvMsg(const char* data, std::size_t length, ULONG addr, ULONG number);
 
+// The debug line of a received note whose every post was refused.
+constexpr char kNoteLostLine[] = "Error Posting JOTPIN Message to main window! - Msg lost!";
+
 // Posts the block to hwnd as msg (mp2 its size), up to 50 times 100 ms apart. When every post
 // is refused, writes lostLine to the debug log and gives the block back to the pool.
 void HandOnRecvMsg(HWND hwnd, ULONG msg, RecvMsg* block, const char* lostLine);

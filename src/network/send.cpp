@@ -10,6 +10,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/utf8_cut.h"
+#include "network/history_hooks.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/records.h"
@@ -81,7 +82,12 @@ ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Re
     if (host.empty()) continue;
     anyHost = true;
     const std::string text = RequestText(port, host, name, msg);
+    const NoteHistoryHooks* history = to.tag != 0 ? NoteHistory() : nullptr;
+    if (history != nullptr && history->handingOn != nullptr)
+      history->handingOn(to, port, host, msg != nullptr ? msg : "");
     const ULONG rc = SockSendMsg(port, hwnd, static_cast<ULONG>(text.size()), text.c_str(), to);
+    if (rc != 0 && history != nullptr && history->notHandedOn != nullptr)
+      history->notHandedOn(to, host, kHandOffFailed);
     if (rc != 0 && result == 0) result = rc;
     if (handOff != nullptr) {
       if (rc == 0)

@@ -16,6 +16,7 @@ constexpr char kHandOffFailed[] = "Error Sending to Thread";
 struct Recipient {
   ULONG tag = 0;
   std::string name;
+  bool reply = false;  // a reply to a received note, as the history tells it
 };
 
 // What became of each host of one SendTo call.

@@ -20,6 +20,7 @@
 #include "foundation/settings.h"
 #include "network/acknowledgement.h"
 #include "network/delivery_log.h"
+#include "network/history_hooks.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
@@ -105,6 +106,9 @@ void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG v
   std::string reason;
   SetTextError(code, value, reason);
   LogNotDelivered(tg->Recipient, host, reason);
+  if (const NoteHistoryHooks* history = NoteHistory(); history && history->outcome)
+    history->outcome(tg->Tag, host, code == ST_HOST_NOT_FOUND || code == ST_NO_SOCKETS ? 0 : value,
+                     code, reason);
 }
 
 struct NoteRequest {
@@ -246,6 +250,9 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   if (answer.delivered) {
     RequestStatus(tg, ST_SENT, static_cast<ULONG>(messageLength),
                   answer.payload.empty() ? 0 : kStatusAutoReplied);
+    if (const NoteHistoryHooks* history = NoteHistory();
+        tg->Tag != 0 && history != nullptr && history->outcome != nullptr)
+      history->outcome(tg->Tag, r.host, addr, ST_SENT, answer.payload);
     if (!answer.payload.empty()) {
       // Without a block the auto-reply is dropped; the delivery has been reported.
       RecvMsg* block =

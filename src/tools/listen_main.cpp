@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "foundation/utf8_cut.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_log.h"

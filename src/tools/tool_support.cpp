@@ -10,6 +10,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "foundation/utf8_cut.h"
 #include "network/records.h"
 
 #ifndef JOTPIN_VERSION
@@ -140,48 +141,6 @@ void ForwardTerminationSignals(EventQueue& queue, ULONG msg) {
     }
     queue.push({0, msg, static_cast<MPARAM>(signal), 0});
   }).detach();
-}
-
-std::string AsUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  while (i < bytes.size()) {
-    const unsigned char b = at(i);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (b < 0x80) {
-      length = 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-      minimum = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      minimum = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + length <= bytes.size();
-    if (valid && length > 1) {
-      std::uint32_t code = b & (0x7F >> length);
-      for (std::size_t k = 1; k < length && valid; ++k) {
-        valid = (at(i + k) & 0xC0) == 0x80;
-        code = (code << 6) | (at(i + k) & 0x3F);
-      }
-      valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    }
-    if (valid) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-      ++i;
-    }
-  }
-  return out;
 }
 
 void AppendJsonString(std::string& out, std::string_view bytes) {

@@ -100,9 +100,6 @@ class EventQueue {
 // thread (and so in every thread started after this) and waits for them on a thread of its own.
 void ForwardTerminationSignals(EventQueue& queue, ULONG msg);
 
-// The bytes as UTF-8: valid UTF-8 sequences as they are, every other byte read as Latin-1.
-std::string AsUtf8(std::string_view bytes);
-
 // Bytes as a JSON string (quotes included): UTF-8 kept, else Latin-1 converted; control
 // characters escaped.
 void AppendJsonString(std::string& out, std::string_view bytes);

@@ -15,6 +15,7 @@
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
 #include "platform/clock.h"
@@ -27,7 +28,6 @@ using namespace AutoReplyWindow;
 
 namespace {
 
-constexpr std::size_t kEntryCapacity = 2560;
 // Window timers count milliseconds in an int.
 constexpr long kMaxClearSeconds = INT_MAX / 1000;
 
@@ -35,14 +35,10 @@ constexpr long kMaxClearSeconds = INT_MAX / 1000;
 int arnumber = 0;
 
 void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
-  std::string entry = "< >--- AutoReply";
-
   std::string host;
   const ULONG addr = block->addr;
   ReverseLookup(&addr, host);
   WinSetDlgItemPeerText(hwnd, kHost, host);
-  entry += SingleLineForLog(host);
-  entry += "\r\n";
 
   ++arnumber;
   const std::string when = DateTimeText();
@@ -51,16 +47,10 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   const std::string_view oneLine = WithoutTrailingLineFeed(title);
   WinSetWindowText(hwnd, oneLine);
   MsgLog(oneLine);
-  entry += title;
-  entry += "\r\n";
 
   const AutoReplyPayload payload = ParseAutoReplyPayload(RecvMsgData(block));
   std::string answeredBy;
   for (const AutoReplyField& field : payload.fields) {
-    entry += SingleLineForLog(field.key);
-    entry += " = ";
-    entry += SingleLineForLog(field.value);
-    entry += "\r\n";
     switch (ClassifyAutoReplyKey(field.key)) {
       case AutoReplyFieldKind::kName:
         WinSetDlgItemPeerText(hwnd, kNameGroup, field.value);
@@ -78,9 +68,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   }
 
   MLESetText(hwnd, kText, payload.autoText);
-  entry += payload.autoText;
-  entry += "\r\n";
-  JotpinLog(CutUtf8(entry, kEntryCapacity - 1));
+  LogAutoReply(host, title, payload);
   const QString sender = answeredBy.empty() ? QStringLiteral("AutoReply")
                                             : FromWire(answeredBy) + QStringLiteral(" (AutoReply)");
   NotifyNote(hwnd, sender, FromWire(host), FromWire(payload.autoText));

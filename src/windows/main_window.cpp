@@ -33,6 +33,7 @@
 #include "platform/tone.h"
 #include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/history_alert.h"
 #include "windows/note_log_alert.h"
 #include "windows/services.h"
 
@@ -252,6 +253,7 @@ void Initialize(Dialog* dlg) {
   // 4: the threads, once per process.
   if (!sInit) {
     PublishAddressBookHosts();
+    StartHistoryForWindows();  // before the first note can come
     RecvInit(gSocket.load(), hwnd);
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
     for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);

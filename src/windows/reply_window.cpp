@@ -96,7 +96,7 @@ void SendReply(HWND hwnd) {
   EnableDlgItem(hwnd, kSend, false);
   state.results.clear();
   state.handOff = std::make_shared<HandOffResult>();
-  const Recipient to{state.results.add(host), host};
+  const Recipient to{state.results.add(host), host, true};
   WinSetDlgItemText(hwnd, kSummary, state.results.summary());
   HandOff(hwnd, text,
           {{ReplyPorts(state.bookPort),

@@ -42,6 +42,7 @@ TEST(Places, BesideAWritableProgram) {
   EXPECT_EQ(p.dataPath, "/opt/copy/");
   EXPECT_EQ(p.profile, "/opt/copy/Jotpin2.INI");
   EXPECT_EQ(p.startingProfile, "");
+  EXPECT_EQ(p.history, "/opt/copy/history.sqlite");
 }
 
 TEST(Places, XdgFoldersForAProgramThatCannotWriteItsFolder) {
@@ -50,20 +51,32 @@ TEST(Places, XdgFoldersForAProgramThatCannotWriteItsFolder) {
     std::map<std::string, std::string> env;
     const char* profile;
     const char* dataPath;
+    const char* history;
   };
   const Case cases[] = {
       {"both set",
        {{"HOME", "/home/pat"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_STATE_HOME", "/st/"}},
        "/cfg/jotpin2/Jotpin2.INI",
-       "/st/jotpin2/"},
+       "/st/jotpin2/",
+       "/home/pat/.local/share/jotpin2/history.sqlite"},
       {"defaults under home",
        {{"HOME", "/home/pat"}},
        "/home/pat/.config/jotpin2/Jotpin2.INI",
-       "/home/pat/.local/state/jotpin2/"},
-      {"empty and relative values are not used",
-       {{"HOME", "/home/pat/"}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", "rel"}},
+       "/home/pat/.local/state/jotpin2/",
+       "/home/pat/.local/share/jotpin2/history.sqlite"},
+      {"data home set",
+       {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", "/d"}},
        "/home/pat/.config/jotpin2/Jotpin2.INI",
-       "/home/pat/.local/state/jotpin2/"},
+       "/home/pat/.local/state/jotpin2/",
+       "/d/jotpin2/history.sqlite"},
+      {"empty and relative values are not used",
+       {{"HOME", "/home/pat/"},
+        {"XDG_CONFIG_HOME", ""},
+        {"XDG_STATE_HOME", "rel"},
+        {"XDG_DATA_HOME", "d"}},
+       "/home/pat/.config/jotpin2/Jotpin2.INI",
+       "/home/pat/.local/state/jotpin2/",
+       "/home/pat/.local/share/jotpin2/history.sqlite"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +84,7 @@ TEST(Places, XdgFoldersForAProgramThatCannotWriteItsFolder) {
     EXPECT_FALSE(p.portable);
     EXPECT_EQ(p.profile, c.profile);
     EXPECT_EQ(p.dataPath, c.dataPath);
+    EXPECT_EQ(p.history, c.history);
     EXPECT_EQ(p.startingProfile, "/usr/bin/Jotpin2.INI");
   }
 }

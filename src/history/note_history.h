@@ -1,0 +1,52 @@
+#pragma once
+// The history of this copy of the program: one writer on the place's database, fed by the
+// network's hooks (received notes, notes and replies handed on, their outcomes, auto-replies).
+// "History" No keeps nothing; "HistoryDays" drops older rows at start and once a day.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "history/history_writer.h"
+#include "platform/types.h"
+
+struct NoteHistoryEvents {
+  std::function<void(const std::string& movedTo)> damaged;  // a damaged file was moved aside
+  std::function<void(const std::string& why)> cannotWrite;  // rows are held in memory
+  std::function<void()> writtenAgain;                       // the held rows are written
+  std::function<void()> unreadChanged;                      // a received note came or was read
+};
+
+// Starts the writer on `path` for the copy listening on `port`, imports the note log at
+// `noteLog` when the database is new and empty, and sets the network's hooks. Once per process.
+void StartNoteHistory(const std::string& path, ULONG port, const std::string& noteLog,
+                      NoteHistoryEvents events);
+// Writes what is waiting within a moment, and keeps nothing more.
+void StopNoteHistory();
+// The writer, or null before the start and after the stop.
+HistoryWriter* NoteHistoryWriter();
+// The database's path and this copy's port ("" and 0 before the start).
+std::string NoteHistoryPath();
+ULONG NoteHistoryPort();
+// Whether "History" is on now.
+bool NoteHistoryOn();
+
+// A note or reply for one recipient: its row (outcome "pending", or `row.outcome` when set),
+// written in order with everything else. Returns the row's id.
+std::int64_t KeepSentNote(HistoryRow row);
+// A new outcome of a sent note's row (delivered, auto-replied, not delivered, waiting, a new
+// next try, one attempt more).
+void SetSentNoteOutcome(const HistoryOutcome& change);
+
+// The row of a note received in this run, by its number (0 when it has none).
+std::int64_t ReceivedNoteRow(ULONG number);
+// The note of that number was read (its window shown and used).
+void MarkReceivedNoteRead(ULONG number);
+
+// Changes from the History window, written in order with everything else; `done` (may be
+// empty) runs on the writer's thread once written.
+void MarkHistoryRowRead(std::int64_t id, std::function<void()> done = {});
+void RemoveHistoryRow(std::int64_t id, std::function<void()> done = {});
+void RemoveHistoryBefore(std::int64_t timeMs, std::function<void()> done = {});
+
+// Rows older than "HistoryDays" go (nothing when it is 0).
+void PruneNoteHistory();

@@ -1,0 +1,66 @@
+#include "windows/history_alert.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <atomic>
+
+#include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "history/note_history.h"
+#include "windows/services.h"
+
+namespace {
+
+std::atomic<bool> sToldDamaged{false};
+std::atomic<bool> sToldNotWritten{false};
+
+void ShowOnWindowThread(const QString& text, const QString& title) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(
+      app,
+      [text, title] {
+        WinMessageBox(HWND_DESKTOP, text, title, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+QString HistoryDamagedText(const std::string& movedTo) {
+  return QCoreApplication::translate("History",
+                                     "The history database was damaged. It was moved aside to "
+                                     "%1 and a new one was started.")
+      .arg(QString::fromStdString(movedTo));
+}
+
+QString HistoryNotWrittenText(const std::string& why) {
+  return QCoreApplication::translate("History",
+                                     "Notes cannot be written to the history database now: %1. "
+                                     "They are kept and written as soon as it can take them.")
+      .arg(QString::fromStdString(why));
+}
+
+void StartHistoryForWindows(std::function<void()> unreadChanged) {
+  const std::string path = gHistoryFile.get();
+  if (path.empty()) return;
+  NoteHistoryEvents events;
+  events.damaged = [](const std::string& movedTo) {
+    if (!sToldDamaged.exchange(true))
+      ShowOnWindowThread(HistoryDamagedText(movedTo),
+                         QCoreApplication::translate("History", "History Database Damaged"));
+  };
+  events.cannotWrite = [](const std::string& why) {
+    if (!sToldNotWritten.exchange(true))
+      ShowOnWindowThread(HistoryNotWrittenText(why),
+                         QCoreApplication::translate("History", "History Not Written"));
+  };
+  events.writtenAgain = [] { sToldNotWritten.store(false); };
+  if (unreadChanged) {
+    events.unreadChanged = [unreadChanged] {
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, unreadChanged, Qt::QueuedConnection);
+    };
+  }
+  StartNoteHistory(path, gSocket.load(), gDataPath.get() + "JOTPIN2.LOG", std::move(events));
+}

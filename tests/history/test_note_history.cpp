@@ -1,0 +1,158 @@
+// The history kept by the engine's own threads: notes received, notes and replies sent with
+// their outcomes, auto-replies, over real sockets on loopback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "history/history_db.h"
+#include "history/note_history.h"
+#include "history_support.h"
+#include "net_support.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/records.h"
+#include "network/send.h"
+#include "network/status.h"
+
+namespace {
+
+class NoteHistoryTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    MakePool(kSubMemSize);
+    gAutoReply.set("No");
+    gHistory.set("Yes");
+    path_ = dir_.file("history.sqlite");
+    port_ = FreeLoopbackPort();
+    StartNoteHistory(path_, port_, dir_.file("JOTPIN2.LOG"), {});
+  }
+  void TearDown() override {
+    StopNoteHistory();
+    NetworkTest::TearDown();
+  }
+  void flush() { ASSERT_TRUE(NoteHistoryWriter()->flush(std::chrono::seconds(20))); }
+
+  // Sends text to this engine's own port as the window would, and waits for its end.
+  void sendToSelf(const std::string& text, const Recipient& to, unsigned short port = 0) {
+    HandOffResult handOff;
+    SendTo(asking_.hwnd(), port != 0 ? port : port_, "127.0.0.1", text.c_str(), to, &handOff);
+    ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, ++sends_));
+  }
+
+  std::string path_;
+  unsigned short port_ = 0;
+  BlockBox main_;
+  Mailbox asking_;
+  std::size_t sends_ = 0;
+};
+
+TEST_F(NoteHistoryTest, AReceivedNoteIsInTheDatabaseWhenItsWindowIsToOpen) {
+  // The main window looks into the database at the moment the note reaches it.
+  std::atomic<int> foundAtPost{-1};
+  Mailbox main([&](const PostedMessage& m) {
+    if (m.msg != UM_NOTE) return;
+    auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+    auto db = HistoryDb::openReader(path_, nullptr);
+    foundAtPost = db && db->find(ReceivedNoteRow(block->jotpinnum)) ? 1 : 0;
+    FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+  });
+  startReceive(port_, main);
+  EXPECT_EQ(SendRawNote(port_, NoteWire("Bob Stone", "Lunch at one?\r\nAt the café.")), "OK\r\n");
+  ASSERT_TRUE(main.waitForCount(UM_NOTE, 1));
+  EXPECT_EQ(foundAtPost.load(), 1);
+  flush();
+  const auto rows = AllRows(path_);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].direction, HistoryDirection::kIn);
+  EXPECT_EQ(rows[0].kind, kKindNote);
+  EXPECT_EQ(rows[0].number, 1);
+  EXPECT_EQ(rows[0].name, "Bob Stone");
+  EXPECT_EQ(rows[0].address, "127.0.0.1");
+  EXPECT_EQ(rows[0].port, port_);
+  EXPECT_EQ(rows[0].text, "Lunch at one?\r\nAt the café.");
+  EXPECT_EQ(rows[0].outcome, kOutcomeReceived);
+  EXPECT_TRUE(rows[0].unread);
+  MarkReceivedNoteRead(1);
+  flush();
+  EXPECT_FALSE(AllRows(path_)[0].unread);
+}
+
+TEST_F(NoteHistoryTest, SentNotesAndRepliesHaveOneRowPerRecipientWithTheirOutcome) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  const unsigned short nobody = FreeLoopbackPort();
+  sendToSelf("first note", Recipient{NextRequestTag(), "Ann Self"});
+  sendToSelf("a reply", Recipient{NextRequestTag(), "Ann Self", true});
+  sendToSelf("to nobody", Recipient{NextRequestTag(), "Nobody"}, nobody);
+  main_.waitBlocks(UM_NOTE, 2);
+  flush();
+  auto db = HistoryDb::openReader(path_, nullptr);
+  ASSERT_TRUE(db);
+  HistoryFilter out;
+  out.direction = static_cast<int>(HistoryDirection::kOut);
+  const auto rows = db->page(out, 0, 10);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].text, "first note");
+  EXPECT_EQ(rows[2].kind, kKindNote);
+  EXPECT_EQ(rows[2].outcome, kOutcomeSent);
+  EXPECT_EQ(rows[2].name, "Ann Self");
+  EXPECT_EQ(rows[2].host, "127.0.0.1");
+  EXPECT_EQ(rows[2].address, "127.0.0.1");
+  EXPECT_EQ(rows[2].peerPort, port_);
+  EXPECT_EQ(rows[2].port, port_);
+  EXPECT_GT(rows[2].delivered, 0);
+  EXPECT_EQ(rows[2].attempts, 1);
+  EXPECT_EQ(rows[1].kind, kKindReply);
+  EXPECT_EQ(rows[1].outcome, kOutcomeSent);
+  EXPECT_EQ(rows[0].text, "to nobody");
+  EXPECT_EQ(rows[0].outcome, kOutcomeNotDelivered);
+  EXPECT_EQ(rows[0].detail, "Can not connect to HOST [127.0.0.1]");
+  EXPECT_EQ(rows[0].delivered, 0);
+  EXPECT_EQ(rows[0].peerPort, nobody);
+  // Both notes that arrived are there as received.
+  HistoryFilter in;
+  in.direction = static_cast<int>(HistoryDirection::kIn);
+  EXPECT_EQ(db->count(in), 2);
+}
+
+TEST_F(NoteHistoryTest, AnAutoReplyMarksTheSentNoteAndIsKeptAsReceived) {
+  gAutoReply.set("Yes");
+  gAutoText.set("Out today, back Monday");
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  sendToSelf("are you in?", Recipient{NextRequestTag(), "Ann Self"});
+  main_.waitBlocks(UM_AUTOREPLY, 1);
+  flush();
+  auto db = HistoryDb::openReader(path_, nullptr);
+  ASSERT_TRUE(db);
+  const auto rows = db->page(HistoryFilter{}, 0, 10);
+  ASSERT_EQ(rows.size(), 3u);
+  const HistoryRow* sent = nullptr;
+  const HistoryRow* autoReply = nullptr;
+  for (const HistoryRow& r : rows) {
+    if (r.direction == HistoryDirection::kOut) sent = &r;
+    if (r.kind == kKindAutoReply) autoReply = &r;
+  }
+  ASSERT_TRUE(sent && autoReply);
+  EXPECT_EQ(sent->outcome, kOutcomeAutoReplied);
+  EXPECT_EQ(sent->detail, "Out today, back Monday");
+  EXPECT_EQ(autoReply->direction, HistoryDirection::kIn);
+  EXPECT_EQ(autoReply->text, "Out today, back Monday");
+  EXPECT_EQ(autoReply->name, "Ann");  // the answering user's name
+  EXPECT_FALSE(autoReply->unread);
+}
+
+TEST_F(NoteHistoryTest, WithHistoryOffNothingIsKeptAndNotesStillArrive) {
+  gHistory.set("No");
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  sendToSelf("not kept", Recipient{NextRequestTag(), "Ann Self"});
+  main_.waitBlocks(UM_NOTE, 1);
+  flush();
+  EXPECT_TRUE(AllRows(path_).empty());
+}
+
+}  // namespace
