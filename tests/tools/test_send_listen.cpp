@@ -371,7 +371,7 @@ TEST(Listen, EndsCleanlyOnInterruptAndTerminateWithEveryNoteWritten) {
 
 namespace {
 
-TEST(ToolsManPages, BothPagesFormatWithoutWarningsAndTellEveryOption) {
+TEST(ToolsManPages, EveryPageFormatsWithoutWarningsAndTellEveryOption) {
   if (system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
   struct Page {
     std::string file;
@@ -383,6 +383,9 @@ TEST(ToolsManPages, BothPagesFormatWithoutWarningsAndTellEveryOption) {
       {"jotpin2-listen.1",
        {"-i PROFILE", "-p PORT", "--json", "--auto-reply TEXT", "--help", "--version",
         "EXIT STATUS"}},
+      {"jotpin2-history.1",
+       {"-i PROFILE", "-p PORT", "--search WORDS", "--from NAME", "--since DATE", "--in",
+        "--out", "--limit N", "--json", "--help", "--version", "EXIT STATUS"}},
   };
   for (const Page& page : pages) {
     TempDir dir;

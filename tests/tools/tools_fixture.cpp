@@ -17,6 +17,7 @@ const bool sToolPaths = [] {
   const std::filesystem::path folder = std::filesystem::path(windowed).parent_path();
   setenv("JOTPIN2_SEND_BIN", (folder / "jotpin2-send").c_str(), 0);
   setenv("JOTPIN2_LISTEN_BIN", (folder / "jotpin2-listen").c_str(), 0);
+  setenv("JOTPIN2_HISTORY_BIN", (folder / "jotpin2-history").c_str(), 0);
   return true;
 }();
 
