@@ -14,6 +14,7 @@
 #include "desktop/activation.h"
 #include "desktop/autostart.h"
 #include "foundation/log.h"
+#include "history/note_history.h"
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
 #include "windows/main_window.h"
@@ -75,6 +76,10 @@ class Tray : public QObject {
 
   QSystemTrayIcon* icon() { return &icon_; }
   int unread() const { return static_cast<int>(unread_.size()); }
+  void setHistoryUnread(int count) {
+    historyUnread_ = count;
+    update();
+  }
 
   void track(Dialog* note) {
     unread_.append(note);
@@ -105,13 +110,18 @@ class Tray : public QObject {
 
  private:
   void forget(Dialog* note) {
+    const qlonglong row = note->property(kHistoryRowProperty).toLongLong();
+    if (row != 0) {
+      note->setProperty(kHistoryRowProperty, QVariant());
+      MarkHistoryRowRead(row);
+    }
     unread_.removeIf([note](const QPointer<Dialog>& p) { return p.isNull() || p == note; });
     note->removeEventFilter(this);
     update();
   }
 
   void update() {
-    const int n = unread();
+    const int n = historyUnread_ >= 0 ? historyUnread_ : unread();
     icon_.setIcon(BadgedIcon(n));
     icon_.setToolTip(n == 0   ? QStringLiteral("Jotpin/2")
                      : n == 1 ? QStringLiteral("Jotpin/2 - 1 unread note")
@@ -130,6 +140,7 @@ class Tray : public QObject {
   QMenu menu_;
   QSystemTrayIcon icon_;
   QList<QPointer<Dialog>> unread_;
+  int historyUnread_ = -1;
 };
 
 Tray* sTray = nullptr;
@@ -204,6 +215,10 @@ bool StartTray(HWND mainWindow) {
 
 void TrackUnreadNote(Dialog* note) {
   if (sTray != nullptr && note != nullptr) sTray->track(note);
+}
+
+void SetHistoryUnreadCount(int count) {
+  if (sTray != nullptr) sTray->setHistoryUnread(count);
 }
 
 int UnreadNoteCount() {

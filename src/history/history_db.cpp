@@ -111,6 +111,7 @@ std::string WhereClause(const HistoryFilter& f, bool& fts) {
   if (f.before > 0) sql += " AND n.time < ?";
   if (f.port > 0) sql += " AND n.port = ?";
   if (f.unreadOnly) sql += " AND n.unread = 1";
+  if (f.newerThanId > 0) sql += " AND n.id > ?";
   return sql;
 }
 
@@ -131,6 +132,7 @@ int BindFilter(sqlite3_stmt* s, const HistoryFilter& f) {
   if (f.since > 0) sqlite3_bind_int64(s, i++, f.since);
   if (f.before > 0) sqlite3_bind_int64(s, i++, f.before);
   if (f.port > 0) sqlite3_bind_int(s, i++, f.port);
+  if (f.newerThanId > 0) sqlite3_bind_int64(s, i++, f.newerThanId);
   return i;
 }
 
@@ -474,6 +476,13 @@ std::vector<HistoryRow> HistoryDb::waiting(int port) {
 bool HistoryDb::hasRows() {
   Statement s(db_, "SELECT 1 FROM notes LIMIT 1");
   return s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+std::int64_t HistoryDb::dataVersion() {
+  Statement s(db_, "PRAGMA data_version");
+  return s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW
+             ? sqlite3_column_int64(s.get(), 0)
+             : -1;
 }
 
 std::string HistoryDb::errorText() const {

@@ -72,6 +72,7 @@ struct HistoryFilter {
   std::int64_t before = 0;      // ms; rows before it (0 none)
   int port = 0;                 // only the rows of the copy on this port
   bool unreadOnly = false;
+  std::int64_t newerThanId = 0;  // only rows above this id (those listed before it)
 };
 
 // A new row id for a row of the given time: ids grow with time (time * 1024 and a part that
@@ -120,6 +121,8 @@ class HistoryDb {
   // Out rows with outcome "waiting", the earliest next try first.
   std::vector<HistoryRow> waiting(int port);
   bool hasRows();
+  // Changes whenever another connection has committed since the last call's reading.
+  std::int64_t dataVersion();
   std::optional<std::string> meta(const std::string& key);
   int schemaVersion();
 

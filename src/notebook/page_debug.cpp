@@ -22,6 +22,15 @@ void StatusClicked(HWND hwnd) {
   EnableLines(hwnd, QueryCheck(hwnd, kStatus));
 }
 
+void EnableHistoryDays(HWND hwnd, bool enable) {
+  EnableDlgItem(hwnd, kHistoryDaysLabel, enable);
+  EnableDlgItem(hwnd, kHistoryDays, enable);
+}
+
+void HistoryClicked(HWND hwnd) {
+  EnableHistoryDays(hwnd, QueryCheck(hwnd, kHistory));
+}
+
 // In the order they are stored; the log switches go to the file before the buffer.
 CheckOption kChecks[] = {
     {.control = kLogDebug, .setting = S_DEBUGLOG, .order = StoreOrder::kFileFirst},
@@ -30,16 +39,19 @@ CheckOption kChecks[] = {
      .setting = S_SENDSTATUS,
      .order = StoreOrder::kFileFirst,
      .clicked = StatusClicked},
+    {.control = kHistory, .setting = S_HISTORY, .clicked = HistoryClicked},
 };
 
 SpinOption kSpins[] = {
     {.control = kLines, .setting = S_SENDLINES, .low = 1, .high = 1000},
+    {.control = kHistoryDays, .setting = S_HISTORYDAYS, .low = 0, .high = 36500},
 };
 
 }  // namespace
 
 DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   if (msg == WM_INITDLG && CheckNo(gSendStatus.get())) EnableLines(dlg->hwnd(), false);
+  if (msg == WM_INITDLG && CheckNo(gHistory.get())) EnableHistoryDays(dlg->hwnd(), false);
   return kDefaultHandling;
 }
 
@@ -56,6 +68,11 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     auto* lines = new QSpinBox(dlg);
     lines->setAlignment(Qt::AlignRight);
     linesLabel->setBuddy(lines);
+    auto* history = new QCheckBox(QStringLiteral("Keep a history of notes"), dlg);
+    auto* daysLabel = new QLabel(QStringLiteral("Days (0 = all)"), dlg);
+    auto* days = new QSpinBox(dlg);
+    days->setAlignment(Qt::AlignRight);
+    daysLabel->setBuddy(days);
 
     auto* grid = new QGridLayout(dlg);
     grid->setColumnMinimumWidth(0, 16);
@@ -68,7 +85,10 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     grid->addWidget(status, 5, 0, 1, 3);
     grid->addWidget(linesLabel, 5, 3, Qt::AlignRight);
     grid->addWidget(lines, 5, 4);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(history, 6, 0, 1, 3);
+    grid->addWidget(daysLabel, 6, 3, Qt::AlignRight);
+    grid->addWidget(days, 6, 4);
+    grid->setRowStretch(7, 1);
 
     dlg->addControl(kLogNotes, notes);
     dlg->addControl(kNotesFile, notesFile);
@@ -77,5 +97,8 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     dlg->addControl(kStatus, status);
     dlg->addControl(kLinesLabel, linesLabel);
     dlg->addControl(kLines, lines);
+    dlg->addControl(kHistory, history);
+    dlg->addControl(kHistoryDaysLabel, daysLabel);
+    dlg->addControl(kHistoryDays, days);
   });
 }

@@ -12,4 +12,7 @@ constexpr ULONG kLines = 1003;
 constexpr ULONG kLinesLabel = 1004;
 constexpr ULONG kNotesFile = 1005;
 constexpr ULONG kDebugFile = 1006;
+constexpr ULONG kHistory = 1007;
+constexpr ULONG kHistoryDays = 1008;
+constexpr ULONG kHistoryDaysLabel = 1009;
 }  // namespace DebugPage

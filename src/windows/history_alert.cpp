@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <memory>
 
+#include "desktop/tray.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "history/note_history.h"
@@ -25,7 +27,21 @@ void ShowOnWindowThread(const QString& text, const QString& title) {
       Qt::QueuedConnection);
 }
 
+// The window thread's reading connection, opened once the database exists.
+std::unique_ptr<HistoryDb> sUnreadReader;
+
 }  // namespace
+
+void ShowHistoryUnreadCount() {
+  if (!NoteHistoryOn()) {
+    SetHistoryUnreadCount(-1);
+    return;
+  }
+  if (!sUnreadReader) sUnreadReader = HistoryDb::openReader(NoteHistoryPath(), nullptr);
+  if (!sUnreadReader) return;
+  SetHistoryUnreadCount(
+      static_cast<int>(sUnreadReader->unreadCount(static_cast<int>(NoteHistoryPort()))));
+}
 
 QString HistoryDamagedText(const std::string& movedTo) {
   return QCoreApplication::translate("History",

@@ -9,6 +9,9 @@
 // port, the note log to import on a first start). `unreadChanged` runs on the window thread.
 void StartHistoryForWindows(std::function<void()> unreadChanged = {});
 
+// Counts the unread notes of this copy's history and shows them in the tray's badge.
+void ShowHistoryUnreadCount();
+
 // The message boxes' texts.
 QString HistoryDamagedText(const std::string& movedTo);
 QString HistoryNotWrittenText(const std::string& why);

@@ -25,6 +25,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "history/note_history.h"
 #include "network/messages.h"
 #include "network/receive.h"
 #include "network/sender.h"
@@ -34,6 +35,7 @@
 #include "windows/address_book.h"
 #include "windows/dialog.h"
 #include "windows/history_alert.h"
+#include "windows/history_window.h"
 #include "windows/note_log_alert.h"
 #include "windows/services.h"
 
@@ -253,12 +255,14 @@ void Initialize(Dialog* dlg) {
   // 4: the threads, once per process.
   if (!sInit) {
     PublishAddressBookHosts();
-    StartHistoryForWindows();  // before the first note can come
+    StartHistoryForWindows([] { ShowHistoryUnreadCount(); });  // before the first note can come
+    InstallHistoryShortcut(dlg);
     RecvInit(gSocket.load(), hwnd);
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
     for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);
     sInit = true;
-    StartTray(hwnd);  // when the desktop has a tray
+    StartTray(hwnd);           // when the desktop has a tray
+    ShowHistoryUnreadCount();  // notes left unread by an earlier run count too
   }
 
   // 5: the mini icon's picture.
@@ -331,6 +335,9 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     case kMenuAbout:
       PostCommand(hwnd, kAbout);
+      break;
+    case kMenuHistory:
+      OpenHistoryWindow();
       break;
     case kMenuExit:
       PostCommand(hwnd, kExit);
@@ -566,7 +573,13 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
       const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
       TakeNextWindowInactive();  // not left over for another window when none opened
-      TrackUnreadNote(DialogFromHwnd(note));
+      if (Dialog* noteDialog = DialogFromHwnd(note)) {
+        // Its history row, which the tray marks read once the note was read.
+        if (const auto* block = reinterpret_cast<const RecvMsg*>(mp1))
+          noteDialog->setProperty(kHistoryRowProperty,
+                                  static_cast<qlonglong>(ReceivedNoteRow(block->jotpinnum)));
+        TrackUnreadNote(noteDialog);
+      }
       PassBlock(note, mp1, mp2);
       Beep();
       return 0;
@@ -636,10 +649,9 @@ void AddPopUpCommands(QMenu* menu, HWND main) {
   const struct {
     const char* text;
     ULONG command;
-  } items[] = {{"&Send", kMenuSend},   {"&Config", kMenuConfig},
-               {"C&lear", kMenuClear}, {"&About", kMenuAbout},
-               {nullptr, 0},           {"&Maximize", kMenuMaximize},
-               {"E&xit", kMenuExit}};
+  } items[] = {{"&Send", kMenuSend},         {"&Config", kMenuConfig}, {"C&lear", kMenuClear},
+               {"&History", kMenuHistory},   {"&About", kMenuAbout},   {nullptr, 0},
+               {"&Maximize", kMenuMaximize}, {"E&xit", kMenuExit}};
   for (const auto& item : items) {
     if (item.text == nullptr) {
       menu->addSeparator();

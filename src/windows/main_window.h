@@ -23,6 +23,7 @@ constexpr ULONG kMenuSend = 700;
 constexpr ULONG kMenuConfig = 701;
 constexpr ULONG kMenuClear = 702;
 constexpr ULONG kMenuAbout = 703;
+constexpr ULONG kMenuHistory = 704;
 constexpr ULONG kMenuMaximize = 256;
 constexpr ULONG kMenuExit = 999;
 }  // namespace MainWindow

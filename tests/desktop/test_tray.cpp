@@ -194,8 +194,8 @@ class TestTray : public QObject {
       if (a->text() == QStringLiteral("Start at &login")) login = a;
       if (a->data().toUInt() == MainWindow::kMenuClear) clear = a;
     }
-    QCOMPARE(texts, (QStringList{"&Send", "&Config", "C&lear", "&About", "&Maximize", "E&xit",
-                                 "Start at &login"}));
+    QCOMPARE(texts, (QStringList{"&Send", "&Config", "C&lear", "&History", "&About", "&Maximize",
+                                 "E&xit", "Start at &login"}));
     QVERIFY(clear != nullptr && login != nullptr);
     gCommands.clear();
     clear->trigger();

@@ -28,6 +28,7 @@ const std::vector<Box>& Boxes() {
       {ID_O_DEBUG, DebugPage::kLogNotes, "LogJotpin", &gLogJotpin},
       {ID_O_DEBUG, DebugPage::kLogDebug, "DebugLog", &gDebugLog},
       {ID_O_DEBUG, DebugPage::kStatus, "SendStatus", &gSendStatus},
+      {ID_O_DEBUG, DebugPage::kHistory, "History", &gHistory},
       {ID_O_CONFIG, SetupPage::kAfterSend, "CloseAfterSend", &gAfterSend},
       {ID_O_CONFIG, SetupPage::kAfterReply, "CloseAfterReply", &gAfterReply},
       {ID_O_CONFIG, SetupPage::kPopUp, "PopUpJotpin", &gPUS},
@@ -123,8 +124,8 @@ class TestOptionPages : public QObject {
     QFETCH(std::string, value);
     QFETCH(bool, ticked);
     QFETCH(bool, dependentsEnabled);
-    Environment env(
-        Lines({"[Jotpin/2]", "  SendStatus=" + value, "  Beep=" + value, "  AutoReply=" + value}));
+    Environment env(Lines({"[Jotpin/2]", "  SendStatus=" + value, "  Beep=" + value,
+                           "  AutoReply=" + value, "  History=" + value}));
     Notebook nb;
     struct Switch {
       ULONG page;
@@ -137,6 +138,10 @@ class TestOptionPages : public QObject {
          DebugPage::kStatus,
          {DebugPage::kLines, DebugPage::kLinesLabel},
          {DebugPage::kLogNotes, DebugPage::kLogDebug}},
+        {ID_O_DEBUG,
+         DebugPage::kHistory,
+         {DebugPage::kHistoryDays, DebugPage::kHistoryDaysLabel},
+         {DebugPage::kLogNotes, DebugPage::kStatus}},
         {ID_O_CONFIG,
          SetupPage::kBeep,
          {SetupPage::kFrequency, SetupPage::kDuration, SetupPage::kFrequencyLabel,
@@ -254,6 +259,8 @@ class TestOptionPages : public QObject {
                                << std::string("02000") << 10 << 5000;
     QTest::newRow("Duration") << ID_O_CONFIG << SetupPage::kDuration << std::string("Duration")
                               << std::string("0500") << 10 << 1000;
+    QTest::newRow("HistoryDays") << ID_O_DEBUG << DebugPage::kHistoryDays
+                                 << std::string("HistoryDays") << std::string("030") << 0 << 36500;
     QTest::newRow("ClearAuto") << ID_O_CONFIG << SetupPage::kClearAuto << std::string("ClearAuto")
                                << std::string("030") << 0 << 120;
   }

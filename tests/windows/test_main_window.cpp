@@ -652,8 +652,8 @@ class TestMainWindow : public QObject {
     QStringList texts;
     for (QAction* a : menu->actions())
       texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts,
-             QStringList({"&Send", "&Config", "C&lear", "&About", "-", "&Maximize", "E&xit"}));
+    QCOMPARE(texts, QStringList({"&Send", "&Config", "C&lear", "&History", "&About", "-",
+                                 "&Maximize", "E&xit"}));
     menu->hide();
     dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
     QCOMPARE(dlg->findChildren<QMenu*>().size(), 1);  // loaded once

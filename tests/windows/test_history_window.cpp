@@ -1,0 +1,301 @@
+// The History window over a database written by the program's own writer: newest first with
+// only the shown pages read, search as one types, the filters, a note opened and answered,
+// a note sent again, marked read, deleted, and the window of a history that is off.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "foundation/pool.h"
+#include "history/history_db.h"
+#include "history/note_history.h"
+#include "network/messages.h"
+#include "network/receive.h"
+#include "network/sender.h"
+#include "support/qt_test_main.h"
+#include "support/support.h"
+#include "windows/dialog.h"
+#include "windows/history_window.h"
+#include "windows/note_test_support.h"
+#include "windows/note_window.h"
+#include "windows/reply_window.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr int kNotes = 1200;
+// 2026-12-01 09:00 UTC, one note a minute from then on.
+constexpr std::int64_t kStart = 1796115600000;
+
+HistoryRow NoteRow(int i) {
+  HistoryRow row;
+  row.time = kStart + i * 60'000LL;
+  row.id = NewHistoryId(row.time);
+  const bool out = i % 4 == 3;
+  row.direction = out ? HistoryDirection::kOut : HistoryDirection::kIn;
+  row.kind = out ? kKindNote : kKindNote;
+  static const char* const kNames[] = {"Bob Stone", "Chloé Martin", "Ken Sato"};
+  row.name = kNames[i % 3];
+  row.host = "127.0.0.1";
+  row.address = "127.0.0.1";
+  row.port = 6711;
+  static const char* const kTexts[] = {"Lunch at the café at noon?", "The build is green again",
+                                       "明日の会議は東京で", "Printer on floor 3 is jammed"};
+  row.text = std::string(kTexts[i % 4]) + " #" + std::to_string(i);
+  row.outcome = out ? kOutcomeSent : kOutcomeReceived;
+  row.unread = !out && i % 5 == 0;
+  row.number = out ? 0 : i + 1;
+  return row;
+}
+
+void WaitWritten() {
+  QVERIFY(NoteHistoryWriter()->flush(std::chrono::seconds(20)));
+}
+
+}  // namespace
+
+class TestHistoryWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::string path_;
+
+  HistoryWindow* window() {
+    HistoryWindow* w = HistoryWindow::Open();
+    w->model()->refresh();
+    w->applyFilter();
+    return w;
+  }
+  template <class T>
+  T* find(const char* name) {
+    return HistoryWindow::Current()->findChild<T*>(QString::fromLatin1(name));
+  }
+  int shown() { return HistoryWindow::Current()->model()->rowCount(); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    UseFolder(dir_, {{S_HISTORY, "Yes"}, {S_MYNAME, "Tester"}});
+    QVERIFY(Pool() != nullptr);  // blocks for a reply's included text
+    path_ = dir_.filePath(QStringLiteral("history.sqlite")).toStdString();
+    StartNoteHistory(path_, 6711, "", {});
+    for (int i = 0; i < kNotes; ++i) {
+      HistoryChange change;
+      change.row = NoteRow(i);
+      NoteHistoryWriter()->push(change);
+    }
+    WaitWritten();
+  }
+  void cleanup() {
+    if (HistoryWindow* w = HistoryWindow::Current()) w->close();
+    for (Dialog* d : LiveDialogs()) WinDestroyWindow(d->hwnd());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void cleanupTestCase() { StopNoteHistory(); }
+
+  void newestFirstAndOnlyTheShownPagesAreRead() {
+    HistoryWindow* w = window();
+    QCOMPARE(shown(), kNotes);
+    const HistoryRow* first = w->model()->noteAt(0);
+    QVERIFY(first != nullptr);
+    QCOMPARE(first->text, NoteRow(kNotes - 1).text);
+    QCOMPARE(w->model()->data(w->model()->index(0, HistoryModel::kDirection)).toString(),
+             QStringLiteral("out"));
+    QCOMPARE(w->model()->data(w->model()->index(1, HistoryModel::kFirstLine)).toString(),
+             QString::fromStdString(NoteRow(kNotes - 2).text));
+    // Scrolling through the whole list keeps only a few pages.
+    auto* list = find<QTableView>("historyList");
+    for (int row = 0; row < kNotes; row += 50) list->scrollTo(w->model()->index(row, 0));
+    QVERIFY(w->model()->keptRows() <= HistoryModel::kKeptPages * HistoryModel::kPageRows);
+    QVERIFY(w->model()->keptRows() < static_cast<std::size_t>(kNotes));
+    QCOMPARE(w->model()->noteAt(kNotes - 1)->text, NoteRow(0).text);
+    // The text of the selected note is below the list.
+    w->selectRow(2);
+    QCOMPARE(find<QPlainTextEdit>("historyText")->toPlainText(),
+             QString::fromStdString(NoteRow(kNotes - 3).text));
+  }
+
+  void searchFiltersAsOneTypes() {
+    window();
+    auto* search = find<QLineEdit>("historySearch");
+    QTest::keyClicks(search, QStringLiteral("lun"));
+    QCOMPARE(shown(), kNotes / 4);  // a prefix while typing
+    QTest::keyClicks(search, QStringLiteral("ch cafe"));
+    QCOMPARE(shown(), kNotes / 4);
+    search->setText(QStringLiteral("東京"));
+    QCOMPARE(shown(), kNotes / 4);
+    search->setText(QStringLiteral("jammed #7"));
+    // The printer notes (every fourth) whose number begins with 7: 7, 71, 75, 79, 25 of 7xx.
+    QCOMPARE(shown(), 1 + 3 + 25);
+    search->setText(QStringLiteral("jammed #7 "));
+    QCOMPARE(shown(), 1);  // a finished word matches whole
+    search->clear();
+    QCOMPARE(shown(), kNotes);
+  }
+
+  void personDirectionAndDateFilters() {
+    window();
+    auto* person = find<QLineEdit>("historyPerson");
+    auto* direction = find<QComboBox>("historyDirection");
+    auto* since = find<QDateEdit>("historySince");
+    auto* until = find<QDateEdit>("historyUntil");
+    QTest::keyClicks(person, QStringLiteral("ken"));
+    QCOMPARE(shown(), kNotes / 3);
+    person->clear();
+    direction->setCurrentIndex(2);  // out
+    QCOMPARE(shown(), kNotes / 4);
+    direction->setCurrentIndex(1);  // in
+    QCOMPARE(shown(), kNotes - kNotes / 4);
+    direction->setCurrentIndex(0);
+    // 1200 minutes from 2026-12-01 09:00 UTC reach into 2026-12-02 05:00 UTC.
+    const QDate first = QDateTime::fromMSecsSinceEpoch(kStart).date();
+    since->setDate(first.addDays(1));
+    const int secondDay = shown();
+    QVERIFY(secondDay > 0 && secondDay < kNotes);
+    until->setDate(first);
+    QCOMPARE(shown(), 0);  // from the second day until the first: nothing
+    since->setDate(since->minimumDate());
+    QCOMPARE(shown(), kNotes - secondDay);
+    until->setDate(until->minimumDate());
+    QCOMPARE(shown(), kNotes);
+  }
+
+  void aNoteOpensReadOnlyAndIsAnsweredFromThere() {
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("build #1 "));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    const HWND note = w->openSelected();
+    QVERIFY(note != 0);
+    Dialog* dlg = DialogFromHwnd(note);
+    QCOMPARE(dlg->id(), ID_JOTPIN);
+    QCOMPARE(dlg->control<QPlainTextEdit>(NoteWindow::kText)->toPlainText(),
+             QStringLiteral("The build is green again #1"));
+    QVERIFY(dlg->control<QPlainTextEdit>(NoteWindow::kText)->isReadOnly());
+    QVERIFY(dlg->control<QGroupBox>(NoteWindow::kNameGroup)
+                ->title()
+                .contains(QStringLiteral("Chloé Martin")));
+    QVERIFY(dlg->windowTitle().startsWith(QStringLiteral("Note # ")));
+    // Reply Include: a reply window with the note's text.
+    WinSendMsg(note, WM_COMMAND, MPFROM2SHORT(NoteWindow::kReplyInclude, CMDSRC_PUSHBUTTON));
+    QCoreApplication::sendPostedEvents();
+    const HWND reply = FindWindowById(ID_REPLY);
+    QVERIFY(reply != 0);
+    QTRY_VERIFY(DialogFromHwnd(reply)
+                    ->control<QPlainTextEdit>(ReplyWindow::kText)
+                    ->toPlainText()
+                    .contains(QStringLiteral("The build is green again #1")));
+  }
+
+  void copyAndMarkRead() {
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("jammed #15 "));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    QVERIFY(!w->selectedNote()->unread);  // #15 is an out note
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("lunch #20 "));
+    w->selectRow(0);
+    QVERIFY(w->selectedNote()->unread);
+    w->copySelected();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Lunch at the café at noon? #20"));
+    const std::int64_t id = w->selectedNote()->id;
+    w->markSelectedRead();
+    WaitWritten();
+    QTRY_VERIFY(w->selectedNote() != nullptr && !w->selectedNote()->unread);
+    auto db = HistoryDb::openReader(path_, nullptr);
+    QVERIFY(!db->find(id)->unread);
+  }
+
+  void aNoteNotDeliveredIsSentAgain() {
+    // A receiver on loopback and a sender thread: the new try reaches it.
+    QVERIFY(Pool() != nullptr);
+    const unsigned short port = FreeLoopbackPort();
+    Mailbox main([](const PostedMessage& m) {
+      if (m.msg == UM_NOTE || m.msg == UM_AUTOREPLY) {
+        auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+        FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+      }
+    });
+    QCOMPARE(RecvInit(port, main.hwnd()), 0);
+    SockInit(0, main.hwnd());
+    HistoryRow failed = NoteRow(kNotes + 10);
+    failed.direction = HistoryDirection::kOut;
+    failed.text = "resend me please";
+    failed.outcome = kOutcomeNotDelivered;
+    failed.detail = "Can not connect to HOST [127.0.0.1]";
+    failed.peerPort = port;
+    HistoryChange change;
+    change.row = failed;
+    NoteHistoryWriter()->push(change);
+    WaitWritten();
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("resend"));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    QVERIFY(find<QPushButton>("historyResend")->isEnabled());
+    QVERIFY(w->resendSelected());
+    // The new try is a row of its own, sent; the note came in as well.
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), 3, 20000);
+    auto db = HistoryDb::openReader(path_, nullptr);
+    HistoryFilter f;
+    f.words = "resend";
+    f.direction = static_cast<int>(HistoryDirection::kOut);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        db->page(f, 0, 5).size() == 2 && db->page(f, 0, 5)[0].outcome == kOutcomeSent, 20000);
+    QCOMPARE(db->page(f, 0, 5)[1].outcome, std::string(kOutcomeNotDelivered));
+  }
+
+  void notesAreDeletedOneByOneAndBeforeADate() {
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("printer #7 "));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    const std::int64_t id = w->selectedNote()->id;
+    MessageBoxSeam::setNextAnswer(MBID_NO);
+    w->deleteSelected();
+    WaitWritten();
+    auto db = HistoryDb::openReader(path_, nullptr);
+    QVERIFY(db->find(id).has_value());
+    MessageBoxSeam::setNextAnswer(MBID_YES);
+    w->deleteSelected();
+    WaitWritten();
+    QTRY_COMPARE(shown(), 0);
+    QVERIFY(!db->find(id).has_value());
+    find<QLineEdit>("historySearch")->clear();
+    const int before = shown();
+    const QDate second = QDateTime::fromMSecsSinceEpoch(kStart).date().addDays(1);
+    MessageBoxSeam::setNextAnswer(MBID_YES);
+    w->deleteBefore(second);
+    WaitWritten();
+    QTRY_VERIFY(shown() < before);
+    HistoryFilter old;
+    old.before = second.startOfDay().toMSecsSinceEpoch();
+    QCOMPARE(db->count(old), 0);
+    QVERIFY(db->count(HistoryFilter{}) > 0);
+  }
+
+  void aHistoryThatIsOffSaysSo() {
+    gHistory.set("No");
+    window();
+    QVERIFY(find<QLabel>("historyOff")->isVisibleTo(HistoryWindow::Current()));
+    gHistory.set("Yes");
+    HistoryWindow::Current()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window();
+    QVERIFY(!find<QLabel>("historyOff")->isVisibleTo(HistoryWindow::Current()));
+  }
+};
+
+JOTPIN_QTEST_MAIN(TestHistoryWindow)
+#include "test_history_window.moc"
