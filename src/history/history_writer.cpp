@@ -10,6 +10,10 @@ namespace {
 // The pause after a failed attempt grows to this.
 constexpr std::chrono::milliseconds kFirstRetry(500);
 constexpr std::chrono::milliseconds kLongestRetry(30000);
+using Clock = std::chrono::steady_clock;
+// A burst's changes gathered into one transaction: at most this many, waiting at most this long.
+constexpr std::size_t kBatchGoal = 256;
+constexpr std::chrono::microseconds kGather(2000);
 
 // Result codes that say "not now" rather than "never": the change is kept and tried again.
 bool Transient(int rc) {
@@ -184,7 +188,8 @@ bool HistoryWriter::writeBatch(std::vector<Item>& batch, bool firstAttempt) {
 
 void HistoryWriter::loop() {
   std::chrono::milliseconds retryPause = kFirstRetry;
-  auto nextRetry = std::chrono::steady_clock::now();
+  auto lastWrite = Clock::now() - kGather;
+  auto nextRetry = Clock::now();
   for (;;) {
     std::vector<Item> fresh;
     bool retryDue = false;
@@ -196,7 +201,12 @@ void HistoryWriter::loop() {
       else
         wake_.wait(lock, ready);
       if (stop_ && queue_.empty()) return;
-      retryDue = heldCount_ > 0 && (retryNow_ || std::chrono::steady_clock::now() >= nextRetry);
+      // In a burst the changes that come within a moment share one transaction: far less work
+      // per note than one each, and what waits on them waits no longer than that moment.
+      if (!stop_ && held_.empty() && queue_.size() < kBatchGoal &&
+          Clock::now() - lastWrite < kGather)
+        wake_.wait_for(lock, kGather, [&] { return stop_ || queue_.size() >= kBatchGoal; });
+      retryDue = heldCount_ > 0 && (retryNow_ || Clock::now() >= nextRetry);
       retryNow_ = false;
       while (!queue_.empty()) {
         fresh.push_back(std::move(queue_.front()));
@@ -204,6 +214,9 @@ void HistoryWriter::loop() {
       }
     }
     const std::size_t freshCount = fresh.size();
+    lastWrite = Clock::now();
+    for (Item& item : fresh)
+      if (item.change.prepare) std::exchange(item.change.prepare, {})(item.change);
 
     bool written = false;
     if (held_.empty()) {
@@ -231,7 +244,7 @@ void HistoryWriter::loop() {
       troubled_ = false;
     } else if (!written) {
       troubled_ = true;
-      nextRetry = std::chrono::steady_clock::now() + retryPause;
+      nextRetry = Clock::now() + retryPause;
       retryPause = std::min(retryPause * 2, kLongestRetry);
     }
     {

@@ -25,6 +25,9 @@ struct HistoryChange {
   int port = 0;            // kRemoveBefore: the copy (0 every copy)
   std::string text;        // kHost: the host; kMeta: the key
   std::string value;       // kMeta
+  // Runs on the writer's thread before the change is first written: the place for work its
+  // pusher must not wait for (forming the row out of a received block, say).
+  std::function<void(HistoryChange&)> prepare;
   // Runs on the writer's thread once the change is written, or as soon as a first attempt has
   // failed (what waits on it, such as a note's window, never waits for a retry).
   std::function<void()> after;

@@ -73,13 +73,11 @@ void UnreadChanged() {
   if (S().events.unreadChanged) S().events.unreadChanged();
 }
 
-bool Received(HWND hwnd, RecvMsg* block, ULONG port) {
-  HistoryWriter* writer = sWriter.load();
-  if (writer == nullptr || !NoteHistoryOn()) return false;
-  PruneWhenDue();
+// On the writer's thread: the row out of the block, before it goes to the window.
+void FormReceivedRow(HistoryChange& change, const RecvMsg* block, ULONG port, std::int64_t time) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
-  HistoryRow row;
-  row.time = HistoryNowMs();
+  HistoryRow& row = change.row;
+  row.time = time;
   row.id = NewHistoryId(row.time);
   row.direction = HistoryDirection::kIn;
   row.kind = kKindNote;
@@ -91,21 +89,27 @@ bool Received(HWND hwnd, RecvMsg* block, ULONG port) {
   row.text = AsUtf8(note.text);
   row.outcome = kOutcomeReceived;
   row.unread = true;
-  {
-    std::lock_guard lock(S().mutex);
-    S().received[block->jotpinnum] = row.id;
-    if (S().received.size() > kRememberedNotes) S().received.erase(S().received.begin());
-  }
+  std::lock_guard lock(S().mutex);
+  S().received[block->jotpinnum] = row.id;
+  if (S().received.size() > kRememberedNotes) S().received.erase(S().received.begin());
+}
+
+// The receive thread only queues the block: forming the row is the writer's work.
+bool Received(HWND hwnd, RecvMsg* block, ULONG port) {
+  HistoryWriter* writer = sWriter.load();
+  if (writer == nullptr || !NoteHistoryOn()) return false;
+  PruneWhenDue();
   HistoryChange change;
-  change.row = row;
-  const ULONG addr = block->addr;
-  const std::int64_t id = row.id;
-  const std::string dotted = row.address;
-  change.after = [hwnd, block, addr, id, dotted] {
+  const std::int64_t time = HistoryNowMs();
+  change.prepare = [block, port, time](HistoryChange& c) { FormReceivedRow(c, block, port, time); };
+  change.after = [hwnd, block] {
+    const ULONG addr = block->addr;
+    const std::int64_t id = ReceivedNoteRow(block->jotpinnum);
+    const std::string dotted = DottedIP(addr);
     HandOnRecvMsg(hwnd, UM_NOTE, block, kNoteLostLine);
     UnreadChanged();
     LookUpHostName(addr, [id, dotted](const std::string& host) {
-      if (host.empty() || host == dotted) return;
+      if (id == 0 || host.empty() || host == dotted) return;
       HistoryChange named;
       named.kind = HistoryChange::Kind::kHost;
       named.id = id;
