@@ -137,8 +137,10 @@ void HistoryWindow::buildControls() {
   filters->addWidget(person_, 2);
   filters->addWidget(direction_);
   auto* fromLabel = new QLabel(tr("&From"));
+  fromLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   fromLabel->setBuddy(since_);
   auto* toLabel = new QLabel(tr("&To"));
+  toLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   toLabel->setBuddy(until_);
   filters->addWidget(fromLabel);
   filters->addWidget(since_);
