@@ -14,7 +14,6 @@
 #include "desktop/activation.h"
 #include "desktop/autostart.h"
 #include "foundation/log.h"
-#include "history/note_history.h"
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
 #include "windows/main_window.h"
@@ -110,11 +109,6 @@ class Tray : public QObject {
 
  private:
   void forget(Dialog* note) {
-    const qlonglong row = note->property(kHistoryRowProperty).toLongLong();
-    if (row != 0) {
-      note->setProperty(kHistoryRowProperty, QVariant());
-      MarkHistoryRowRead(row);
-    }
     unread_.removeIf([note](const QPointer<Dialog>& p) { return p.isNull() || p == note; });
     note->removeEventFilter(this);
     update();

@@ -10,10 +10,8 @@ class QSystemTrayIcon;
 
 // Once, when the main window has started; false when the desktop has no tray.
 bool StartTray(HWND mainWindow);
-// A note window that has just opened counts as unread until the user activates it; then its
-// history row (the note's kHistoryRowProperty) is marked read.
+// A note window that has just opened counts as unread until the user activates it.
 void TrackUnreadNote(Dialog* note);
-inline constexpr char kHistoryRowProperty[] = "historyRow";
 // With a history the badge counts its unread notes instead (-1: back to the windows).
 void SetHistoryUnreadCount(int count);
 int UnreadNoteCount();

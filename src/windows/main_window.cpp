@@ -36,6 +36,7 @@
 #include "windows/dialog.h"
 #include "windows/history_alert.h"
 #include "windows/history_window.h"
+#include "windows/note_read_watch.h"
 #include "windows/note_log_alert.h"
 #include "windows/services.h"
 
@@ -573,13 +574,10 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
       const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
       TakeNextWindowInactive();  // not left over for another window when none opened
-      if (Dialog* noteDialog = DialogFromHwnd(note)) {
-        // Its history row, which the tray marks read once the note was read.
-        if (const auto* block = reinterpret_cast<const RecvMsg*>(mp1))
-          noteDialog->setProperty(kHistoryRowProperty,
-                                  static_cast<qlonglong>(ReceivedNoteRow(block->jotpinnum)));
-        TrackUnreadNote(noteDialog);
-      }
+      TrackUnreadNote(DialogFromHwnd(note));
+      // Its history row is read once the window was used past its key guard.
+      if (const auto* block = reinterpret_cast<const RecvMsg*>(mp1))
+        WatchNoteRead(DialogFromHwnd(note), ReceivedNoteRow(block->jotpinnum));
       PassBlock(note, mp1, mp2);
       Beep();
       return 0;

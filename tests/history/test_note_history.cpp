@@ -155,4 +155,22 @@ TEST_F(NoteHistoryTest, WithHistoryOffNothingIsKeptAndNotesStillArrive) {
   EXPECT_TRUE(AllRows(path_).empty());
 }
 
+TEST_F(NoteHistoryTest, OlderNotesOfThisCopyGoAtStartWhenHistoryDaysIsSet) {
+  StopNoteHistory();
+  constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+  HistoryRow old = InRow("Bob", "ten days old", HistoryNowMs() - 10 * kDay);
+  old.port = port_;
+  HistoryRow otherCopy = InRow("Bob", "ten days old, other copy", HistoryNowMs() - 10 * kDay);
+  otherCopy.port = port_ + 1;
+  HistoryRow recent = InRow("Bob", "six days old", HistoryNowMs() - 6 * kDay);
+  recent.port = port_;
+  WriteRows(path_, {old, otherCopy, recent});
+  gHistoryDays.set("7");
+  StartNoteHistory(path_, port_, "", {});
+  flush();
+  std::vector<std::string> texts;
+  for (const HistoryRow& row : AllRows(path_)) texts.push_back(row.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"six days old", "ten days old, other copy"}));
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "windows/dialog.h"
 #include "windows/history_window.h"
 #include "windows/note_test_support.h"
+#include "windows/note_read_watch.h"
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
@@ -283,6 +284,27 @@ class TestHistoryWindow : public QObject {
     old.before = second.startOfDay().toMSecsSinceEpoch();
     QCOMPARE(db->count(old), 0);
     QVERIFY(db->count(HistoryFilter{}) > 0);
+  }
+
+  void aReceivedNoteIsReadOnceItsWindowWasActivePastItsGuard() {
+    HistoryRow unread = NoteRow(kNotes + 20);
+    unread.unread = true;
+    HistoryChange change;
+    change.row = unread;
+    NoteHistoryWriter()->push(change);
+    WaitWritten();
+    const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
+    Dialog* dlg = DialogFromHwnd(note);
+    QVERIFY(dlg != nullptr);
+    WatchNoteRead(dlg, unread.id);
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    auto db = HistoryDb::openReader(path_, nullptr);
+    // Still within the key guard: not read yet.
+    QCoreApplication::processEvents();
+    WaitWritten();
+    QVERIFY(db->find(unread.id)->unread);
+    QTRY_VERIFY_WITH_TIMEOUT(!db->find(unread.id)->unread, 20000);
   }
 
   void aHistoryThatIsOffSaysSo() {
