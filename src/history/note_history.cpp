@@ -212,6 +212,18 @@ const NoteHistoryHooks kHooks = [] {
   return h;
 }();
 
+// A change of the window's that may change the count of unread notes.
+void PushChangingUnread(HistoryChange::Kind kind, std::int64_t id, std::function<void()> done) {
+  HistoryChange change;
+  change.kind = kind;
+  change.id = id;
+  change.after = [done = std::move(done)] {
+    UnreadChanged();
+    if (done) done();
+  };
+  Push(std::move(change));
+}
+
 HistoryChange RemoveBeforeChange(std::int64_t timeMs) {
   HistoryChange change;
   change.kind = HistoryChange::Kind::kRemoveBefore;
@@ -310,34 +322,15 @@ void MarkReceivedNoteRead(ULONG number) {
 }
 
 void MarkHistoryRowRead(std::int64_t id, std::function<void()> done) {
-  HistoryChange change;
-  change.kind = HistoryChange::Kind::kRead;
-  change.id = id;
-  change.after = [done = std::move(done)] {
-    UnreadChanged();
-    if (done) done();
-  };
-  Push(std::move(change));
+  PushChangingUnread(HistoryChange::Kind::kRead, id, std::move(done));
 }
 
 void RemoveHistoryRow(std::int64_t id, std::function<void()> done) {
-  HistoryChange change;
-  change.kind = HistoryChange::Kind::kRemove;
-  change.id = id;
-  change.after = [done = std::move(done)] {
-    UnreadChanged();
-    if (done) done();
-  };
-  Push(std::move(change));
+  PushChangingUnread(HistoryChange::Kind::kRemove, id, std::move(done));
 }
 
 void RemoveHistoryBefore(std::int64_t timeMs, std::function<void()> done) {
-  HistoryChange change = RemoveBeforeChange(timeMs);
-  change.after = [done = std::move(done)] {
-    UnreadChanged();
-    if (done) done();
-  };
-  Push(std::move(change));
+  PushChangingUnread(HistoryChange::Kind::kRemoveBefore, timeMs, std::move(done));
 }
 
 void PruneNoteHistory() {
