@@ -54,8 +54,8 @@ void HistoryWriter::push(HistoryChange change) {
     std::lock_guard lock(mutex_);
     queue_.push_back(Item{std::move(change), {}});
     ++pushed_;
+    wake_.notify_one();
   }
-  wake_.notify_one();
 }
 
 void HistoryWriter::run(std::function<void(HistoryDb&)> work) {
@@ -63,8 +63,8 @@ void HistoryWriter::run(std::function<void(HistoryDb&)> work) {
     std::lock_guard lock(mutex_);
     queue_.push_back(Item{{}, std::move(work)});
     ++pushed_;
+    wake_.notify_one();
   }
-  wake_.notify_one();
 }
 
 bool HistoryWriter::flush(std::chrono::milliseconds bound) {
@@ -227,11 +227,13 @@ void HistoryWriter::loop() {
       fresh.clear();
       written = writeBatch(held_, false);
     }
-    // What waits on a change is let go whether or not it could be written now.
-    for (Item& item : fresh) {
-      if (item.change.after) std::exchange(item.change.after, {})();
-      held_.push_back(std::move(item));
+    for (Item& item : fresh) held_.push_back(std::move(item));
+    {
+      std::lock_guard lock(mutex_);
+      heldCount_ = std::min(held_.size(), kHeldLimit);
     }
+    // What waits on a change is let go whether or not it could be written now (a dropped change
+    // too: its note's window still opens); by then the change is counted as held.
     for (Item& item : held_)
       if (item.change.after) std::exchange(item.change.after, {})();
     if (held_.size() > kHeldLimit)

@@ -274,7 +274,13 @@ void StopNoteHistory() {
   SetNoteHistoryHooks(nullptr);
   State& s = S();
   sWriter.store(nullptr);
-  s.writer.reset();
+  if (!s.writer) return;
+  s.writer->flush(std::chrono::seconds(2));
+  // A network thread may still be inside a hook with the writer in hand: it is never freed, as
+  // the threads themselves are never stopped.
+  static std::vector<std::unique_ptr<HistoryWriter>>* retired =
+      new std::vector<std::unique_ptr<HistoryWriter>>;
+  retired->push_back(std::move(s.writer));
 }
 
 HistoryWriter* NoteHistoryWriter() {

@@ -343,6 +343,7 @@ TEST(HistoryDb, ALockedDatabaseNeverHoldsWhatWaitsAndItsRowsAreWrittenLater) {
     std::unique_lock g(m);
     ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(20), [&] { return released == 3; }));
   }
+  // Let go means kept: the writer counts what it holds before it lets anything go.
   EXPECT_FALSE(writer.flush(std::chrono::milliseconds(0)));
   EXPECT_EQ(writer.held(), 3u);
   EXPECT_GE(cannot.load(), 1);
