@@ -39,6 +39,7 @@ NearbyPerson ToPerson(const FoundPerson& f) {
   for (const std::string& a : f.addresses) p.addresses << Text(a);
   p.port = static_cast<quint16>(f.port);
   p.away = f.away;
+  p.found = f;
   return p;
 }
 
@@ -80,7 +81,9 @@ void Nearby::startDiscovery() {
   auto discovery = std::make_unique<Discovery>(std::move(hooks), true);
   std::string why;
   if (!discovery->start(browsing_, CurrentAnnouncement(), why)) {
-    MsgLogf("Discovery: not available: %s", why.c_str());
+    // Told once; the tries that follow are quiet until one succeeds.
+    if (!triedBefore_) MsgLogf("Discovery: not available: %s", why.c_str());
+    triedBefore_ = true;
     QTimer::singleShot(kRetryMs, this, [this] {
       if (!discovery_) startDiscovery();
     });
@@ -96,11 +99,10 @@ QList<NearbyPerson> Nearby::people() const {
   return list;
 }
 
-std::optional<bool> Nearby::presence(const QString& host, unsigned port) const {
+std::optional<bool> Nearby::presence(const std::string& host, unsigned port) const {
   if (!available_ || !discovery_) return std::nullopt;
-  const std::string h = host.trimmed().toStdString();
   for (const FoundPerson& f : discovery_->people())
-    if (f.matches(h, port)) return f.away;
+    if (f.matches(host, port)) return f.away;
   return std::nullopt;
 }
 

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <string>
 
-class Discovery;
+#include "desktop/discovery.h"
 
 struct NearbyPerson {
   QString instance;  // the announced name, unique on the network (peer text)
@@ -19,6 +20,12 @@ struct NearbyPerson {
   QStringList addresses;
   quint16 port = 0;
   bool away = false;  // auto-reply is on there
+  FoundPerson found;  // as discovery reported it
+
+  // True when an address-book entry's host and port name this person.
+  bool matches(const std::string& entryHost, unsigned entryPort) const {
+    return found.matches(entryHost, entryPort);
+  }
 };
 
 class Nearby : public QObject {
@@ -32,7 +39,7 @@ class Nearby : public QObject {
   QList<NearbyPerson> people() const;
   // Whether a found service has this address-book host and port: nothing when none has, else
   // whether that person is away.
-  std::optional<bool> presence(const QString& host, unsigned port) const;
+  std::optional<bool> presence(const std::string& host, unsigned port) const;
 
  signals:
   void peopleChanged();
@@ -52,6 +59,7 @@ class Nearby : public QObject {
   std::unique_ptr<Discovery> discovery_;
   bool browsing_ = false;
   bool available_ = false;
+  bool triedBefore_ = false;  // a start failed before: the next failure is not told again
 };
 
 // Starts announcing and browsing as the settings say (on the window thread, after the main

@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
 
+#include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -128,6 +130,73 @@ void AddEntry(HWND hwnd) {
   ClearFields(hwnd);
 }
 
+// The port's leading decimal digits; none gives 0.
+ULONG LeadingDigits(const char* text) {
+  ULONG port = 0;
+  for (const char* p = text; p != nullptr && *p >= '0' && *p <= '9'; ++p)
+    port = port * 10 + static_cast<ULONG>(*p - '0');
+  return port;
+}
+
+// The entry's fields filled from a person found (the name first-name-first, as typed here), then
+// added by the rules of Add, its duplicate check among them.
+void AddNearbyPerson(HWND hwnd, const NearbyPerson& person) {
+  WinSetDlgItemText(hwnd, kName, CutUtf8(person.name.toStdString(), kNameTextSize - 1));
+  WinSetDlgItemText(hwnd, kHost, person.host.toStdString());
+  WinSetDlgItemText(hwnd, kPort, std::to_string(person.port));
+  const bool standard = person.port == 6711;
+  if (QueryCheck(hwnd, kPort6711) != standard) {
+    SetCheck(hwnd, kPort6711, standard);
+    EnablePort(hwnd, !standard);
+  }
+  AddEntry(hwnd);
+}
+
+// A menu of the people found who are in no entry yet; the one picked is added.
+void AddFromNearby(Dialog* dlg) {
+  Nearby* found = Nearby::instance();
+  if (found == nullptr || !found->available()) return;
+  QMenu menu(dlg);
+  menu.setObjectName(QStringLiteral("nearbyMenu"));
+  const QList<NearbyPerson> people = found->people();
+  NameList* list = ListOf(dlg->hwnd());
+  for (int i = 0; i < people.size(); ++i) {
+    const NearbyPerson& p = people[i];
+    bool known = false;
+    for (PNAMEENTRY r : list != nullptr ? list->records() : std::vector<PNAMEENTRY>{})
+      known = known || p.matches(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort));
+    if (known) continue;
+    // Peer text: isolated, and an "&" in it is a letter, not a mnemonic.
+    QString text = PeerLineText(p.instance.toStdString()) + QStringLiteral("  (") +
+                   PeerLineText(p.host.toStdString()) + QLatin1Char(':') + QString::number(p.port) +
+                   QLatin1Char(')');
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    menu.addAction(text)->setData(i);
+  }
+  if (menu.isEmpty()) menu.addAction(QObject::tr("Nobody found nearby"))->setEnabled(false);
+  QWidget* button = dlg->control(kAddNearby);
+  const QPoint at =
+      button != nullptr ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+  QAction* chosen = menu.exec(at);
+  if (chosen == nullptr || !chosen->data().isValid()) return;
+  AddNearbyPerson(dlg->hwnd(), people[chosen->data().toInt()]);
+}
+
+// "Add from nearby" shows while discovery is available.
+void ShowAddNearby(Dialog* dlg) {
+  Nearby* found = Nearby::instance();
+  const bool on = found != nullptr && found->available();
+  ShowDlgItem(dlg->hwnd(), kAddNearby, on);
+  if (NameList* list = ListOf(dlg->hwnd())) {
+    if (on)
+      list->setPresence([found](PNAMEENTRY r) {
+        return found->presence(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort));
+      });
+    else
+      list->setPresence({});
+  }
+}
+
 void DeleteEntries(HWND hwnd) {
   NameList* list = ListOf(hwnd);
   if (list == nullptr) return;
@@ -235,6 +304,9 @@ void InitPage(Dialog* dlg) {
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
   if (CheckYes(gP6711.get())) EnablePort(hwnd, false);
+  if (Nearby* found = Nearby::instance())
+    QObject::connect(found, &Nearby::peopleChanged, dlg, [dlg] { ShowAddNearby(dlg); });
+  ShowAddNearby(dlg);
 }
 
 void ClosePage(Dialog* dlg) {
@@ -272,6 +344,9 @@ DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
         case kModify:
           ModifyEntry(hwnd);
+          break;
+        case kAddNearby:
+          AddFromNearby(dlg);
           break;
         default:
           break;
@@ -342,6 +417,9 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     fields->addWidget(add, 2, 3);
     fields->addWidget(button(kDelete, "Delete"), 2, 4);
     fields->addWidget(button(kModify, "Modify"), 2, 5);
+    QPushButton* addNearby = button(kAddNearby, "Add from nearby");
+    addNearby->hide();
+    fields->addWidget(addNearby, 3, 3, 1, 3);
     fields->setColumnStretch(2, 1);
 
     auto* list = new NameList(dlg);

@@ -20,4 +20,5 @@ constexpr ULONG kHostLabel = 1011;
 constexpr ULONG kPort = 1012;
 constexpr ULONG kReverse = 1013;
 constexpr ULONG kOnlyKnownHosts = 1014;
+constexpr ULONG kAddNearby = 1015;  // "Add from nearby": a menu of the people found
 }  // namespace NamesPage

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,13 @@ DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   return kDefaultHandling;
 }
 
-const OptionPageKind kPage = {kId, "O_USER", O_USERDlgProc, {}};
+// Stored when the notebook closes; discovery follows them then.
+CheckOption kChecks[] = {
+    {.control = kAnnounce, .setting = S_ANNOUNCE},
+    {.control = kDiscover, .setting = S_DISCOVER},
+};
+
+const OptionPageKind kPage = {kId, "O_USER", O_USERDlgProc, {kChecks, {}}};
 
 HWND OpenO_USER(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
@@ -58,16 +65,31 @@ HWND OpenO_USER(HWND hwndOwner, void* pInfo) {
     auto* hostLayout = new QVBoxLayout(hostGroup);
     hostLayout->addWidget(host);
 
+    auto* nearbyGroup = new QGroupBox(QObject::tr("People nearby"), dlg);
+    auto* announce = new QCheckBox(QObject::tr("Announce"), nearbyGroup);
+    announce->setToolTip(QObject::tr("Others on the network find this copy without typing a host"));
+    auto* discover = new QCheckBox(QObject::tr("Discover"), nearbyGroup);
+    discover->setToolTip(QObject::tr("Find the others on the network"));
+    auto* nearbyLayout = new QHBoxLayout(nearbyGroup);
+    nearbyLayout->addWidget(announce);
+    nearbyLayout->addWidget(discover);
+    nearbyLayout->addStretch(1);
+
     auto* layout = new QVBoxLayout(dlg);
     layout->addStretch(1);
     layout->addWidget(nameGroup);
     layout->addSpacing(8);
     layout->addWidget(hostGroup);
+    layout->addSpacing(8);
+    layout->addWidget(nearbyGroup);
     layout->addStretch(1);
 
     dlg->addControl(kName, name);
     dlg->addControl(kNameGroup, nameGroup);
     dlg->addControl(kHost, host);
     dlg->addControl(kHostGroup, hostGroup);
+    dlg->addControl(kNearbyGroup, nearbyGroup);
+    dlg->addControl(kAnnounce, announce);
+    dlg->addControl(kDiscover, discover);
   });
 }

@@ -9,4 +9,7 @@ constexpr ULONG kName = 1000;
 constexpr ULONG kNameGroup = 1001;
 constexpr ULONG kHost = 1002;
 constexpr ULONG kHostGroup = 1003;
+constexpr ULONG kNearbyGroup = 1004;
+constexpr ULONG kAnnounce = 1005;  // "Announce": this copy is found by the people nearby
+constexpr ULONG kDiscover = 1006;  // "Discover": the people nearby are looked for
 }  // namespace UserPage

@@ -1,9 +1,12 @@
 #include "windows/name_list.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <unordered_map>
 
@@ -12,6 +15,36 @@
 
 namespace {
 constexpr int kIconColumnWidth = 24;
+
+QString PresenceText(bool away) {
+  return away ? QCoreApplication::translate("NameList", "away")
+              : QCoreApplication::translate("NameList", "here");
+}
+
+// "here": a green dot; "away": a hollow amber ring, told apart without colour too.
+QIcon PresenceIcon(bool away) {
+  static const QIcon icons[2] = {[] {
+                                   QPixmap p(16, 16);
+                                   p.fill(Qt::transparent);
+                                   QPainter g(&p);
+                                   g.setRenderHint(QPainter::Antialiasing);
+                                   g.setPen(QPen(QColor(0x1e, 0x7d, 0x32), 1));
+                                   g.setBrush(QColor(0x43, 0xa0, 0x47));
+                                   g.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+                                   return QIcon(p);
+                                 }(),
+                                 [] {
+                                   QPixmap p(16, 16);
+                                   p.fill(Qt::transparent);
+                                   QPainter g(&p);
+                                   g.setRenderHint(QPainter::Antialiasing);
+                                   g.setPen(QPen(QColor(0xc7, 0x7c, 0x02), 2.5));
+                                   g.setBrush(Qt::NoBrush);
+                                   g.drawEllipse(QRectF(4, 4, 8, 8));
+                                   return QIcon(p);
+                                 }()};
+  return icons[away ? 1 : 0];
+}
 }  // namespace
 
 // The records in list order; the model owns them.
@@ -39,12 +72,27 @@ class NameListModel : public QAbstractTableModel {
       if (role == Qt::ToolTipRole) return mark->second.second;
       return {};
     }
+    if (index.column() == NameList::kNameColumn && presence_ &&
+        (role == Qt::DecorationRole || role == Qt::AccessibleDescriptionRole)) {
+      // Nothing is shown for an entry nobody announces: absence says nothing.
+      const std::optional<bool> away = presence_(r);
+      if (!away) return {};
+      if (role == Qt::AccessibleDescriptionRole) return PresenceText(*away);
+      return PresenceIcon(*away);
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+      const auto text = [this](const char* t) {
+        return peerText_ ? PeerLineText(t ? t : "") : FromWire(t ? t : "");
+      };
+      if (role == Qt::ToolTipRole && index.column() == NameList::kNameColumn && presence_) {
+        if (const std::optional<bool> away = presence_(r))
+          return text(r->Record.pszIcon) + QStringLiteral(" - ") + PresenceText(*away);
+      }
       switch (index.column()) {
         case NameList::kNameColumn:
-          return FromWire(r->Record.pszIcon ? r->Record.pszIcon : "");
+          return text(r->Record.pszIcon);
         case NameList::kHostColumn:
-          return FromWire(r->pszHost ? r->pszHost : "");
+          return text(r->pszHost);
         case NameList::kPortColumn:
           return FromWire(r->pszPort ? r->pszPort : "");
         default:
@@ -105,6 +153,17 @@ class NameListModel : public QAbstractTableModel {
 
   void changed(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
 
+  void setPresence(std::function<std::optional<bool>(PNAMEENTRY)> presence) {
+    presence_ = std::move(presence);
+    presenceChanged();
+  }
+  void presenceChanged() {
+    if (!rows_.empty())
+      emit dataChanged(index(0, NameList::kNameColumn),
+                       index(rowCount() - 1, NameList::kNameColumn));
+  }
+  void setPeerText(bool on) { peerText_ = on; }
+
   // Reorders the rows; persistent indexes (the selection) follow their records.
   void sort(SHORT (*compare)(PNAMEENTRY, PNAMEENTRY, void*), void* storage) {
     emit layoutAboutToBeChanged();
@@ -155,6 +214,8 @@ class NameListModel : public QAbstractTableModel {
   }
 
   std::vector<PNAMEENTRY> rows_;
+  std::function<std::optional<bool>(PNAMEENTRY)> presence_;
+  bool peerText_ = false;
   std::unordered_map<PNAMEENTRY, std::pair<QIcon, QString>> marks_;
 };
 
@@ -204,6 +265,19 @@ void NameList::setRecordMark(PNAMEENTRY record, const QIcon& icon, const QString
 
 void NameList::clearMarks() {
   model_->clearMarks();
+}
+
+void NameList::setPresence(std::function<std::optional<bool>(PNAMEENTRY)> presence) {
+  model_->setPresence(std::move(presence));
+}
+
+void NameList::presenceChanged() {
+  model_->presenceChanged();
+}
+
+void NameList::setPeerText(bool on) {
+  model_->setPeerText(on);
+  viewport()->update();
 }
 
 int NameList::splitBarPosition() const {

@@ -10,6 +10,8 @@
 //   CN_EMPHASIS  the selection changed; mp2: the current record (0 when none)
 #include <QIcon>
 #include <QTreeView>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "windows/address_book.h"
@@ -54,6 +56,14 @@ class NameList : public QTreeView {
   // a null icon takes it away. The column shows from the first mark on.
   void setRecordMark(PNAMEENTRY record, const QIcon& icon, const QString& toolTip);
   void clearMarks();
+
+  // Presence beside a record's name: `presence` gives nothing for a record nobody announces (shown
+  // plainly), else whether that person is away ("away" icon) or not ("here" icon). An empty
+  // function shows none. presenceChanged() repaints after the people found changed.
+  void setPresence(std::function<std::optional<bool>(PNAMEENTRY)> presence);
+  void presenceChanged();
+  // The records' texts came from peers: shown as peer text (PeerLineText).
+  void setPeerText(bool on);
 
   int count() const;
   PNAMEENTRY record(int row) const;  // null when out of range

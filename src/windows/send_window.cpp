@@ -3,11 +3,14 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -52,11 +55,22 @@ std::unordered_map<HWND, SendResults>& ResultsOf() {
   return all;
 }
 
+NameList* NearbyListOf(Dialog* dlg) {
+  return dlg->control<NameList>(kNearbyList);
+}
+
+// The list that shows a record now (the people nearby come and go), or null.
+NameList* ListHolding(Dialog* dlg, PNAMEENTRY record) {
+  for (NameList* list : {ListOf(dlg), NearbyListOf(dlg)})
+    if (list != nullptr && list->rowOf(record) >= 0) return list;
+  return nullptr;
+}
+
 void ShowResult(Dialog* dlg, const SendResults& sent, int index) {
-  if (NameList* list = ListOf(dlg)) {
+  const PNAMEENTRY record = sent.records[static_cast<std::size_t>(index)];
+  if (NameList* list = ListHolding(dlg, record)) {
     const DeliveryResults::State state = sent.results.state(index);
-    list->setRecordMark(sent.records[static_cast<std::size_t>(index)], DeliveryMark(state),
-                        DeliveryMarkTip(sent.results, index));
+    list->setRecordMark(record, DeliveryMark(state), DeliveryMarkTip(sent.results, index));
   }
   WinSetDlgItemText(dlg->hwnd(), kSummary, sent.results.summary());
 }
@@ -80,6 +94,63 @@ ULONG LeadingDigits(const char* text) {
   return port;
 }
 
+// The texts of the "Nearby" records (name, host, port) by window: the records point into them.
+std::unordered_map<HWND, std::vector<std::unique_ptr<std::array<std::string, 3>>>>& NearbyTexts() {
+  static std::unordered_map<HWND, std::vector<std::unique_ptr<std::array<std::string, 3>>>> all;
+  return all;
+}
+
+bool InBook(NameList* book, const NearbyPerson& person) {
+  for (PNAMEENTRY r : book->records())
+    if (person.matches(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort))) return true;
+  return false;
+}
+
+// The people found who are in no entry, under the book's entries, and presence beside the
+// entries; both hidden while discovery is not available. The selection stays with its people.
+void ShowNearby(Dialog* dlg) {
+  NameList* book = ListOf(dlg);
+  NameList* nearby = NearbyListOf(dlg);
+  if (book == nullptr || nearby == nullptr) return;
+  Nearby* found = Nearby::instance();
+  const bool on = found != nullptr && found->available();
+  if (on)
+    book->setPresence([found](PNAMEENTRY r) {
+      return found->presence(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort));
+    });
+  else
+    book->setPresence({});
+
+  std::vector<std::string> selected;
+  for (PNAMEENTRY r : nearby->selectedRecords()) selected.emplace_back(r->Record.pszIcon);
+  nearby->removeAll();
+  auto& texts = NearbyTexts()[dlg->hwnd()];
+  texts.clear();
+  if (on) {
+    for (const NearbyPerson& person : found->people()) {
+      if (InBook(book, person)) continue;
+      auto t = std::make_unique<std::array<std::string, 3>>(std::array<std::string, 3>{
+          person.instance.toStdString(), person.host.toStdString(), std::to_string(person.port)});
+      PNAMEENTRY r = NameList::allocRecord();
+      r->Record.pszIcon = (*t)[0].data();
+      r->pszHost = (*t)[1].data();
+      r->pszPort = (*t)[2].data();
+      texts.push_back(std::move(t));
+      nearby->appendRecord(r);
+      if (std::find(selected.begin(), selected.end(), r->Record.pszIcon) != selected.end())
+        nearby->setRecordSelected(r, true);
+    }
+  }
+  const bool show = on && nearby->count() > 0;
+  ShowDlgItem(dlg->hwnd(), kLabelNearby, show);
+  ShowDlgItem(dlg->hwnd(), kNearbyList, show);
+}
+
+void ForgetNearby(Dialog* dlg) {
+  if (NameList* nearby = NearbyListOf(dlg)) nearby->removeAll();
+  NearbyTexts().erase(dlg->hwnd());
+}
+
 // Each selected entry's hand-off, in list order, runs off the window thread. Its "Sent" record
 // comes first, so that a "Not delivered" record of the note always follows it.
 void SendSelected(Dialog* dlg) {
@@ -92,7 +163,9 @@ void SendSelected(Dialog* dlg) {
   sent = SendResults{};
   sent.sending = true;
   EnableDlgItem(hwnd, kSend, false);
-  if (NameList* list = ListOf(dlg)) {
+  // The book's entries, then the people nearby.
+  for (NameList* list : {ListOf(dlg), NearbyListOf(dlg)}) {
+    if (list == nullptr) continue;
     list->clearMarks();
     for (PNAMEENTRY r : list->selectedRecords()) {
       const std::string host = r->pszHost ? r->pszHost : "";
@@ -148,12 +221,22 @@ void InitSendWindow(Dialog* dlg) {
   list->setSplitBarPosition(list->splitBarFromSetting(TextToNumber(gSplitPercent.get()), 50));
 
   if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kNoteLimit);
+
+  if (NameList* nearby = NearbyListOf(dlg)) {
+    nearby->setUpColumns(kHostColumnWidth, kPortColumnWidth);
+    nearby->setPeerText(true);
+    nearby->setSplitBarPosition(list->splitBarPosition());
+  }
+  if (Nearby* found = Nearby::instance())
+    QObject::connect(found, &Nearby::peopleChanged, dlg, [dlg] { ShowNearby(dlg); });
+  ShowNearby(dlg);
 }
 
 void CloseSendWindow(Dialog* dlg) {
   ResultsOf().erase(dlg->hwnd());  // results that come later are only the main window's
   NameList* list = ListOf(dlg);
   const int split = list->splitBarPosition();
+  ForgetNearby(dlg);
   list->removeAll();
   const std::string stored = std::to_string(split);
   gSplitPercent.set(stored);
@@ -210,6 +293,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_DESTROY:
       ResultsOf().erase(hwnd);
+      NearbyTexts().erase(hwnd);
       break;
   }
   return kDefaultHandling;
@@ -226,6 +310,14 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   list->setMinimumSize(420, 110);
   list->setAccessibleName(QStringLiteral("Note to"));
   labelTo->setBuddy(list);
+
+  // Shown while somebody is found nearby who is in no entry.
+  auto* labelNearby = new QLabel(QObject::tr("Nearby"));
+  auto* nearby = new NameList;
+  nearby->setFont(DesktopFont(8));
+  nearby->setMinimumSize(420, 60);
+  nearby->setAccessibleName(QObject::tr("Nearby"));
+  labelNearby->setBuddy(nearby);
 
   auto* labelText = new QLabel("Note to send");
   auto* edit = new MultiLineEdit;
@@ -254,6 +346,10 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   listRow->addSpacing(labelTo->fontMetrics().averageCharWidth() * 3);
   listRow->addWidget(list);
 
+  auto* nearbyRow = new QHBoxLayout;
+  nearbyRow->addSpacing(labelTo->fontMetrics().averageCharWidth() * 3);
+  nearbyRow->addWidget(nearby);
+
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(status, 1);
   bottom->addWidget(send);
@@ -262,6 +358,8 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   auto* layout = new QVBoxLayout(dlg);
   layout->addWidget(labelTo);
   layout->addLayout(listRow, 5);
+  layout->addWidget(labelNearby);
+  layout->addLayout(nearbyRow, 2);
   layout->addSpacing(4);
   layout->addWidget(labelText);
   layout->addWidget(edit, 4);
@@ -270,6 +368,10 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
 
   dlg->addControl(kLabelTo, labelTo);
   dlg->addControl(kList, list);
+  dlg->addControl(kLabelNearby, labelNearby);
+  dlg->addControl(kNearbyList, nearby);
+  labelNearby->hide();
+  nearby->hide();
   dlg->addControl(kLabelText, labelText);
   dlg->addControl(kText, edit);
   dlg->addControl(kStatus, status);

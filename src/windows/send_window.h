@@ -12,5 +12,7 @@ constexpr ULONG kStatus = 1003;
 constexpr ULONG kClose = 1004;
 constexpr ULONG kList = 1005;
 constexpr ULONG kLabelText = 1006;
-constexpr ULONG kSummary = 1007;  // what became of the last send, until the next
+constexpr ULONG kSummary = 1007;      // what became of the last send, until the next
+constexpr ULONG kLabelNearby = 1008;  // "Nearby", over the people found who are in no entry
+constexpr ULONG kNearbyList = 1009;
 }  // namespace SendWindow
