@@ -14,8 +14,12 @@
 
 #include "desktop/autostart.h"
 #include "desktop/tray.h"
+#include "foundation/startup.h"
+#include "history/history_writer.h"
+#include "history/note_history.h"
 #include "support/program.h"
 #include "windows/dialog.h"
+#include "windows/history_alert.h"
 #include "windows/main_window.h"
 #include "windows/note_test_support.h"
 #include "windows/window_table.h"
@@ -60,6 +64,17 @@ class TestTray : public QObject {
   QTemporaryDir dir_;
   QProcess trayer_;
   Dialog* main_ = nullptr;
+
+  // The tray's icon, with trayer started as the tray when there is none yet.
+  QSystemTrayIcon* trayIcon() {
+    if (TrayIcon() != nullptr) return TrayIcon();
+    trayer_.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top")});
+    if (!trayer_.waitForStarted(kBoundMs)) return nullptr;
+    if (!QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kBoundMs))
+      return nullptr;
+    StartTray(main_->hwnd());
+    return TrayIcon();
+  }
 
   // A click of the first button on the tray icon, through the X server.
   bool clickIcon() {
@@ -208,6 +223,39 @@ class TestTray : public QObject {
     login->trigger();
     QVERIFY(!login->isChecked());
     QVERIFY(!QFile::exists(dir_.path() + "/autostart/jotpin2.desktop"));
+  }
+
+  // With a history the badge counts its unread notes, those an earlier run left included.
+  void theBadgeCountsTheUnreadNotesOfTheHistory() {
+    QSystemTrayIcon* icon = trayIcon();
+    QVERIFY(icon != nullptr);
+    const std::string path = dir_.filePath(QStringLiteral("history.sqlite")).toStdString();
+    std::vector<std::int64_t> ids;
+    {
+      HistoryWriter earlierRun(path);
+      for (int i = 0; i < 3; ++i) {
+        HistoryChange change;
+        change.row.time = HistoryNowMs();
+        change.row.id = NewHistoryId(change.row.time);
+        change.row.port = static_cast<int>(gSocket.load());
+        change.row.text = "left unread " + std::to_string(i);
+        change.row.outcome = kOutcomeReceived;
+        change.row.unread = true;
+        ids.push_back(change.row.id);
+        earlierRun.push(change);
+      }
+      QVERIFY(earlierRun.flush(std::chrono::seconds(20)));
+    }
+    gHistoryFile.set(path);
+    StartHistoryForWindows([] { ShowHistoryUnreadCount(); });
+    ShowHistoryUnreadCount();  // as the main window does once the tray is there
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2 - 3 unread notes"));
+    MarkHistoryRowRead(ids[1]);
+    QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Jotpin/2 - 2 unread notes"),
+                              kBoundMs);
+    StopNoteHistory();
+    SetHistoryUnreadCount(-1);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
   }
 };
 
