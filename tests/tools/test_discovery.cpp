@@ -115,6 +115,18 @@ TEST_F(Discovery, ANoteToAPersonFoundByNameArrives) {
   EXPECT_NE(log.find("Ann Lee"), std::string::npos) << log;
 }
 
+TEST_F(Discovery, BeingFoundMakesNobodyAKnownHost) {
+  startDaemon();
+  Windowed bo({"MyName=Bo Chan", "DebugLog=Yes", "OnlyKnownHosts=Yes"});
+  ASSERT_TRUE(bo.started());
+  ASSERT_TRUE(LogShows(bo, "Discovery: announced as Bo Chan")) << DebugLog(bo.program());
+  SendTool send;
+  const SendResult r = send.run({"-n", "Ann Lee", "-t", "20", "Bo Chan", "--", "let me in"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_TRUE(LogShows(bo, "Note from 127.0.0.1 refused: no address-book entry has this address"))
+      << DebugLog(bo.program());
+}
+
 TEST_F(Discovery, WithAnnounceNoACopyBrowsesButIsNotListed) {
   startDaemon();
   Windowed quiet({"MyName=Quiet One", "DebugLog=Yes", "Announce=No"});
