@@ -117,9 +117,10 @@ class Tray : public QObject {
   void update() {
     const int n = historyUnread_ >= 0 ? historyUnread_ : unread();
     icon_.setIcon(BadgedIcon(n));
-    icon_.setToolTip(n == 0   ? QStringLiteral("Jotpin/2")
-                     : n == 1 ? QStringLiteral("Jotpin/2 - 1 unread note")
-                              : QStringLiteral("Jotpin/2 - %1 unread notes").arg(n));
+    const QString name = QStringLiteral("Jotpin/2") + PortSuffix();
+    icon_.setToolTip(n == 0   ? name
+                     : n == 1 ? name + QStringLiteral(" - 1 unread note")
+                              : name + QStringLiteral(" - %1 unread notes").arg(n));
   }
 
   void bringForward() {

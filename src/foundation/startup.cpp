@@ -143,6 +143,10 @@ extern "C" int getopt(int argc, char* const argv[], const char* optstring) noexc
   return c;
 }
 
+const std::string& OwnProfile() {
+  return sEarlyProfile;
+}
+
 void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) {
   const std::string folder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
   const Places places = PlacesFor(folder, KeepsFilesBeside(folder));

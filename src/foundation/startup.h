@@ -15,6 +15,10 @@ struct Places;
 extern GuardedText gHistoryFile;  // the history database of this place ("" when unknown)
 extern GuardedText gDataPath;     // folder of the logs with its trailing separator, or ""
 
+// The profile of the program's own place (beside it, or in its XDG folder), whatever -i names;
+// "" before start-up.
+const std::string& OwnProfile();
+
 // Option parser state.
 extern int gOptInd;
 extern int gOptErr;

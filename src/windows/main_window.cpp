@@ -34,6 +34,7 @@
 #include "platform/tone.h"
 #include "windows/address_book.h"
 #include "windows/dialog.h"
+#include "windows/help_window.h"
 #include "windows/history_alert.h"
 #include "windows/history_window.h"
 #include "windows/note_read_watch.h"
@@ -252,6 +253,7 @@ void Initialize(Dialog* dlg) {
   gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, 32));
   LoadSettings();
   WatchNoteLog();
+  if (!PortSuffix().isEmpty()) dlg->setAccessibleDescription(WindowDescription(kId) + PortSuffix());
 
   // 4: the threads, once per process.
   if (!sInit) {

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "foundation/settings.h"
+#include "foundation/startup.h"
 #include "windows/dialog.h"
 
 // ---- Icons and fonts ----
@@ -113,12 +117,48 @@ ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG
 
 // ---- Window positions ----
 
-static QSettings positionStore(const QString& appName) {
-  // "Jotpin/2" -> organisation "Jotpin", application "2".
+QString PortSuffix() {
+  const ULONG port = gSocket.load();
+  return port == 0 || port == 6711 ? QString() : QStringLiteral(" (port %1)").arg(port);
+}
+
+// One file in the program's own place, beside its profile: a portable copy carries its windows'
+// places along, and copies in different places keep their own.
+static QString positionFile() {
+  std::string profile = OwnProfile();
+  if (profile.empty()) profile = gINIFile.get();
+  const QFileInfo info(QString::fromStdString(profile));
+  return info.absoluteDir().filePath(QStringLiteral("window-positions.ini"));
+}
+
+// Where the store used to be: the user's configuration folder, the application's name read as
+// an organisation ("Jotpin") and a program ("2").
+static QString formerPositionFile(const QString& appName) {
   const int slash = appName.indexOf(QLatin1Char('/'));
   const QString org = slash < 0 ? appName : appName.left(slash);
   const QString app = slash < 0 ? QString() : appName.mid(slash + 1);
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, org, app);
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, org, app).fileName();
+}
+
+// A former store is moved into the program's place the first time it has no store of its own.
+static void moveFormerStore(const QString& appName, const QString& file) {
+  const QString former = formerPositionFile(appName);
+  if (QFileInfo::exists(file) || !QFileInfo::exists(former)) return;
+  QSettings from(former, QSettings::IniFormat);
+  QSettings to(file, QSettings::IniFormat);
+  to.beginGroup(appName);
+  for (const QString& key : from.allKeys()) to.setValue(key, from.value(key));
+  to.endGroup();
+  to.sync();
+  if (to.status() != QSettings::NoError) return;
+  QFile::remove(former);
+  QDir().rmdir(QFileInfo(former).absolutePath());  // only when nothing else is in it
+}
+
+static QSettings positionStore(const QString& appName) {
+  const QString file = positionFile();
+  moveFormerStore(appName, file);
+  return QSettings(file, QSettings::IniFormat);
 }
 
 static const char* const kShownStateProperty = "jotpinShownState";
@@ -152,6 +192,7 @@ bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return false;
   QSettings store = positionStore(appName);
+  store.beginGroup(appName);
   const QRect normal = d->windowState() == Qt::WindowNoState ? d->geometry() : d->normalGeometry();
   store.beginGroup(keyName);
   store.setValue(QStringLiteral("x"), d->x());
@@ -159,6 +200,7 @@ bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd
   store.setValue(QStringLiteral("width"), normal.width());
   store.setValue(QStringLiteral("height"), normal.height());
   store.setValue(QStringLiteral("state"), static_cast<uint>(stateOf(d)));
+  store.endGroup();
   store.endGroup();
   store.sync();
   return store.status() == QSettings::NoError;
@@ -168,6 +210,7 @@ bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hw
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return false;
   QSettings store = positionStore(appName);
+  store.beginGroup(appName);
   store.beginGroup(keyName);
   if (!store.contains(QStringLiteral("x")) || !store.contains(QStringLiteral("width")))
     return false;

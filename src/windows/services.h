@@ -43,6 +43,10 @@ QList<Shown> shown();
 void clear();
 }  // namespace MessageBoxSeam
 
+// " (port N)" when the program listens on another port than the usual 6711, else "": two copies
+// on one machine are told apart by it where a title would not change.
+QString PortSuffix();
+
 // The window-position store ("Jotpin/2", "WINDOW_POS"): position, size and state of a frame.
 bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd);
 // False when nothing was stored.

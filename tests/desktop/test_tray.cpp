@@ -195,6 +195,20 @@ class TestTray : public QObject {
     QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2"));
   }
 
+  // Two copies on one machine: the tooltip names a port other than 6711.
+  void theTooltipNamesAnotherPort() {
+    QSystemTrayIcon* icon = TrayIcon();
+    if (icon == nullptr) QSKIP("no tray");
+    const ULONG usual = gSocket.load();
+    QCOMPARE(usual, ULONG{6711});
+    gSocket.store(6712);
+    QPointer<Dialog> note(NewNote());
+    QCOMPARE(icon->toolTip(), QStringLiteral("Jotpin/2 (port 6712) - 1 unread note"));
+    CloseNotes();
+    QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Jotpin/2 (port 6712)"), kBoundMs);
+    gSocket.store(usual);
+  }
+
   void theMenuHoldsTheCommandsAndStartAtLogin() {
     QSystemTrayIcon* icon = TrayIcon();
     if (icon == nullptr) QSKIP("no tray");

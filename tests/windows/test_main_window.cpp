@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -39,13 +41,24 @@ using namespace MainWindow;
 
 namespace {
 
+// The store lies beside the program's profile (here the test's).
+QString PositionFile() {
+  return QFileInfo(QString::fromStdString(gINIFile.get()))
+      .absoluteDir()
+      .filePath(QStringLiteral("window-positions.ini"));
+}
+
 QSettings PositionStore() {
+  return QSettings(PositionFile(), QSettings::IniFormat);
+}
+
+// Where earlier versions kept it: "Jotpin/2" read as organisation and program.
+QSettings FormerPositionStore() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Jotpin"),
                    QStringLiteral("2"));
 }
 
-void StorePosition(int x, int y, int width, int height) {
-  QSettings store = PositionStore();
+void WritePosition(QSettings& store, int x, int y, int width, int height) {
   store.beginGroup(QStringLiteral("WINDOW_POS"));
   store.setValue(QStringLiteral("x"), x);
   store.setValue(QStringLiteral("y"), y);
@@ -54,6 +67,12 @@ void StorePosition(int x, int y, int width, int height) {
   store.setValue(QStringLiteral("state"), static_cast<uint>(SWP_RESTORE));
   store.endGroup();
   store.sync();
+}
+
+void StorePosition(int x, int y, int width, int height) {
+  QSettings store = PositionStore();
+  store.beginGroup(QStringLiteral("Jotpin/2"));
+  WritePosition(store, x, y, width, height);
 }
 
 // Shown and not cut off by the window's edges.
@@ -367,11 +386,12 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     const QSize full = dlg->size();
     dlg->send(WM_CLOSE, 0, 0);
-    QCOMPARE(PositionStore().value(QStringLiteral("WINDOW_POS/state")).toUInt(),
+    QCOMPARE(PositionStore().value(QStringLiteral("Jotpin/2/WINDOW_POS/state")).toUInt(),
              static_cast<uint>(SWP_MAXIMIZE));
     destroyMain();
 
-    useProfile({{S_JOTPINICON, "Yes"}});
+    UseFolder(*dir_, {{S_JOTPINICON, "Yes"}});  // the same copy, started again
+    QFile::remove(dir_->filePath(QStringLiteral("JOTPIN2.DBG")));
     mark();
     dlg = open();
     QVERIFY(dlg != nullptr);
@@ -566,7 +586,8 @@ class TestMainWindow : public QObject {
     QVERIFY(dlg != nullptr);
     dlg->send(WM_CLOSE, 0, 0);  // stores the place and size of the small font's strip
     destroyMain();
-    const int smallWidth = PositionStore().value(QStringLiteral("WINDOW_POS/width")).toInt();
+    const int smallWidth =
+        PositionStore().value(QStringLiteral("Jotpin/2/WINDOW_POS/width")).toInt();
     QFont large = font;
     large.setPointSize(16);
     QApplication::setFont(large);
@@ -582,9 +603,54 @@ class TestMainWindow : public QObject {
     QApplication::setFont(font);
   }
 
+  // A store where earlier versions kept it is moved beside the profile once, and used.
+  void theFormerStoreIsMovedIntoTheProgramsPlace() {
+    {
+      QSettings former = FormerPositionStore();
+      WritePosition(former, 70, 80, 410, 66);
+    }
+    const QString formerFile = FormerPositionStore().fileName();
+    QVERIFY(QFileInfo::exists(formerFile));
+    QVERIFY(!QFileInfo::exists(PositionFile()));
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->pos(), QPoint(70, 80));
+    QCOMPARE(dlg->size(), QSize(410, 66));
+    QVERIFY(!QFileInfo::exists(formerFile));
+    QCOMPARE(PositionStore().value(QStringLiteral("Jotpin/2/WINDOW_POS/x")).toInt(), 70);
+    destroyMain();
+
+    // Once: a former store that turns up again is left alone; the program's own one holds.
+    {
+      QSettings former = FormerPositionStore();
+      WritePosition(former, 5, 6, 300, 60);
+    }
+    dlg = open();
+    QVERIFY(dlg != nullptr);
+    QCOMPARE(dlg->pos(), QPoint(70, 80));
+    QVERIFY(QFileInfo::exists(formerFile));
+    FormerPositionStore().clear();
+  }
+
+  // Two copies on one machine: a port other than 6711 is in the window's accessible
+  // description (its title stays "Jotpin/2").
+  void anotherPortIsInTheAccessibleDescription() {
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    QVERIFY(port_ != 6711);
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+    QVERIFY2(dlg->accessibleDescription().endsWith(QStringLiteral(" (port %1)").arg(port_)),
+             qPrintable(dlg->accessibleDescription()));
+    destroyMain();
+    useProfile({{S_SOCKET, "6711"}});
+    dlg = open();
+    QVERIFY(dlg != nullptr);
+    QVERIFY(!dlg->accessibleDescription().contains(QStringLiteral("port")));
+  }
+
   void iconModeAtStartKeepsTheRestoredSize() {
-    StorePosition(40, 50, 300, 90);
     useProfile({{S_JOTPINICON, "Yes"}});
+    StorePosition(40, 50, 300, 90);
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->size(), QSize(300, 90));
@@ -833,7 +899,7 @@ class TestMainWindow : public QObject {
     dlg->send(WM_COMMAND, MPFROM2SHORT(999, CMDSRC_MENU), 0);
     QTRY_VERIFY(logSinceMark().find("Saving Window Location/Position") != std::string::npos);
     destroyMain();
-    QVERIFY(PositionStore().contains(QStringLiteral("WINDOW_POS/x")));
+    QVERIFY(PositionStore().contains(QStringLiteral("Jotpin/2/WINDOW_POS/x")));
   }
 };
 
