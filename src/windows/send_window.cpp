@@ -2,7 +2,9 @@
 // buttons Send and Close. Run modally by the main window.
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -191,7 +193,19 @@ void SendSelected(Dialog* dlg) {
     }
   }
   WinSetDlgItemText(hwnd, kSummary, sent.results.summary());
+  // The text as sent is no longer the user's alone: closing now loses nothing.
+  if (auto* edit = dlg->control<QPlainTextEdit>(kText)) edit->document()->setModified(false);
   HandOff(hwnd, note, std::move(entries));
+}
+
+// A typed note that was never sent is lost only when the user says so.
+bool MayClose(Dialog* dlg) {
+  auto* edit = dlg->control<QPlainTextEdit>(kText);
+  if (edit == nullptr || edit->document()->isEmpty() || !edit->document()->isModified())
+    return true;
+  return WinMessageBox(dlg->hwnd(), QStringLiteral("Discard this note?"),
+                       QStringLiteral("Send Note"), kId,
+                       MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
 }
 
 void HandOffsDone(HWND hwnd, ULONG failedEntries) {
@@ -288,6 +302,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 
     case WM_CLOSE:
+      if (!MayClose(dlg)) return 0;  // it stays open
       CloseSendWindow(dlg);
       break;  // then closed
 

@@ -194,6 +194,7 @@ class TestSendWindow : public QObject {
     edit->setFocus();
     QTest::keyClicks(edit, QString(2100, QLatin1Char('k')));
     QCOMPARE(edit->toPlainText().size(), 2048);
+    edit->clear();
     QVERIFY(closeAndWait(d));
   }
 
@@ -431,6 +432,42 @@ class TestSendWindow : public QObject {
     d = open();
     QCOMPARE(listOf(d)->splitBarPosition(), 150);
     QVERIFY(closeAndWait(d));
+  }
+
+  // Closing with a typed note that was not sent asks first; No keeps the window and the text.
+  // Nothing typed, or the text as sent, closes without a word.
+  void closingWithAnUnsentNoteAsks() {
+    struct Case {
+      const char* name;
+      bool type;
+      bool send;
+      bool asked;
+    };
+    for (const Case c :
+         {Case{"nothing typed", false, false, false}, Case{"typed, not sent", true, false, true},
+          Case{"typed and sent", true, true, false}}) {
+      MessageBoxSeam::clear();
+      Dialog* d = open();
+      QVERIFY(d != nullptr);
+      auto* edit = d->control<MultiLineEdit>(kText);
+      if (c.type) QTest::keyClicks(edit, QStringLiteral("see you at noon"));
+      if (c.send) {
+        select(d, {0});
+        click(d, kSend);
+      }
+      const HWND h = d->hwnd();
+      if (c.asked) {
+        MessageBoxSeam::setNextAnswer(MBID_NO);
+        WinPostMsg(h, WM_CLOSE, 0, 0);
+        QTRY_COMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().first().text, QStringLiteral("Discard this note?"));
+        QVERIFY2(DialogFromHwnd(h) != nullptr, c.name);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("see you at noon"));
+        MessageBoxSeam::setNextAnswer(MBID_YES);
+      }
+      QVERIFY2(closeAndWait(d), c.name);
+      QCOMPARE(MessageBoxSeam::shown().size(), c.asked ? 2 : 0);
+    }
   }
 
   void escapeDoesNothingAndMinimiseHidesStatus() {
