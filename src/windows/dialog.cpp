@@ -234,7 +234,19 @@ QWidget* Dialog::control(ULONG id) const {
   return controls_.value(id, nullptr);
 }
 
+namespace {
+bool sNextHidden = false;  // the next top-level window opens hidden, for a modal run
+std::vector<QPointer<Dialog>>& modalRuns() {
+  static std::vector<QPointer<Dialog>> runs;
+  return runs;
+}
+}  // namespace
+
 void Dialog::initialize(void* creationParameter, bool show) {
+  if (isWindow() && sNextHidden) {
+    sNextHidden = false;
+    show = false;
+  }
   initialized_ = true;
   InstallHelpKey();
   send(WM_INITDLG, 0, reinterpret_cast<MPARAM>(creationParameter));
@@ -302,6 +314,19 @@ void Dialog::reject() {
 
 void Dialog::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
+  // A window that a modal run blocks takes no input: when a click (or the window manager) makes
+  // it active, the modal window comes to the front instead, with the window system's beep.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) {
+    Dialog* modal = DialogFromHwnd(ActiveModalWindow());
+    if (modal != nullptr && modal != this && modal->windowHandle() != nullptr &&
+        modal->windowHandle()->transientParent() == windowHandle()) {
+      const HWND hwnd = modal->hwnd();
+      QTimer::singleShot(0, modal, [hwnd] {
+        QApplication::beep();
+        BringToFront(hwnd);
+      });
+    }
+  }
   if (e->type() != QEvent::WindowStateChange || destroyed_ || !isWindow()) return;
   const Qt::WindowStates now = windowState();
   const ULONG newFlags = stateFlags(now);
@@ -511,9 +536,32 @@ ULONG WinProcessDlg(HWND hwnd, HWND owner) {
   ULONG result = DID_CANCEL;
   QObject::connect(d, &QDialog::finished, d, [&result](int r) { result = static_cast<ULONG>(r); });
   QPointer<Dialog> guard(d);
+  modalRuns().push_back(guard);
   d->exec();
+  modalRuns().pop_back();
   if (guard) QObject::disconnect(d, &QDialog::finished, d, nullptr);
   return result;
+}
+
+HWND OpenForModalRun(HWND (*open)(HWND, void*), HWND owner) {
+  sNextHidden = true;
+  const HWND hwnd = open(owner, nullptr);
+  sNextHidden = false;  // not left over when none opened
+  return hwnd;
+}
+
+HWND ActiveModalWindow() {
+  for (auto it = modalRuns().rbegin(); it != modalRuns().rend(); ++it)
+    if (*it && !(*it)->destroyed()) return (*it)->hwnd();
+  return 0;
+}
+
+void BringToFront(HWND hwnd) {
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return;
+  if (d->isMinimized()) d->showNormal();
+  d->raise();
+  d->activateWindow();
 }
 
 void WinDestroyWindow(HWND hwnd) {

@@ -150,6 +150,14 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 ULONG WinProcessDlg(HWND hwnd, HWND owner = 0);
 void WinDestroyWindow(HWND hwnd);
 
+// Opens a window for a modal run: created hidden, so that the run shows it in one step (a window
+// shown, hidden and shown again can be left unmapped by the window manager).
+HWND OpenForModalRun(HWND (*open)(HWND, void*), HWND owner);
+// The window of the innermost modal run that is still open, or 0.
+HWND ActiveModalWindow();
+// Brings a window to the front and gives it the keyboard (un-minimised when it was minimised).
+void BringToFront(HWND hwnd);
+
 // Modal windows are tested by a callback queued before the modal run starts: the next
 // WinProcessDlg runs it (with the modal window's handle) once its loop is running.
 void QueueModalCallback(std::function<void(HWND)> callback);

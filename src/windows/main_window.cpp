@@ -324,8 +324,29 @@ void Initialize(Dialog* dlg) {
 
 void MinMaxFrame(Dialog* dlg, SWP* swp);
 
+// The commands that run a window modally over the main window.
+bool OpensModalWindow(ULONG command) {
+  switch (command) {
+    case kMenuSend:
+    case kMenuConfig:
+    case kMenuAbout:
+    case kSend:
+    case kConfig:
+    case kAbout:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Command(Dialog* dlg, ULONG command) {
   const HWND hwnd = dlg->hwnd();
+  // The tray's menu reaches the main window while a modal window blocks it: that window comes
+  // forward instead of a second one beside it, which would share its state.
+  if (const HWND modal = ActiveModalWindow(); modal != 0 && OpensModalWindow(command)) {
+    BringToFront(modal);
+    return;
+  }
   switch (command) {
     case kMenuSend:
       PostCommand(hwnd, kSend);
@@ -358,10 +379,10 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     }
     case kSend:
-      if (const HWND send = OpenSEND(hwnd, nullptr)) WinProcessDlg(send, hwnd);
+      if (const HWND send = OpenForModalRun(OpenSEND, hwnd)) WinProcessDlg(send, hwnd);
       break;
     case kConfig:
-      gSendConfig = OpenCONFIG(hwnd, nullptr);
+      gSendConfig = OpenForModalRun(OpenCONFIG, hwnd);
       if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
       gSendConfig = 0;
       if (sSettingsChanged != nullptr) sSettingsChanged();
@@ -374,7 +395,7 @@ void Command(Dialog* dlg, ULONG command) {
       WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       break;
     case kAbout:
-      if (const HWND about = OpenABOUT(hwnd, nullptr)) WinProcessDlg(about, hwnd);
+      if (const HWND about = OpenForModalRun(OpenABOUT, hwnd)) WinProcessDlg(about, hwnd);
       break;
     default:
       break;
@@ -608,6 +629,13 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       });
       return 0;
     case WM_CLOSE:
+      // A modal window still open is closed first, as its own close would (the notebook saves
+      // its pages); one that stays open (a note not to be discarded) keeps the program running.
+      if (const HWND modal = ActiveModalWindow()) {
+        WinSendMsg(modal, WM_CLOSE, 0, 0);
+        if (DialogFromHwnd(modal) == nullptr) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
       WinStoreWindowPos(kPositionApp, kPositionKey, hwnd);
       MsgLog("Saving Window Location/Position");
       // The quit message ends the message loop only (quit() would first ask every window to

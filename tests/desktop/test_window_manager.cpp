@@ -1,0 +1,300 @@
+// The main window and its modal windows on a real X display (Xvfb) with a real window manager
+// (openbox): each modal window is shown in one step and is mapped; commands from the tray's menu
+// while one is open bring it forward; a click on the blocked main window does the same; Exit
+// closes the open window first, as its own close would.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+#include <cstdlib>
+#include <functional>
+
+#include "foundation/settings.h"
+#include "network/messages.h"
+#include "notebook/page_user.h"
+#include "support/program.h"
+#include "support/support.h"
+#include "windows/dialog.h"
+#include "windows/main_window.h"
+#include "windows/note_test_support.h"
+#include "windows/send_window.h"
+#include "windows/services.h"
+#include "windows/window_table.h"
+
+using namespace notetest;
+
+namespace {
+
+constexpr int kBoundMs = 20000;
+
+// What xwininfo says of the window's map state.
+bool Viewable(WId window) {
+  QProcess info;
+  info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+  if (!info.waitForFinished(kBoundMs)) return false;
+  return info.readAllStandardOutput().contains("IsViewable");
+}
+
+// Counts the hide events of top-level windows of the given kinds.
+class HideCounter : public QObject {
+ public:
+  explicit HideCounter(QList<ULONG> ids) : ids_(std::move(ids)) { qApp->installEventFilter(this); }
+  ~HideCounter() override { qApp->removeEventFilter(this); }
+  int hides = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide) {
+      auto* d = qobject_cast<Dialog*>(watched);
+      if (d != nullptr && d->isWindow() && ids_.contains(d->id()) && !d->destroyed()) ++hides;
+    }
+    return false;
+  }
+
+ private:
+  QList<ULONG> ids_;
+};
+
+Dialog* LivePage(ULONG id) {
+  for (Dialog* d : LiveDialogs())
+    if (d->id() == id) return d;
+  return nullptr;
+}
+
+}  // namespace
+
+class TestWindowManager : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TestWindowManager(std::string display) : display_(std::move(display)) {}
+
+ private:
+  std::string display_;
+  QTemporaryDir dir_;
+  HWND main_ = 0;
+  QMenu trayMenu_;  // the tray's menu holds the main window's pop-up commands
+
+  Dialog* main() const { return DialogFromHwnd(main_); }
+
+  QAction* trayCommand(ULONG command) {
+    for (QAction* a : trayMenu_.actions())
+      if (!a->isSeparator() && a->data().toUInt() == command) return a;
+    return nullptr;
+  }
+
+  // Runs `inside` in the next modal run, started by the main window's command; true when that
+  // run started and ended within the bound.
+  bool duringModalRun(ULONG command, std::function<void(HWND)> inside) {
+    bool ran = false;
+    bool done = false;
+    QueueModalCallback([&ran, inside = std::move(inside)](HWND h) {
+      ran = true;
+      inside(h);
+    });
+    WinPostMsg(main_, WM_COMMAND, MPFROM2SHORT(static_cast<USHORT>(command), CMDSRC_MENU), 0);
+    // The run ends inside the posted command; its end is seen once the command has returned.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (ran && ActiveModalWindow() == 0) done = true;
+    });
+    probe.start(50);
+    return QTest::qWaitFor([&] { return done; }, kBoundMs);
+  }
+
+  static bool waitActive(HWND h) {
+    return QTest::qWaitFor(
+        [h] {
+          Dialog* d = DialogFromHwnd(h);
+          return d != nullptr && QApplication::activeWindow() == d;
+        },
+        kBoundMs);
+  }
+
+ private slots:
+  void initTestCase() {
+    if (display_.empty()) QSKIP("no Xvfb");
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+      QSKIP("openbox is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+      QSKIP("xwininfo is not installed (x11-utils)");
+    if (!XvfbSession::haveXdotool()) QSKIP("xdotool is not installed");
+    QVERIFY(dir_.isValid());
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    UseFolder(dir_, {{S_MYNAME, "Tester"},
+                     {S_BEEP, "No"},
+                     {S_THREADS, "1"},
+                     {S_SOCKET, std::to_string(FreeLoopbackPort())}});
+    main_ = OpenMain(HWND_DESKTOP, nullptr);
+    QVERIFY(main() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(main(), kBoundMs));
+    AddPopUpCommands(&trayMenu_, main_);
+  }
+
+  void cleanupTestCase() { CloseAll(); }
+
+  // Each opening from the pop-up menu shows its window once, mapped, many times in a row.
+  void everyOpeningShowsTheModalWindowInOneStep() {
+    HideCounter counter({ID_SEND, ID_CONFIG, ID_ABOUT});
+    const ULONG commands[] = {MainWindow::kMenuConfig, MainWindow::kMenuSend,
+                              MainWindow::kMenuAbout};
+    for (int round = 0; round < 8; ++round) {
+      for (ULONG command : commands) {
+        bool viewable = false;
+        int hidesWhileOpen = -1;
+        QVERIFY(duringModalRun(command, [&](HWND h) {
+          Dialog* d = DialogFromHwnd(h);
+          viewable =
+              d != nullptr && QTest::qWaitFor([d] { return Viewable(d->winId()); }, kBoundMs);
+          hidesWhileOpen = counter.hides;
+          WinSendMsg(h, WM_CLOSE, 0, 0);
+        }));
+        QVERIFY2(viewable,
+                 qPrintable(QStringLiteral("round %1, command %2").arg(round).arg(command)));
+        QCOMPARE(hidesWhileOpen, 0);
+        counter.hides = 0;  // the close hides it
+      }
+    }
+  }
+
+  // Send, Config and About from the tray while a modal window is open bring that one forward;
+  // none opens beside it.
+  void trayCommandsBringTheOpenModalWindowForward() {
+    for (ULONG open : {MainWindow::kMenuSend, MainWindow::kMenuConfig}) {
+      QStringList problems;
+      QVERIFY(duringModalRun(open, [&](HWND modal) {
+        // A second modal window would run a loop of its own: it is closed, and told.
+        QTimer second;
+        QObject::connect(&second, &QTimer::timeout, [&problems, modal] {
+          const HWND other = ActiveModalWindow();
+          if (other == 0 || other == modal) return;
+          problems << QStringLiteral("a second modal window %1").arg(DialogFromHwnd(other)->id());
+          WinSendMsg(other, WM_CLOSE, 0, 0);
+        });
+        second.start(100);
+        // Something else in front: a note window, which the run does not block.
+        const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
+        for (ULONG command :
+             {MainWindow::kMenuSend, MainWindow::kMenuConfig, MainWindow::kMenuAbout}) {
+          BringToFront(note);
+          if (!waitActive(note)) problems << QStringLiteral("the note not in front");
+          QAction* action = trayCommand(command);
+          if (action == nullptr) {
+            problems << QStringLiteral("no tray command %1").arg(command);
+            continue;
+          }
+          action->trigger();
+          QCoreApplication::sendPostedEvents(main());  // the command as the main window has it
+          if (!waitActive(modal))
+            problems << QStringLiteral("%1 not in front (%2)")
+                            .arg(command)
+                            .arg(QApplication::activeWindow()
+                                     ? QApplication::activeWindow()->objectName()
+                                     : QStringLiteral("none"));
+          const int others = static_cast<int>(
+              WindowsOf(ID_SEND).size() + WindowsOf(ID_CONFIG).size() + WindowsOf(ID_ABOUT).size());
+          if (others != 1)
+            problems << QStringLiteral("%1 windows after %2").arg(others).arg(command);
+        }
+        WinDestroyWindow(note);
+        WinSendMsg(modal, WM_CLOSE, 0, 0);
+      }));
+      QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+  }
+
+  // A click on the main window while a modal window blocks it brings the modal window forward.
+  void aClickOnTheBlockedMainWindowBringsTheModalWindowForward() {
+    bool forward = false;
+    QVERIFY(duringModalRun(MainWindow::kMenuAbout, [&](HWND modal) {
+      // Something else in front: a note window, which the run does not block.
+      const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
+      Dialog* n = DialogFromHwnd(note);
+      if (n == nullptr) return;
+      n->move(main()->x() + main()->width() + 40, main()->y());
+      n->activateWindow();
+      (void)waitActive(note);
+      const QRect r = main()->geometry();
+      QProcess::execute(
+          QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QString::number(r.left() + 20),
+           QString::number(r.bottom() - 10), QStringLiteral("click"), QStringLiteral("1")});
+      forward = waitActive(modal);
+      WinDestroyWindow(note);
+      WinSendMsg(modal, WM_CLOSE, 0, 0);
+    }));
+    QVERIFY(forward);
+  }
+
+  // Exit from the tray with a typed note open: the Send window asks, and No keeps both it and
+  // the program.
+  void exitAsksTheSendWindowFirst() {
+    bool stayed = false;
+    bool asked = false;
+    QVERIFY(duringModalRun(MainWindow::kMenuSend, [&](HWND send) {
+      Dialog* d = DialogFromHwnd(send);
+      auto* edit = d->control<MultiLineEdit>(SendWindow::kText);
+      edit->setFocus();
+      QTest::keyClicks(edit, QStringLiteral("half a thought"));
+      MessageBoxSeam::clear();
+      MessageBoxSeam::setNextAnswer(MBID_NO);
+      trayCommand(MainWindow::kMenuExit)->trigger();
+      asked = QTest::qWaitFor([] { return !MessageBoxSeam::shown().isEmpty(); }, kBoundMs);
+      QCoreApplication::processEvents();
+      stayed = DialogFromHwnd(send) != nullptr && main() != nullptr;
+      edit->clear();
+      WinSendMsg(send, WM_CLOSE, 0, 0);
+    }));
+    QVERIFY(asked);
+    QCOMPARE(MessageBoxSeam::shown().first().text, QStringLiteral("Discard this note?"));
+    QVERIFY(stayed);
+    QVERIFY(DebugLog(dir_).find("Saving Window Location/Position") == std::string::npos);
+  }
+
+  // Last, as the program then ends its run: Exit from the tray with the notebook open closes
+  // the notebook as its own close would, so its pages store what was changed.
+  void exitClosesTheNotebookFirstAndItsPagesAreStored() {
+    bool closed = false;
+    QVERIFY(duringModalRun(MainWindow::kMenuConfig, [&](HWND notebook) {
+      Dialog* page = LivePage(ID_O_USER);
+      auto* name = page ? page->control<QLineEdit>(UserPage::kName) : nullptr;
+      if (name == nullptr) return;
+      name->selectAll();
+      QTest::keyClicks(name, QStringLiteral("Renamed"));
+      trayCommand(MainWindow::kMenuExit)->trigger();
+      closed =
+          QTest::qWaitFor([notebook] { return DialogFromHwnd(notebook) == nullptr; }, kBoundMs);
+    }));
+    QVERIFY(closed);
+    std::string stored;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        DebugLog(dir_).find("Saving Window Location/Position") != std::string::npos, kBoundMs);
+    GetString(S_MYNAME, "", stored, 64);
+    QCOMPARE(stored, std::string("Renamed"));
+  }
+};
+
+int main(int argc, char** argv) {
+  // A display of its own with a window manager on it.
+  XvfbSession x;
+  const bool haveX = x.start(/*withWindowManager=*/true);
+  if (haveX) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    TestWindowManager test(haveX ? x.display() : std::string());
+    result = QTest::qExec(&test, argc, argv);
+  }
+  x.stop();
+  return result;
+}
+
+#include "test_window_manager.moc"
