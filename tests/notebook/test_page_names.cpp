@@ -143,6 +143,33 @@ class TestPageNames : public QObject {
     QCOMPARE(env.names("NameCount"), std::string("1"));
   }
 
+  // Two copies on one machine, as the help page tells it: on a fresh profile "Port 6711" is
+  // ticked and greys out the port; cleared, the other copy's port is typed and stored.
+  void theTwoCopiesRecipeStoresTheOtherPort() {
+    QFile help(QStringLiteral(":/help/two-copies.html"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    QVERIFY2(page.contains(QStringLiteral("clear the <b>Port 6711</b> box")),
+             "the help page tells to clear the box");
+    Environment env(Lines({"[Jotpin/2]", "  MyName=Pat"}));
+    {
+      Notebook nb;
+      Page p{nb};
+      auto* box = nb.control<QCheckBox>(kPage, kPort6711);
+      QVERIFY(box->isChecked());
+      QVERIFY(!p.field(kPort)->isEnabled());
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+      QVERIFY(!box->isChecked());
+      QVERIFY(p.field(kPort)->isEnabled());
+      p.fill("Copy B", "127.0.0.1", "6712");
+      p.press(kAdd);
+      QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6712"}));
+      nb.done();
+    }
+    QCOMPARE(env.names("Host0001"), Lookup127());
+    QCOMPARE(env.names("Port0001"), std::string("6712"));
+  }
+
   void reverseLookupBoxTakesEffectAtOnce() {
     Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=Yes", "  LastNameFirst=No"}));
     {
