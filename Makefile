@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins \
   libasound2-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-  xvfb xauth xdotool openbox x11-utils dbus dbus-x11 python3-dbusmock trayer \
+  libxcb1-dev xvfb xauth xdotool openbox x11-utils dbus dbus-x11 python3-dbusmock trayer \
   qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian \
   avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

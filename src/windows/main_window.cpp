@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/attention.h"
 #include "desktop/tray.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
@@ -601,6 +602,7 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // Its history row is read once the window was used past its key guard.
       if (const auto* block = reinterpret_cast<const RecvMsg*>(mp1))
         WatchNoteRead(DialogFromHwnd(note), ReceivedNoteRow(block->jotpinnum));
+      AskForAttention(DialogFromHwnd(note), CheckYes(gPUS.get()));
       PassBlock(note, mp1, mp2);
       Beep();
       return 0;

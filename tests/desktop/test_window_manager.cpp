@@ -60,6 +60,14 @@ class HideCounter : public QObject {
   QList<ULONG> ids_;
 };
 
+// The output of a short command.
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(kBoundMs);
+  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
 Dialog* LivePage(ULONG id) {
   for (Dialog* d : LiveDialogs())
     if (d->id() == id) return d;
@@ -78,6 +86,7 @@ class TestWindowManager : public QObject {
   std::string display_;
   QTemporaryDir dir_;
   HWND main_ = 0;
+  unsigned short port_ = FreeLoopbackPort();
   QMenu trayMenu_;  // the tray's menu holds the main window's pop-up commands
 
   Dialog* main() const { return DialogFromHwnd(main_); }
@@ -129,7 +138,7 @@ class TestWindowManager : public QObject {
     UseFolder(dir_, {{S_MYNAME, "Tester"},
                      {S_BEEP, "No"},
                      {S_THREADS, "1"},
-                     {S_SOCKET, std::to_string(FreeLoopbackPort())}});
+                     {S_SOCKET, std::to_string(port_)}});
     main_ = OpenMain(HWND_DESKTOP, nullptr);
     QVERIFY(main() != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(main(), kBoundMs));
@@ -229,6 +238,70 @@ class TestWindowManager : public QObject {
       WinSendMsg(modal, WM_CLOSE, 0, 0);
     }));
     QVERIFY(forward);
+  }
+
+  // A note that arrives while another program has the keyboard (the user types there) asks for
+  // attention: the window manager is asked to activate it with the note's arrival as its user
+  // time, which openbox grants, and it is marked as wanting attention where that is refused.
+  void aNoteWhileTypingElsewhereAsksForAttention_data() {
+    QTest::addColumn<bool>("popUp");
+    QTest::newRow("PopUpJotpin Yes") << true;
+    QTest::newRow("PopUpJotpin No") << false;
+  }
+  void aNoteWhileTypingElsewhereAsksForAttention() {
+    QFETCH(bool, popUp);
+    gPUS.set(popUp ? "Yes" : "No");
+    // The other program: another copy, on a port of its own, whose first window takes the keys.
+    Program other;
+    other.setEnv("QT_QPA_PLATFORM", "xcb");
+    other.setEnv("DISPLAY", display_);
+    QVERIFY(other.start({"-p", std::to_string(FreeLoopbackPort())}));
+    QString typing;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          typing = Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(other.pid())})
+                       .section(QLatin1Char('\n'), -1);
+          return !typing.isEmpty();
+        },
+        kBoundMs));
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), typing});
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, kBoundMs));
+    // Keys that press nothing there: the user is busy in that window.
+    Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                    QStringLiteral("20"), QStringLiteral("2468")});
+    // Until the receive service listens, the note finds nobody and comes back unanswered.
+    QVERIFY(QTest::qWaitFor([this] { return !SendRawNote(port_, NoteWire("Lee", "ping")).empty(); },
+                            kBoundMs));
+    QVERIFY(QTest::qWaitFor([] { return !WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+    QPointer<Dialog> note(WindowsOf(ID_JOTPIN).last());
+    const auto active = [&note] {
+      const QString out = Run(QStringLiteral("xprop"),
+                              {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+      return note &&
+             out.section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16) == note->winId();
+    };
+    const auto urgent = [&note] {
+      return note &&
+             Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(note->winId()),
+                                           QStringLiteral("WM_HINTS")})
+                 .contains(QStringLiteral("urgency"), Qt::CaseInsensitive);
+    };
+    if (popUp) {
+      QVERIFY(QTest::qWaitFor(active, kBoundMs));  // in front, the keyboard with it
+      QVERIFY(QTest::qWaitFor([&note] { return QApplication::activeWindow() == note; }, kBoundMs));
+      QVERIFY(QTest::qWaitFor([&] { return !urgent(); }, kBoundMs));
+    } else {
+      QVERIFY(QTest::qWaitFor(urgent, kBoundMs));  // behind, and marked
+      QVERIFY(!active());
+      BringToFront(note->hwnd());  // the user turns to it: no longer urgent
+      QVERIFY(QTest::qWaitFor([&] { return !urgent(); }, kBoundMs));
+    }
+    other.stop();
+    for (Dialog* n : WindowsOf(ID_JOTPIN)) WinDestroyWindow(n->hwnd());
+    gPUS.set("Yes");
   }
 
   // Exit from the tray with a typed note open: the Send window asks, and No keeps both it and
