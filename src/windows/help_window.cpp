@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "windows/dialog.h"
 #include "windows/services.h"
@@ -87,12 +88,22 @@ ULONG WindowWithTheKeyboard(QObject* target) {
   return 0;
 }
 
+// A window outside the template table names its page itself (kHelpPageProperty).
+std::optional<QString> OwnHelpPage(QObject* target) {
+  QWidget* w = qobject_cast<QWidget*>(target);
+  if (w == nullptr) w = QApplication::focusWidget();
+  if (w == nullptr) return std::nullopt;
+  const QVariant page = w->window()->property(kHelpPageProperty);
+  if (!page.isValid()) return std::nullopt;
+  return page.toString();
+}
+
 class HelpKey : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-      ShowHelp(HelpPageFor(WindowWithTheKeyboard(watched)));
+      ShowHelp(OwnHelpPage(watched).value_or(HelpPageFor(WindowWithTheKeyboard(watched))));
       return true;
     }
     return QObject::eventFilter(watched, event);

@@ -10,6 +10,9 @@ class QWidget;
 
 // Installs the F1 key for the whole program; called once a window exists, more calls do nothing.
 void InstallHelpKey();
+// A window that is no template window names its page of the manual in this property.
+inline constexpr char kHelpPageProperty[] = "helpPage";
+
 // Opens (or raises) the help window on a page of the manual, e.g. "index.html".
 void ShowHelp(const QString& page);
 // The page for a window or notebook page by its template identifier; the index for others.

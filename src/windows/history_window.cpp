@@ -26,6 +26,7 @@
 #include "network/delivery_log.h"
 #include "network/handoff.h"
 #include "network/send.h"
+#include "windows/help_window.h"
 #include "windows/note_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
@@ -79,6 +80,7 @@ HistoryWindow::HistoryWindow() {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("historyWindow"));
   setWindowTitle(tr("Jotpin/2 History"));
+  setProperty(kHelpPageProperty, QStringLiteral("history-window.html"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   model_ = new HistoryModel(this);
   buildControls();

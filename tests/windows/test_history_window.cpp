@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "foundation/pool.h"
@@ -23,9 +24,10 @@
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/help_window.h"
 #include "windows/history_window.h"
-#include "windows/note_test_support.h"
 #include "windows/note_read_watch.h"
+#include "windows/note_test_support.h"
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
@@ -305,6 +307,15 @@ class TestHistoryWindow : public QObject {
     WaitWritten();
     QVERIFY(db->find(unread.id)->unread);
     QTRY_VERIFY_WITH_TIMEOUT(!db->find(unread.id)->unread, 20000);
+  }
+
+  void f1OpensTheHistorysPageOfTheManual() {
+    window();
+    InstallHelpKey();
+    QTest::keyClick(find<QLineEdit>("historySearch"), Qt::Key_F1);
+    QVERIFY(HelpBrowser() != nullptr);
+    QCOMPARE(HelpBrowser()->source().fileName(), QStringLiteral("history-window.html"));
+    QVERIFY(HelpBrowser()->toPlainText().contains(QStringLiteral("Ctrl+H")));
   }
 
   void aHistoryThatIsOffSaysSo() {
