@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "foundation/toolkit_options.h"
 #include "history/note_history.h"
+#include "network/name_lookup.h"
 #include "notebook/page_setup.h"
 #include "platform/tone.h"
 #include "windows/dialog.h"
@@ -114,6 +115,8 @@ int main(int argc, char* argv[]) {
   SetSettingsChangedHook(UpdateDiscovery);
 
   QApplication::exec();
+  // However the run ended, notes whose record waits for a host name are logged.
+  FinishHostNameLookups();
 
   // The announcement is withdrawn before anything else goes.
   StopDiscovery();

@@ -26,6 +26,8 @@ constexpr std::size_t kCacheSize = 256;
 constexpr auto kCacheLifetime = std::chrono::minutes(10);
 // Resolver calls under way at once; a name server that never answers holds each of them.
 constexpr std::size_t kMaxResolvers = 4;
+// How long the end of a run waits for answers that other threads are handing out.
+constexpr auto kFinishBound = std::chrono::seconds(5);
 
 struct Waiter {
   std::uint64_t id;
@@ -38,6 +40,17 @@ class NameLookups {
  public:
   NameLookups() {
     std::thread([this] { expireForever(); }).detach();
+  }
+
+  void finish() {
+    std::vector<Waiter> pending;
+    {
+      std::lock_guard lock(mutex_);
+      pending = take([](const Waiter&) { return true; });
+    }
+    for (const Waiter& w : pending) w.done(DottedIP(w.addr));
+    std::unique_lock lock(mutex_);
+    handedOut_.wait_for(lock, kFinishBound, [this] { return handingOut_ == 0; });
   }
 
   void setResolver(AddressResolver resolver) {
@@ -100,9 +113,19 @@ class NameLookups {
       cache_[addr] = {name, Clock::now() + kCacheLifetime};
       answered = take([addr](const Waiter& w) { return w.addr == addr; });
       startResolvers();
+      ++handingOut_;
     }
     const std::string host = name.empty() ? DottedIP(addr) : name;
     for (const Waiter& w : answered) w.done(host);
+    handedOut();
+  }
+
+  void handedOut() {
+    {
+      std::lock_guard lock(mutex_);
+      --handingOut_;
+    }
+    handedOut_.notify_all();
   }
 
   void EvictOldest() {
@@ -124,8 +147,10 @@ class NameLookups {
       const Clock::time_point now = Clock::now();
       std::vector<Waiter> late = take([now](const Waiter& w) { return w.deadline <= now; });
       if (late.empty()) continue;
+      ++handingOut_;
       lock.unlock();
       for (const Waiter& w : late) w.done(DottedIP(w.addr));
+      handedOut();
       lock.lock();
     }
   }
@@ -137,6 +162,8 @@ class NameLookups {
 
   std::mutex mutex_;
   std::condition_variable expiry_;
+  std::condition_variable handedOut_;
+  int handingOut_ = 0;  // threads calling the done of waiters they took
   AddressResolver resolver_;
   std::map<ULONG, Answer> cache_;
   std::set<ULONG> inFlight_;
@@ -162,4 +189,8 @@ void LookUpHostName(ULONG addr, std::function<void(const std::string& host)> don
     return;
   }
   TheLookups().lookUp(addr, std::move(done));
+}
+
+void FinishHostNameLookups() {
+  TheLookups().finish();
 }

@@ -21,3 +21,8 @@ extern std::atomic<ULONG> gNameLookupBoundMs;  // 3000
 // No, or an answer in the cache), done runs before this returns, on the caller's thread;
 // otherwise later, on a thread of this module.
 void LookUpHostName(ULONG addr, std::function<void(const std::string& host)> done);
+
+// Calls every lookup's done that still waits, at once, with the dotted form, on the caller's
+// thread, and waits (bounded) for the answers other threads are handing out: at the end of a
+// run no answer, and no note-log record that waits for one, is lost.
+void FinishHostNameLookups();

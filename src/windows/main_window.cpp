@@ -28,6 +28,7 @@
 #include "foundation/startup.h"
 #include "history/note_history.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/receive.h"
 #include "network/sender.h"
 #include "network/socket_io.h"
@@ -640,6 +641,8 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       WinStoreWindowPos(kPositionApp, kPositionKey, hwnd);
       MsgLog("Saving Window Location/Position");
+      // Notes whose record waits for the sender's host name are logged before the run ends.
+      FinishHostNameLookups();
       // The quit message ends the message loop only (quit() would first ask every window to
       // close); it goes with the window, so a window destroyed at once posts none.
       QMetaObject::invokeMethod(

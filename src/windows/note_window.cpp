@@ -56,21 +56,25 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
   MLESetText(hwnd, kText, note.text);
 
   // The record and the notification wait for the host text, so that the record has its usual
-  // form; the record is written even when the window has been closed meanwhile.
-  auto show = [hwnd, name = note.name, title, text = note.text, describe](const std::string& host) {
-    LogReceivedNote(name, host, title, text);
-    if (DialogFromHwnd(hwnd) == nullptr) return;
-    WinSetDlgItemPeerText(hwnd, kHost, host);
-    describe(host);
-    NotifyNote(hwnd, FromWire(name), FromWire(host), FromWire(text));
-  };
-  LookUpHostName(addr, [show = std::move(show)](const std::string& host) {
-    if (QThread::currentThread() == qApp->thread())
-      show(host);
-    else
-      QMetaObject::invokeMethod(
-          qApp, [show, host] { show(host); }, Qt::QueuedConnection);
-  });
+  // form. The record is written as the host text comes, on whichever thread it comes, even when
+  // the window has been closed meanwhile; Exit hands the dotted form to every lookup still
+  // waiting (FinishHostNameLookups), so no record is lost.
+  LookUpHostName(
+      addr, [hwnd, name = note.name, title, text = note.text, describe](const std::string& host) {
+        LogReceivedNote(name, host, title, text);
+        auto show = [hwnd, name, host, text, describe] {
+          if (DialogFromHwnd(hwnd) == nullptr) return;
+          WinSetDlgItemPeerText(hwnd, kHost, host);
+          describe(host);
+          NotifyNote(hwnd, FromWire(name), FromWire(host), FromWire(text));
+        };
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) return;
+        if (QThread::currentThread() == app->thread())
+          show();
+        else
+          QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+      });
 }
 
 // Opens a reply window and tells it the sender's address; returns the reply window.

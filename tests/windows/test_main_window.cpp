@@ -17,10 +17,12 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <future>
 #include <memory>
 
 #include "foundation/settings.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/records.h"
 #include "network/status.h"
 #include "support/qt_test_main.h"
@@ -892,6 +894,37 @@ class TestMainWindow : public QObject {
   }
 
   // Last: the quit it posts would end later modal runs of this process.
+  // A note whose record still waits for the sender's host name when Exit is pressed is in the
+  // note log, with the dotted address, before the run ends.
+  void exitWritesTheRecordThatWaitsForAHostName() {
+    useProfile({{S_REVERSELOOKUP, "Yes"}, {S_LOGJOTPIN, "Yes"}});
+    gNameLookupBoundMs = 600000;  // the name server's answer is not waited out
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    SetAddressResolver([released](ULONG) -> std::string {
+      released.wait();
+      return "late.example";
+    });
+    Dialog* dlg = open();
+    QVERIFY(dlg != nullptr);
+    RecvMsg* block = RecvBlock(NoteWire("Lee", "Leaving now"), Address("10.7.7.7"), 1);
+    QVERIFY(block != nullptr);
+    WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), 1);
+    QCOMPARE(NoteLog(*dir_), std::string());  // the record waits for the name
+
+    mark();
+    QTest::mouseClick(dlg->control<QPushButton>(kExit), Qt::LeftButton);
+    QTRY_VERIFY(logSinceMark().find("Saving Window Location/Position") != std::string::npos);
+    const std::string log = NoteLog(*dir_);
+    QVERIFY2(
+        log.find("<<<--- Received Jotpin !\r\nLee\r\n10.7.7.7\r\nNote # 1 @ ") != std::string::npos,
+        log.c_str());
+    QVERIFY(log.find("\r\nLeaving now\r\n") != std::string::npos);
+    release->set_value();
+    SetAddressResolver(nullptr);
+  }
+
   void exitFromTheMenuSavesThePosition() {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
