@@ -18,6 +18,7 @@
 #include "network/name_lookup.h"
 #include "notebook/page_setup.h"
 #include "platform/tone.h"
+#include "windows/descriptor_reserve.h"
 #include "windows/dialog.h"
 #include "windows/main_window.h"
 #include "windows/profile_failure_box.h"
@@ -80,6 +81,8 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
   auto* app = new QApplication(argc, argv);
   qInstallMessageHandler(previousHandler);
+  // Descriptors are kept back for what the toolkit makes later, before anything else takes them.
+  StartDescriptorReserve();
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(WinLoadPointer(1));
