@@ -1,8 +1,9 @@
 #pragma once
 // What the benchmarks share: loopback addresses, one note sent the way a peer sends it, and the
-// reference server (a bare accept-read-answer-close loop).
+// reference servers (a bare accept-read-answer-close loop; many listeners answering "OK").
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,3 +101,52 @@ inline unsigned short StartReceiveService(Mailbox& window) {
   });
   return ready ? port : 0;
 }
+
+// N listening sockets on 127.0.0.1, served by a few threads: accept, read, "OK\r\n", close.
+class Listeners {
+ public:
+  explicit Listeners(int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      ::listen(fd, SOMAXCONN);
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+      fds_.push_back(fd);
+      ports_.push_back(ntohs(a.sin_port));
+    }
+    for (int t = 0; t < kThreads; ++t) threads_.emplace_back([this, t] { serve(t); });
+  }
+  ~Listeners() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+    for (int fd : fds_) ::close(fd);
+  }
+  const std::vector<unsigned short>& ports() const { return ports_; }
+
+ private:
+  void serve(int part) {
+    std::vector<pollfd> polled;
+    for (std::size_t i = part; i < fds_.size(); i += kThreads)
+      polled.push_back({fds_[i], POLLIN, 0});
+    char buf[4096];
+    while (!stop_) {
+      if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
+      for (pollfd& p : polled) {
+        if ((p.revents & POLLIN) == 0) continue;
+        const int c = ::accept(p.fd, nullptr, nullptr);
+        if (c < 0) continue;
+        if (::recv(c, buf, sizeof buf, 0) > 0) ::send(c, "OK\r\n", 4, MSG_NOSIGNAL);
+        ::close(c);
+      }
+    }
+  }
+  static constexpr int kThreads = 4;
+  std::vector<int> fds_;
+  std::vector<unsigned short> ports_;
+  std::vector<std::thread> threads_;
+  std::atomic<bool> stop_{false};
+};

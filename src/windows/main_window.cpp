@@ -39,9 +39,10 @@
 #include "windows/help_window.h"
 #include "windows/history_alert.h"
 #include "windows/history_window.h"
-#include "windows/note_read_watch.h"
 #include "windows/note_log_alert.h"
+#include "windows/note_read_watch.h"
 #include "windows/services.h"
+#include "windows/status_lines.h"
 
 HWND gHwndFrame = 0;
 HWND gSendConfig = 0;
@@ -217,11 +218,7 @@ void StatusEvent(Dialog* dlg, MPARAM mp1, MPARAM mp2) {
   std::string text;
   SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
   text = CutUtf8(text, 254);
-  if (!text.empty()) list->addItem(FromWire(text));
-  if (list->count() > TextToNumber(gSendLines.get())) delete list->takeItem(0);
-  const int top = std::max(0, list->count() - kStatusLinesInView);
-  if (QListWidgetItem* item = list->item(top))
-    list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  StatusLines::of(list)->add(FromWire(text), TextToNumber(gSendLines.get()));
 }
 
 // Closes every top-level window with this identifier, whoever opened it.
@@ -500,6 +497,7 @@ void BuildControls(Dialog* dlg) {
   list->setAccessibleName(QStringLiteral("Status lines"));
   dlg->addControl(kStatusList, list);
   column->addWidget(list, 1);
+  new StatusLines(list, kStatusLinesInView);  // once the list is in its window
 
   auto* strip = new QHBoxLayout;
   strip->setSpacing(2);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -230,7 +231,11 @@ class TestMainWindow : public QObject {
   void statusLines() {
     Dialog* dlg = open();
     QVERIFY(dlg != nullptr);
+    // The full layout, so that the list is in view.
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     auto* list = dlg->control<QListWidget>(kStatusList);
+    QVERIFY(InView(dlg, list));
     list->clear();
     const auto post = [dlg](ULONG code, ULONG value) { dlg->send(UM_STATUS, code, value); };
     const auto topRow = [list] { return list->indexAt(QPoint(2, 2)).row(); };
@@ -240,14 +245,23 @@ class TestMainWindow : public QObject {
         if (!list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) return false;
       return true;
     };
+    const auto lines = [list] {
+      QStringList all;
+      for (int i = 0; i < list->count(); ++i) all << list->item(i)->text();
+      return all;
+    };
+    const auto texts = [](ULONG code, ULONG from, ULONG to) {
+      QStringList all;
+      for (ULONG i = from; i <= to; ++i) all << QString::fromStdString(StatusText(code, i));
+      return all;
+    };
 
     // "SendLines" 200: the 201st line takes out the oldest; the newest five are in view.
     gSendLines.set("200");
     for (ULONG i = 0; i < 201; ++i) post(ST_SEND_STARTING, i);
     QCOMPARE(list->count(), 200);
-    QCOMPARE(list->item(0)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 1)));
-    QCOMPARE(list->item(199)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 200)));
-    QVERIFY(newestFiveInView());
+    QCOMPARE(lines(), texts(ST_SEND_STARTING, 1, 200));
+    QTRY_VERIFY(newestFiveInView());
     QVERIFY(topRow() > 0);
 
     // Lowered below the count: one line less per event, not all at once.
@@ -261,8 +275,8 @@ class TestMainWindow : public QObject {
     QVERIFY(StatusText(ST_CLEAR, 0).empty());
     post(ST_CLEAR, 0);
     QCOMPARE(list->count(), 199);
-    QCOMPARE(list->item(198)->text(), QString::fromStdString(StatusText(ST_SEND_STARTING, 202)));
-    QVERIFY(newestFiveInView());
+    QCOMPARE(lines(), texts(ST_SEND_STARTING, 4, 202));
+    QTRY_VERIFY(newestFiveInView());
 
     // "SendStatus" No: the event is dropped entirely.
     gSendStatus.set("No");
@@ -271,14 +285,49 @@ class TestMainWindow : public QObject {
     QCOMPARE(list->count(), 199);
     gSendStatus.set("Yes");
 
+    // A burst of posted events: the lines in order, the limit kept, and the list scrolled once
+    // for all of them rather than once per line. (Below the limit, so that the lines grow.)
+    gSendLines.set("1000");
+    QScrollBar* bar = list->verticalScrollBar();
+    int scrolls = 0;
+    const auto counter = connect(bar, &QScrollBar::valueChanged, [&scrolls] { ++scrolls; });
+    for (ULONG i = 0; i < 60; ++i) WinPostMsg(main_, UM_STATUS, ST_QUEUED, i);
+    QTRY_COMPARE(list->item(list->count() - 1)->text(),
+                 QString::fromStdString(StatusText(ST_QUEUED, 59)));
+    QTRY_VERIFY(newestFiveInView());
+    disconnect(counter);
+    QCOMPARE(scrolls, 1);
+    QCOMPARE(lines(), texts(ST_SEND_STARTING, 4, 202) + texts(ST_QUEUED, 0, 59));
+
+    // While the window is minimised or the compact layout hides the list, it does not scroll;
+    // shown again, it has the newest five in view.
+    const int before = bar->value();
+    QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
+    for (ULONG i = 0; i < 10; ++i) WinPostMsg(main_, UM_STATUS, ST_SEND_READY, i);
+    QTRY_COMPARE(list->item(list->count() - 1)->text(),
+                 QString::fromStdString(StatusText(ST_SEND_READY, 9)));
+    QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
+    QTRY_VERIFY(OutOfView(dlg, list));
+    for (ULONG i = 10; i < 20; ++i) WinPostMsg(main_, UM_STATUS, ST_SEND_READY, i);
+    QTRY_COMPARE(list->item(list->count() - 1)->text(),
+                 QString::fromStdString(StatusText(ST_SEND_READY, 19)));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), before);
+    QVERIFY(!newestFiveInView());
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
+    QTRY_VERIFY(InView(dlg, list));
+    QTRY_VERIFY(newestFiveInView());
+    QCOMPARE(lines(), texts(ST_SEND_STARTING, 4, 202) + texts(ST_QUEUED, 0, 59) +
+                          texts(ST_SEND_READY, 0, 19));
+    gSendLines.set("200");
+
     // Fewer lines than five: the first one stays at the top.
     list->clear();
-    gSendLines.set("200");
     post(ST_QUEUED, 1);
     post(ST_QUEUED, 2);
     QCOMPARE(list->count(), 2);
+    QTRY_VERIFY(newestFiveInView());
     QCOMPARE(topRow(), 0);
-    QVERIFY(newestFiveInView());
   }
 
   void maximiseMinimiseAndRestore() {
