@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
@@ -13,6 +15,7 @@
 
 #include "desktop/activation.h"
 #include "desktop/autostart.h"
+#include "desktop/xembed_tray.h"
 #include "foundation/log.h"
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
@@ -143,20 +146,32 @@ Tray* sTray = nullptr;
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 
-// A tray the toolkit can use now. The toolkit decides once per run whether a StatusNotifier host
-// is there, so it is asked only when one is (or on X11, where it also looks for an XEmbed tray).
-bool TrayAvailable() {
+// A StatusNotifierWatcher with a host (a panel's tray) on the session bus.
+bool NotifierHostRegistered() {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  const bool notifierHost =
-      bus.isConnected() && bus.interface() != nullptr &&
-      bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)).value();
-  if (!notifierHost && QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  if (!bus.isConnected() || bus.interface() == nullptr ||
+      !bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)).value())
+    return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QString::fromLatin1(kWatcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+// A tray the toolkit can use now. The toolkit decides once per run whether a StatusNotifier host
+// is there, so it is asked only when a host or an XEmbed tray is there to be found.
+bool TrayAvailable() {
+  const bool notifierHost = NotifierHostRegistered();
+  if (!notifierHost && !XEmbedTrayOwned()) return false;
   return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 // A panel started after the program (the usual case at login) brings its tray later: the
-// StatusNotifierWatcher's name on the session bus, or the MANAGER message of a new owner of the
-// XEmbed tray selection, which the toolkit's X11 platform passes on.
+// StatusNotifierWatcher's name (or its host's signal) on the session bus, or the MANAGER message
+// of a new owner of the XEmbed tray selection.
 class TrayWatcher : public QObject {
   Q_OBJECT
 
@@ -171,12 +186,7 @@ class TrayWatcher : public QObject {
                   QString::fromLatin1(kWatcherService),
                   QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(check()));
     }
-    // The platform's native interface is a plain QObject subclass whose header is private; its
-    // X11 form tells of a new tray selection owner by this signal.
-    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
-    if (native != nullptr &&
-        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(check()));
+    WatchXEmbedTray(this, [this] { check(); });
   }
 
  public slots:

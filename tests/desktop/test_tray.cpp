@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
+#include <optional>
 
 #include "desktop/autostart.h"
 #include "desktop/tray.h"
@@ -63,6 +64,7 @@ class TestTray : public QObject {
   std::string display_;
   QTemporaryDir dir_;
   QProcess trayer_;
+  QProcess watcher_;
   Dialog* main_ = nullptr;
 
   // The tray's icon, with trayer started as the tray when there is none yet.
@@ -209,6 +211,30 @@ class TestTray : public QObject {
     gSocket.store(usual);
   }
 
+  // A panel's StatusNotifierWatcher with its host (a small GDBus service standing in for the
+  // panel) that comes after the program looked: the icon is registered with it.
+  void aStatusNotifierHostThatComesLaterGetsTheIcon() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QSKIP("no session bus");
+    if (QProcess::execute(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("from gi.repository import Gio")}) != 0)
+      QSKIP("python3-gi is not installed");
+    QVERIFY(!StartTray(main_->hwnd()));
+    watcher_.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(JOTPIN_TEST_SOURCE_DIR "/desktop/status_notifier_watcher.py")});
+    QVERIFY(watcher_.waitForStarted(kBoundMs));
+    QByteArray said;
+    const auto saidSoFar = [this, &said] {
+      said += watcher_.readAllStandardOutput();
+      return said;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saidSoFar().contains("READY\n"), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(TrayIcon() != nullptr, kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(saidSoFar().contains("REGISTERED "), kBoundMs);
+    watcher_.terminate();
+    watcher_.waitForFinished(kBoundMs);
+  }
+
   void theMenuHoldsTheCommandsAndStartAtLogin() {
     QSystemTrayIcon* icon = TrayIcon();
     if (icon == nullptr) QSKIP("no tray");
@@ -274,9 +300,13 @@ class TestTray : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // The test runs on an X display of its own, where trayer can be the tray.
+  // The test runs on an X display of its own, where trayer can be the tray, with a session bus
+  // of its own, where a StatusNotifierWatcher can come.
   XvfbSession x;
   const bool haveX = x.start();
+  std::optional<SessionBus> bus;
+  if (!qEnvironmentVariableIsEmpty("JOTPIN2_BIN")) bus.emplace();  // not when listing functions
+  if (bus && bus->start()) setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
   if (haveX) {
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
