@@ -62,6 +62,8 @@ const int kLoadOrder[] = {
     S_DISCOVER,
     S_HISTORY,
     S_HISTORYDAYS,
+    S_WAITFORPEERS,
+    S_WAITHOURS,
 };
 // clang-format on
 

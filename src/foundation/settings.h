@@ -45,6 +45,8 @@ enum SettingIndex : int {
   S_DISCOVER,
   S_HISTORY,
   S_HISTORYDAYS,
+  S_WAITFORPEERS,
+  S_WAITHOURS,
   S_KEY_COUNT
 };
 
@@ -90,6 +92,8 @@ enum SettingIndex : int {
   SETTING(S_DISCOVER, "Discover", gDiscover, 8, "Yes") /* DNS-SD */             \
   SETTING(S_HISTORY, "History", gHistory, 8, "Yes")                             \
   SETTING(S_HISTORYDAYS, "HistoryDays", gHistoryDays, 10, "0") /* 0: all */     \
+  SETTING(S_WAITFORPEERS, "WaitForPeers", gWaitForPeers, 8, "Yes")             \
+  SETTING(S_WAITHOURS, "WaitHours", gWaitHours, 16, "24") /* 0: for ever */     \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

@@ -1,6 +1,8 @@
 #include "history/note_history.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,8 @@
 #include "foundation/settings.h"
 #include "foundation/utf8_cut.h"
 #include "history/note_log_import.h"
+#include "history/waiting_notes.h"
+#include "network/delivery_log.h"
 #include "network/history_hooks.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
@@ -18,6 +22,7 @@
 #include "network/note_parse.h"
 #include "network/recv_block.h"
 #include "network/send.h"
+#include "network/sender.h"
 #include "network/status.h"
 
 namespace {
@@ -37,8 +42,13 @@ struct State {
   struct Pending {
     std::string host;
     std::int64_t id;
+    HistoryRow row;  // what a note that waits is tried again with
   };
   std::unordered_map<ULONG, std::vector<Pending>> sent;  // request tag -> rows of its hosts
+
+  // Notes waiting for their recipients, once StartWaitingNotes ran.
+  std::unique_ptr<WaitingNotes> waiting;
+  HWND statusWindow = 0;
 };
 
 State& S() {
@@ -47,6 +57,7 @@ State& S() {
 }
 
 std::atomic<HistoryWriter*> sWriter{nullptr};
+std::atomic<WaitingNotes*> sWaiting{nullptr};
 std::atomic<std::int64_t> sLastPrune{0};
 
 // Old rows go at start and then once a day, checked as notes come and go.
@@ -96,6 +107,8 @@ void FormReceivedRow(HistoryChange& change, const RecvMsg* block, ULONG port, st
 
 // The receive thread only queues the block: forming the row is the writer's work.
 bool Received(HWND hwnd, RecvMsg* block, ULONG port) {
+  // A note from a host is a sign its program is up again.
+  if (WaitingNotes* waiting = sWaiting.load()) waiting->seen(DottedIP(block->addr));
   HistoryWriter* writer = sWriter.load();
   if (writer == nullptr || !NoteHistoryOn()) return false;
   PruneWhenDue();
@@ -130,13 +143,15 @@ void HandingOn(const Recipient& to, ULONG port, const std::string& host, std::st
   row.host = AsUtf8(HostPart(host));
   row.peerPort = static_cast<int>(port);
   row.text = AsUtf8(text);
+  row.time = HistoryNowMs();
+  row.id = NewHistoryId(row.time);
   const std::int64_t id = KeepSentNote(row);
   std::lock_guard lock(S().mutex);
-  S().sent[to.tag].push_back({HostPart(host), id});
+  S().sent[to.tag].push_back({HostPart(host), id, std::move(row)});
 }
 
 // The row of a tagged request for the host, taken out of the table (0 when none).
-std::int64_t TakeSentRow(ULONG tag, const std::string& host) {
+std::int64_t TakeSentRow(ULONG tag, const std::string& host, HistoryRow* kept = nullptr) {
   std::lock_guard lock(S().mutex);
   const auto it = S().sent.find(tag);
   if (it == S().sent.end()) return 0;
@@ -146,6 +161,7 @@ std::int64_t TakeSentRow(ULONG tag, const std::string& host) {
   while (k < rows.size() && rows[k].host != wanted) ++k;
   if (k == rows.size()) k = 0;  // the first one still open
   const std::int64_t id = rows[k].id;
+  if (kept != nullptr) *kept = std::move(rows[k].row);
   rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(k));
   if (rows.empty()) S().sent.erase(it);
   return id;
@@ -161,30 +177,107 @@ void NotHandedOn(const Recipient& to, const std::string& host, std::string_view 
   SetSentNoteOutcome(change);
 }
 
-void Outcome(ULONG tag, const std::string& host, ULONG addr, ULONG code, std::string_view detail) {
-  const std::int64_t id = TakeSentRow(tag, host);
-  if (id == 0) return;
+bool WaitsForPeers() {
+  return !CheckNo(gWaitForPeers.get());
+}
+
+// Only a connection that could not be made waits: a peer that took the note and did not answer
+// may have shown it.
+bool CouldNotConnect(ULONG code) {
+  return code == ST_CONNECT_ERROR || code == ST_HOST_NOT_FOUND;
+}
+
+WaitingNote AsWaitingNote(const HistoryRow& row) {
+  WaitingNote note;
+  note.id = row.id;
+  note.written = row.time;
+  note.name = row.name;
+  note.host = row.host;
+  note.address = row.address;
+  note.peerPort = row.peerPort;
+  note.text = row.text;
+  note.reply = row.kind == kKindReply;
+  note.attempts = row.attempts;
+  return note;
+}
+
+void WaitingChanged() {
+  if (S().events.waitingChanged) S().events.waitingChanged();
+}
+
+// A try of a waiting note came back; true when the note waits on.
+bool RetryOutcome(WaitingNotes& waiting, ULONG tag, ULONG addr, ULONG code, std::string_view detail,
+                  bool* handled) {
+  const auto result = code == ST_SENT         ? WaitingNotes::Result::kDelivered
+                      : CouldNotConnect(code) ? WaitingNotes::Result::kConnectFailed
+                                              : WaitingNotes::Result::kEnded;
+  WaitingNote note;
+  *handled = waiting.tried(tag, result, addr != 0 ? DottedIP(addr) : std::string(), &note);
+  if (!*handled || result == WaitingNotes::Result::kConnectFailed) return *handled;
+  HistoryOutcome change;
+  change.id = note.id;
+  change.attemptsAdded = 1;
+  change.nextTry = 0;
+  if (addr != 0) change.address = DottedIP(addr);
+  if (result == WaitingNotes::Result::kEnded) {
+    change.outcome = kOutcomeNotDelivered;
+    change.detail = AsUtf8(detail);
+    SetSentNoteOutcome(change);
+    WaitingChanged();
+    return false;
+  }
+  change.delivered = HistoryNowMs();
+  change.outcome = kOutcomeSent;
+  change.detail = "";
+  SetSentNoteOutcome(change);
+  if (S().events.waitingDelivered) S().events.waitingDelivered(note, change.delivered);
+  WaitingChanged();
+  return false;
+}
+
+bool Outcome(ULONG tag, const std::string& host, ULONG addr, ULONG code, std::string_view detail) {
+  WaitingNotes* waiting = sWaiting.load();
+  bool retry = false;
+  if (waiting != nullptr) {
+    const bool waitsOn = RetryOutcome(*waiting, tag, addr, code, detail, &retry);
+    if (retry && code != ST_SENT) return waitsOn;
+  }
+  HistoryRow kept;
+  const std::int64_t id = retry ? 0 : TakeSentRow(tag, host, &kept);
+  if (id == 0 && !retry) return false;
+  if (code == ST_SENT && waiting != nullptr && addr != 0) waiting->seen(DottedIP(addr));
+  if (retry) return false;
   HistoryOutcome change;
   change.id = id;
   change.attemptsAdded = 1;
   if (addr != 0) change.address = DottedIP(addr);
   if (code != ST_SENT) {
-    change.outcome = kOutcomeNotDelivered;
     change.detail = AsUtf8(detail);
+    if (waiting != nullptr && CouldNotConnect(code) && WaitsForPeers() && NoteHistoryOn()) {
+      WaitingNote note = AsWaitingNote(kept);
+      note.address = change.address;
+      note.attempts = 1;
+      change.outcome = kOutcomeWaiting;
+      change.nextTry = waiting->add(std::move(note));
+      SetSentNoteOutcome(change);
+      WaitingChanged();
+      return true;
+    }
+    change.outcome = kOutcomeNotDelivered;
     SetSentNoteOutcome(change);
-    return;
+    return false;
   }
   change.delivered = HistoryNowMs();
   if (detail.empty()) {
     change.outcome = kOutcomeSent;
     SetSentNoteOutcome(change);
-    return;
+    return false;
   }
   const AutoReplyPayload payload = ParseAutoReplyPayload(detail);
   change.outcome = kOutcomeAutoReplied;
   change.detail = AsUtf8(payload.autoText);
   SetSentNoteOutcome(change);
-  if (!NoteHistoryOn()) return;
+  if (!NoteHistoryOn()) return false;
   HistoryRow row;
   row.time = HistoryNowMs();
   row.id = NewHistoryId(row.time);
@@ -201,6 +294,7 @@ void Outcome(ULONG tag, const std::string& host, ULONG addr, ULONG code, std::st
   HistoryChange insert;
   insert.row = std::move(row);
   Push(std::move(insert));
+  return false;
 }
 
 const NoteHistoryHooks kHooks = [] {
@@ -270,7 +364,114 @@ void StartNoteHistory(const std::string& path, ULONG port, const std::string& no
   SetNoteHistoryHooks(&kHooks);
 }
 
+namespace {
+
+// Hands a waiting note's try to an idle sender thread, waiting a moment for one.
+bool SendWaitingNote(const WaitingNote& note, unsigned long tag) {
+  constexpr int kIdleWaits = 20;
+  constexpr ULONG kIdleWaitMs = 100;
+  const Recipient to{static_cast<ULONG>(tag), note.name, note.reply};
+  for (int wait = 0; wait <= kIdleWaits; ++wait) {
+    const std::uint64_t seen = IdleGeneration();
+    const LONG rc = QueueNote(S().statusWindow, static_cast<ULONG>(note.peerPort), note.host,
+                              note.text.c_str(), to);
+    if (rc >= 0) return true;
+    if (rc != -2) return false;
+    WaitForIdleThread(seen, kIdleWaitMs);
+  }
+  return false;
+}
+
+// The text of a give-up's reason: "gave up after 24 hours".
+std::string GaveUpText(double hours) {
+  char text[64];
+  std::snprintf(text, sizeof text, "gave up after %g hours", hours);
+  return text;
+}
+
+void EndWaitingNote(const WaitingNote& note, const std::string& reason, bool gaveUp) {
+  HistoryOutcome change;
+  change.id = note.id;
+  change.outcome = kOutcomeNotDelivered;
+  change.detail = reason;
+  change.nextTry = 0;
+  SetSentNoteOutcome(change);
+  LogNotDelivered(note.name, note.host, reason);
+  if (gaveUp && S().events.waitingGaveUp) S().events.waitingGaveUp(note, reason);
+  WaitingChanged();
+}
+
+}  // namespace
+
+void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock) {
+  State& s = S();
+  if (s.waiting || !s.writer) return;
+  s.statusWindow = statusWindow;
+  WaitingNotes::Hooks hooks;
+  hooks.send = SendWaitingNote;
+  hooks.stillWaiting = [](const WaitingNote& note, std::int64_t nextTry) {
+    HistoryOutcome change;
+    change.id = note.id;
+    change.outcome = kOutcomeWaiting;
+    change.nextTry = nextTry;
+    change.attemptsAdded = 1;
+    change.address = note.address;
+    SetSentNoteOutcome(change);
+    WaitingChanged();
+  };
+  hooks.gaveUp = [](const WaitingNote& note, double hours) {
+    EndWaitingNote(note, GaveUpText(hours), true);
+  };
+  hooks.waitHours = [] {
+    const double hours = std::atof(gWaitHours.get().c_str());
+    return hours > 0 ? hours : 0.0;
+  };
+  hooks.newTag = [] { return static_cast<unsigned long>(NextRequestTag()); };
+  s.waiting =
+      std::make_unique<WaitingNotes>(clock ? std::move(clock) : HistoryNowMs, std::move(hooks));
+  sWaiting.store(s.waiting.get());
+  // Notes left waiting by an earlier run are tried at once.
+  const int port = static_cast<int>(s.port);
+  s.writer->run([port](HistoryDb& db) {
+    std::vector<WaitingNote> notes;
+    for (const HistoryRow& row : db.waiting(port)) notes.push_back(AsWaitingNote(row));
+    if (WaitingNotes* waiting = sWaiting.load()) waiting->load(std::move(notes));
+  });
+  s.waiting->start();
+}
+
+WaitingNotes* NoteHistoryWaiting() {
+  return sWaiting.load();
+}
+
+bool SendWaitingNoteNow(std::int64_t id) {
+  WaitingNotes* waiting = sWaiting.load();
+  return waiting != nullptr && waiting->sendNow(id);
+}
+
+bool CancelWaitingNote(std::int64_t id) {
+  WaitingNotes* waiting = sWaiting.load();
+  WaitingNote note;
+  if (waiting == nullptr || !waiting->cancel(id, &note)) return false;
+  EndWaitingNote(note, "cancelled", false);
+  return true;
+}
+
+namespace {
+void StopWaiting() {
+  State& s = S();
+  sWaiting.store(nullptr);
+  if (!s.waiting) return;
+  s.waiting->stop();
+  // A sender thread may still be in a hook with it in hand: kept, as the writer is.
+  static std::vector<std::unique_ptr<WaitingNotes>>* retired =
+      new std::vector<std::unique_ptr<WaitingNotes>>;
+  retired->push_back(std::move(s.waiting));
+}
+}  // namespace
+
 void StopNoteHistory() {
+  StopWaiting();
   SetNoteHistoryHooks(nullptr);
   State& s = S();
   sWriter.store(nullptr);

@@ -7,19 +7,37 @@
 #include <string>
 
 #include "history/history_writer.h"
+#include "history/waiting_notes.h"
 #include "platform/types.h"
+#include "platform/window_handles.h"
 
 struct NoteHistoryEvents {
   std::function<void(const std::string& movedTo)> damaged;  // a damaged file was moved aside
   std::function<void(const std::string& why)> cannotWrite;  // rows are held in memory
   std::function<void()> writtenAgain;                       // the held rows are written
   std::function<void()> unreadChanged;                      // a received note came or was read
+  // A waiting note was delivered at `delivered` (ms), or given up (why); any change of the
+  // waiting notes. On a network or the waiting notes' thread.
+  std::function<void(const WaitingNote&, std::int64_t delivered)> waitingDelivered;
+  std::function<void(const WaitingNote&, const std::string& why)> waitingGaveUp;
+  std::function<void()> waitingChanged;
 };
 
 // Starts the writer on `path` for the copy listening on `port`, imports the note log at
 // `noteLog` when the database is new and empty, and sets the network's hooks. Once per process.
 void StartNoteHistory(const std::string& path, ULONG port, const std::string& noteLog,
                       NoteHistoryEvents events);
+// Notes that could not connect wait ("WaitForPeers") and are tried again through the sender
+// pool, their statuses posted to statusWindow; those an earlier run left waiting are tried at
+// once. After StartNoteHistory; `clock` (ms since the epoch) is the real one unless given.
+void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock = {});
+// The scheduler, or null when waiting notes were not started.
+WaitingNotes* NoteHistoryWaiting();
+// A waiting note's recipient is tried now; the note is cancelled ("Not delivered", cancelled).
+// False when the note does not wait (or its try is out just now, for a cancel).
+bool SendWaitingNoteNow(std::int64_t id);
+bool CancelWaitingNote(std::int64_t id);
+
 // Writes what is waiting within a moment, and keeps nothing more.
 void StopNoteHistory();
 // The writer, or null before the start and after the stop.

@@ -23,8 +23,9 @@ struct NoteHistoryHooks {
                       std::string_view reason) = nullptr;
   // On a sender thread: what became of a tagged request. code ST_SENT: delivered, detail the
   // auto-reply payload ("" without one); any other status code: not delivered, detail the
-  // reason's text. addr is the peer's address, 0 when none was found.
-  void (*outcome)(ULONG tag, const std::string& host, ULONG addr, ULONG code,
+  // reason's text. addr is the peer's address, 0 when none was found. True when the note was
+  // not delivered but waits to be tried again: its failure is not the end, nothing is logged.
+  bool (*outcome)(ULONG tag, const std::string& host, ULONG addr, ULONG code,
                   std::string_view detail) = nullptr;
 };
 

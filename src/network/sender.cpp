@@ -105,10 +105,13 @@ void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG v
   if (tg->Tag == 0) return;
   std::string reason;
   SetTextError(code, value, reason);
-  LogNotDelivered(tg->Recipient, host, reason);
-  if (const NoteHistoryHooks* history = NoteHistory(); history && history->outcome)
-    history->outcome(tg->Tag, host, code == ST_HOST_NOT_FOUND || code == ST_NO_SOCKETS ? 0 : value,
-                     code, reason);
+  const NoteHistoryHooks* history = NoteHistory();
+  const bool waits =
+      history && history->outcome &&
+      history->outcome(tg->Tag, host,
+                       code == ST_HOST_NOT_FOUND || code == ST_NO_SOCKETS ? 0 : value, code,
+                       reason);
+  if (!waits) LogNotDelivered(tg->Recipient, host, reason);
 }
 
 struct NoteRequest {

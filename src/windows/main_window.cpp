@@ -262,6 +262,7 @@ void Initialize(Dialog* dlg) {
     RecvInit(gSocket.load(), hwnd);
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
     for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);
+    StartWaitingNotes(hwnd);  // notes an earlier run left waiting go now
     sInit = true;
     StartTray(hwnd);           // when the desktop has a tray
     ShowHistoryUnreadCount();  // notes left unread by an earlier run count too
