@@ -46,6 +46,8 @@ struct State {
   };
   std::unordered_map<ULONG, std::vector<Pending>> sent;  // request tag -> rows of its hosts
 
+  // The next try of a waiting note by the tag of its first request, for the window that sent it.
+  std::map<ULONG, std::int64_t> waitingTags;
   // Notes waiting for their recipients, once StartWaitingNotes ran.
   std::unique_ptr<WaitingNotes> waiting;
   HWND statusWindow = 0;
@@ -259,6 +261,13 @@ bool Outcome(ULONG tag, const std::string& host, ULONG addr, ULONG code, std::st
       note.attempts = 1;
       change.outcome = kOutcomeWaiting;
       change.nextTry = waiting->add(std::move(note));
+      {
+        constexpr std::size_t kRememberedTags = 4096;
+        std::lock_guard lock(S().mutex);
+        S().waitingTags[tag] = change.nextTry;
+        if (S().waitingTags.size() > kRememberedTags)
+          S().waitingTags.erase(S().waitingTags.begin());
+      }
       SetSentNoteOutcome(change);
       WaitingChanged();
       return true;
@@ -438,6 +447,12 @@ void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock) {
     if (WaitingNotes* waiting = sWaiting.load()) waiting->load(std::move(notes));
   });
   s.waiting->start();
+}
+
+std::int64_t WaitingNextTry(ULONG tag) {
+  std::lock_guard lock(S().mutex);
+  const auto it = S().waitingTags.find(tag);
+  return it == S().waitingTags.end() ? 0 : it->second;
 }
 
 WaitingNotes* NoteHistoryWaiting() {

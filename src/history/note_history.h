@@ -31,6 +31,8 @@ void StartNoteHistory(const std::string& path, ULONG port, const std::string& no
 // pool, their statuses posted to statusWindow; those an earlier run left waiting are tried at
 // once. After StartNoteHistory; `clock` (ms since the epoch) is the real one unless given.
 void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock = {});
+// The first next try of the note sent as request `tag` that waits (ms; 0 unknown).
+std::int64_t WaitingNextTry(ULONG tag);
 // The scheduler, or null when waiting notes were not started.
 WaitingNotes* NoteHistoryWaiting();
 // A waiting note's recipient is tried now; the note is cancelled ("Not delivered", cancelled).

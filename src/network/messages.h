@@ -57,10 +57,15 @@ enum FailureReason : ULONG {
   kReasonNameNotFound,     // the host name has no address
 };
 constexpr MPARAM StatusReason(ULONG reason) {
-  return MPARAM{reason & 0xFu} << 59;
+  return MPARAM{reason & 0x7u} << 59;
 }
 constexpr ULONG StatusReasonOf(MPARAM mp1) {
-  return static_cast<ULONG>(mp1 >> 59) & 0xFu;
+  return static_cast<ULONG>(mp1 >> 59) & 0x7u;
+}
+// A failure after which the note waits to be tried again (the history's waiting notes).
+constexpr MPARAM kStatusWaits = MPARAM{1} << 62;
+constexpr bool StatusWaits(MPARAM mp1) {
+  return (mp1 & kStatusWaits) != 0;
 }
 constexpr bool StatusAutoReplied(MPARAM mp1) {
   return (mp1 & kStatusAutoReplied) != 0;

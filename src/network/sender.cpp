@@ -101,17 +101,18 @@ void RequestStatus(ThreadGlobal* tg, ULONG code, ULONG value, MPARAM flags = 0) 
 // and the note log's record of it.
 void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG value,
                   ULONG why = kReasonNone) {
-  RequestStatus(tg, code, value, StatusReason(why));
-  if (tg->Tag == 0) return;
   std::string reason;
-  SetTextError(code, value, reason);
-  const NoteHistoryHooks* history = NoteHistory();
-  const bool waits =
-      history && history->outcome &&
-      history->outcome(tg->Tag, host,
-                       code == ST_HOST_NOT_FOUND || code == ST_NO_SOCKETS ? 0 : value, code,
-                       reason);
-  if (!waits) LogNotDelivered(tg->Recipient, host, reason);
+  bool waits = false;
+  if (tg->Tag != 0) {
+    SetTextError(code, value, reason);
+    const NoteHistoryHooks* history = NoteHistory();
+    waits = history && history->outcome &&
+            history->outcome(tg->Tag, host,
+                             code == ST_HOST_NOT_FOUND || code == ST_NO_SOCKETS ? 0 : value, code,
+                             reason);
+  }
+  RequestStatus(tg, code, value, StatusReason(why) | (waits ? kStatusWaits : 0));
+  if (tg->Tag != 0 && !waits) LogNotDelivered(tg->Recipient, host, reason);
 }
 
 struct NoteRequest {

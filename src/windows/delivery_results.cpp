@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "history/note_history.h"
 #include "network/messages.h"
 #include "network/send.h"
 #include "network/status.h"
 #include "windows/services.h"
+#include "windows/waiting_mark.h"
 
 void DeliveryResults::clear() {
   entries_.clear();
@@ -46,7 +48,10 @@ int DeliveryResults::status(MPARAM mp1, MPARAM mp2) {
   Entry& entry = entries_[static_cast<std::size_t>(i)];
   if (entry.handedOff && entry.delivered + entry.failedHosts >= entry.expected)
     return -1;  // every host has reported: not one of ours
-  if (code == ST_SENT) {
+  if (code != ST_SENT && StatusWaits(mp1)) {
+    ++entry.failedHosts;
+    ++entry.held;
+  } else if (code == ST_SENT) {
     ++entry.delivered;
     entry.autoReplied = entry.autoReplied || StatusAutoReplied(mp1);
   } else {
@@ -63,7 +68,8 @@ int DeliveryResults::status(MPARAM mp1, MPARAM mp2) {
 DeliveryResults::State DeliveryResults::state(int index) const {
   const Entry& entry = entries_.at(static_cast<std::size_t>(index));
   if (!entry.failures.empty()) return State::kFailed;
-  if (!entry.handedOff || entry.delivered < entry.expected) return State::kWaiting;
+  if (!entry.handedOff || entry.delivered + entry.held < entry.expected) return State::kWaiting;
+  if (entry.held > 0) return State::kHeld;
   return entry.autoReplied ? State::kAutoReplied : State::kSent;
 }
 
@@ -91,6 +97,10 @@ std::string DeliveryResults::summary() const {
       case State::kWaiting:
         ++waiting;
         break;
+      case State::kHeld:
+        failed += failed.empty() ? " - " : "; ";
+        failed += entry.name + ": waiting";
+        break;
       case State::kFailed:
         failed += failed.empty() ? " - " : "; ";
         failed += entry.name + ": " + entry.failures.front();
@@ -112,6 +122,8 @@ QIcon DeliveryMark(DeliveryResults::State state) {
       return style->standardIcon(QStyle::SP_MessageBoxInformation);
     case DeliveryResults::State::kFailed:
       return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case DeliveryResults::State::kHeld:
+      return WaitingMark();
     case DeliveryResults::State::kWaiting:
       break;
   }
@@ -126,6 +138,8 @@ QString DeliveryMarkTip(const DeliveryResults& results, int index) {
       return QStringLiteral("Sent - an auto-reply came back");
     case DeliveryResults::State::kFailed:
       return FromWire(results.reasons(index));
+    case DeliveryResults::State::kHeld:
+      return WaitingTip(WaitingNextTry(results.tagOf(index)));
     case DeliveryResults::State::kWaiting:
       break;
   }

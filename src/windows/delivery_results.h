@@ -11,7 +11,8 @@
 
 class DeliveryResults {
  public:
-  enum class State { kWaiting, kSent, kAutoReplied, kFailed };
+  // kWaiting: no result yet; kHeld: not delivered now, the note waits to be tried again.
+  enum class State { kWaiting, kSent, kAutoReplied, kFailed, kHeld };
 
   // Forgets the last send.
   void clear();
@@ -42,12 +43,14 @@ class DeliveryResults {
     int delivered = 0;
     int failedHosts = 0;  // of those handed on
     bool autoReplied = false;
+    int held = 0;                       // hosts whose note waits
     std::vector<std::string> failures;  // reasons, hand-offs included
   };
   int indexOf(ULONG tag) const;
   std::vector<Entry> entries_;
 };
 
-// The mark beside a recipient (none while waiting) and its tooltip.
+// The mark beside a recipient (none while waiting; a clock while held) and its tooltip (with the
+// next try, from the history's waiting notes).
 QIcon DeliveryMark(DeliveryResults::State state);
 QString DeliveryMarkTip(const DeliveryResults& results, int index);

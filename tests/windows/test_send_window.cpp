@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "handoff_support.h"
+#include "history/note_history.h"
 #include "network/messages.h"
 #include "network/receive.h"
 #include "network/records.h"
@@ -29,6 +30,7 @@
 #include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/ui_text.h"
+#include "windows/waiting_mark.h"
 #include "windows/window_table.h"
 
 using namespace SendWindow;
@@ -319,6 +321,30 @@ class TestSendWindow : public QObject {
     QVERIFY(mark(1, Qt::DecorationRole).isNull());
     QVERIFY(mark(4, Qt::DecorationRole).isNull());
     QVERIFY(closeAndWait(d));
+  }
+
+  // A note that could not connect waits: a clock beside the recipient, the next try in its
+  // tooltip, "waiting" in the summary, and no "Not delivered" record.
+  void aNoteThatCannotConnectWaitsWithAClock() {
+    StartNoteHistory(dir_.file("history.sqlite"), port_, "", {});
+    StartWaitingNotes(main_->hwnd());
+    const int notDeliveredBefore = Count(noteLog(), ">>>--- Not delivered Jotpin\r\n");
+    Dialog* d = open();
+    select(d, {4});  // Eve: refused
+    setNote(d, "when you are back");
+    click(d, kSend);
+    auto* summary = d->control<QLabel>(kSummary);
+    QTRY_COMPARE_WITH_TIMEOUT(summary->text(), QStringLiteral("Sent to 0 of 1 - Eve: waiting"),
+                              20000);
+    NameList* list = listOf(d);
+    const QModelIndex mark = list->model()->index(4, NameList::kIconColumn);
+    QCOMPARE(mark.data(Qt::DecorationRole).value<QIcon>().cacheKey(), WaitingMark().cacheKey());
+    QVERIFY2(mark.data(Qt::ToolTipRole).toString().startsWith("Waiting - next try at "),
+             qPrintable(mark.data(Qt::ToolTipRole).toString()));
+    QCOMPARE(NoteHistoryWaiting()->count(), std::size_t{1});
+    QCOMPARE(Count(noteLog(), ">>>--- Not delivered Jotpin\r\n"), notDeliveredBefore);
+    QVERIFY(closeAndWait(d));
+    StopNoteHistory();
   }
 
   void aFailedHandOffIsShown() {
