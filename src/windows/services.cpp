@@ -26,6 +26,7 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "windows/dialog.h"
+#include "windows/window_table.h"
 
 // ---- Icons and fonts ----
 
@@ -228,14 +229,24 @@ bool WinRestoreWindowPos(const QString& appName, const QString& keyName, HWND hw
   return true;
 }
 
-QPoint WinQueryTaskSizePos(const QSize& size) {
-  // Cascade new windows from the top-left corner of the screen, always fully on it.
+QPoint WinQueryTaskSizePos(const QSize& size, const QRect& avoid) {
+  // Cascade new windows from the top-left corner of the screen, always fully on it; with a
+  // window to keep clear of (the main window), from beside or below it, so that a burst of notes
+  // does not bury it.
+  constexpr int kStart = 48, kStep = 24, kSteps = 10, kGap = 8;
   static int cascade = 0;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  int x = area.left() + 48 + 24 * cascade;
-  int y = area.top() + 48 + 24 * cascade;
-  cascade = (cascade + 1) % 10;
+  QPoint origin = area.topLeft() + QPoint(kStart, kStart);
+  if (avoid.isValid()) {
+    if (avoid.right() + kGap + size.width() <= area.right())
+      origin.setX(avoid.right() + 1 + kGap);
+    else if (avoid.bottom() + kGap + size.height() <= area.bottom())
+      origin.setY(avoid.bottom() + 1 + kGap);
+  }
+  int x = origin.x() + kStep * cascade;
+  int y = origin.y() + kStep * cascade;
+  cascade = (cascade + 1) % kSteps;
   if (x + size.width() > area.right()) x = area.right() - size.width();
   if (y + size.height() > area.bottom()) y = area.bottom() - size.height();
   return {std::max(x, area.left()), std::max(y, area.top())};
@@ -271,8 +282,15 @@ void PlaceOnScreen(QWidget* window) {
     window->setMinimumSize(window->minimumSize().boundedTo(size));
     window->resize(size);
   }
+  // Other windows keep clear of the main window, where it is in view.
+  QRect avoid;
+  const auto* dialog = qobject_cast<const Dialog*>(window);
+  if (dialog == nullptr || dialog->id() != ID_MAIN)
+    if (const Dialog* main = DialogFromHwnd(FindWindowById(ID_MAIN)))
+      if (main != window && main->isVisible() && !main->isMinimized())
+        avoid = main->frameGeometry();
   // A window's position is that of its frame.
-  window->move(WinQueryTaskSizePos(size.grownBy(frame)));
+  window->move(WinQueryTaskSizePos(size.grownBy(frame), avoid));
 }
 
 // ---- Text of the wire ----

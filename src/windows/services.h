@@ -59,8 +59,9 @@ SWP WinQueryWindowPos(HWND hwnd);
 // SWP_RESTORE, SWP_MAXIMIZE, or 0 to follow the window system.
 void SetShownState(QWidget* window, ULONG state);
 
-// The shell's place for a new top-level window of this size, kept inside the screen.
-QPoint WinQueryTaskSizePos(const QSize& size);
+// The shell's place for a new top-level window of this size, kept inside the screen and, where
+// the screen has room, with its frame clear of `avoid`.
+QPoint WinQueryTaskSizePos(const QSize& size, const QRect& avoid = {});
 // Places a new top-level window at the shell's place, wholly inside the screen's available area
 // together with its frame; a window larger than that area is shrunk to fit.
 void PlaceOnScreen(QWidget* window);

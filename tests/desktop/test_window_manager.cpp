@@ -304,6 +304,45 @@ class TestWindowManager : public QObject {
     gPUS.set("Yes");
   }
 
+  // A burst of notes cascades clear of the main window's frame, so a click on its Clear button
+  // reaches it and closes them all.
+  void notesCascadeClearOfTheMainWindow() {
+    QVERIFY(QTest::qWaitFor([this] { return !SendRawNote(port_, NoteWire("Lee", "ping")).empty(); },
+                            kBoundMs));
+    for (int i = 0; i < 4; ++i) QVERIFY(!SendRawNote(port_, NoteWire("Lee", "again")).empty());
+    QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).size() == 5; }, kBoundMs));
+    // Placed and framed by the window manager.
+    const auto framed = [](QWidget* w) {
+      return w->isVisible() && Viewable(w->winId()) && w->frameGeometry() != w->geometry();
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (Dialog* n : WindowsOf(ID_JOTPIN))
+            if (!framed(n)) return false;
+          return framed(main());
+        },
+        kBoundMs));
+    const QRect mainFrame = main()->frameGeometry();
+    for (Dialog* n : WindowsOf(ID_JOTPIN))
+      QVERIFY2(!n->frameGeometry().intersects(mainFrame),
+               qPrintable(QStringLiteral("note at %1,%2 %3x%4, main window at %5,%6 %7x%8")
+                              .arg(n->frameGeometry().x())
+                              .arg(n->frameGeometry().y())
+                              .arg(n->frameGeometry().width())
+                              .arg(n->frameGeometry().height())
+                              .arg(mainFrame.x())
+                              .arg(mainFrame.y())
+                              .arg(mainFrame.width())
+                              .arg(mainFrame.height())));
+    QWidget* clear = main()->control(MainWindow::kClear);
+    QVERIFY(clear != nullptr && clear->isVisible());
+    const QPoint at = clear->mapToGlobal(clear->rect().center());
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+  }
+
   // Exit from the tray with a typed note open: the Send window asks, and No keeps both it and
   // the program.
   void exitAsksTheSendWindowFirst() {
