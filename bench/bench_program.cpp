@@ -26,6 +26,7 @@
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
+#include "wiring.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
   ResetLogState();
 
   QApplication app(argc, argv);
+  WireLayers();
   QApplication::setQuitOnLastWindowClosed(false);
   pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
   const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);

@@ -24,6 +24,7 @@
 #include "windows/profile_failure_box.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
+#include "wiring.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
   StartDescriptorReserve();
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(WinLoadPointer(1));
+  QApplication::setWindowIcon(WinLoadPointer(kProgramIconId));
   // The installed desktop entry: Wayland's app id, and what the desktop groups windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.jotpin.jotpin2"));
   // A copy of this user already serves the port: its main window comes forward instead.
@@ -97,6 +98,7 @@ int main(int argc, char* argv[]) {
     delete app;
     return 0;
   }
+  WireLayers();
   ShowProfileFailures();
   SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
 

@@ -14,6 +14,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
+#include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_names.h"
 #include "windows/address_book.h"

@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "network/messages.h"
+#include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_setup.h"
 #include "windows/main_window.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_threads.h"
 #include "windows/services.h"

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
+#include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_user.h"
 #include "windows/address_book.h"

@@ -9,12 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "desktop/notifications.h"
 #include "foundation/log.h"
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
-#include "network/messages.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
@@ -23,6 +20,7 @@
 #include "windows/dialog.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
+#include "windows/window_hooks.h"
 
 using namespace AutoReplyWindow;
 
@@ -34,9 +32,11 @@ constexpr long kMaxClearSeconds = INT_MAX / 1000;
 // Counts the auto-replies shown in this run; numbers the titles.
 int arnumber = 0;
 
-void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
+}  // namespace
+
+void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
   std::string host;
-  const ULONG addr = block->addr;
+  const ULONG addr = reply.addr;
   ReverseLookup(&addr, host);
   WinSetDlgItemPeerText(hwnd, kHost, host);
 
@@ -48,7 +48,7 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   WinSetWindowText(hwnd, oneLine);
   MsgLog(oneLine);
 
-  const AutoReplyPayload payload = ParseAutoReplyPayload(RecvMsgData(block));
+  const AutoReplyPayload& payload = reply.payload;
   std::string answeredBy;
   for (const AutoReplyField& field : payload.fields) {
     switch (ClassifyAutoReplyKey(field.key)) {
@@ -71,8 +71,11 @@ void ShowAutoReply(HWND hwnd, const RecvMsg* block) {
   LogAutoReply(host, title, payload);
   const QString sender = answeredBy.empty() ? QStringLiteral("AutoReply")
                                             : FromWire(answeredBy) + QStringLiteral(" (AutoReply)");
-  NotifyNote(hwnd, sender, FromWire(host), FromWire(payload.autoText));
+  if (const auto& shown = TheWindowHooks().noteShown)
+    shown(hwnd, sender, FromWire(host), FromWire(payload.autoText));
 }
+
+namespace {
 
 void StartClearTimer(Dialog* dlg) {
   long seconds = TextToNumber(gClearAuto.get());
@@ -100,14 +103,6 @@ DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
       dlg->stopWindowTimer(kClearTimer);
       WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;
-    case UM_NOTE: {
-      auto* block = reinterpret_cast<RecvMsg*>(mp1);
-      if (block == nullptr) return 0;
-      ShowAutoReply(hwnd, block);
-      const APIRET rc = FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
-      MsgLogf("RC from FreeSubMem = %d", static_cast<int>(rc));
-      return 0;
-    }
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == kClose) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
       return 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The auto-reply window's template and control identifiers.
+#include "windows/engine_inbox.h"
 #include "windows/window_table.h"
 
 namespace AutoReplyWindow {
@@ -17,3 +18,6 @@ constexpr ULONG kVersion = 1009;
 
 constexpr ULONG kClearTimer = 100;  // the window timer that closes it
 }  // namespace AutoReplyWindow
+
+// Shows the auto-reply in an auto-reply window opened for it, and writes its note-log record.
+void ShowReceivedAutoReply(HWND window, const ReceivedAutoReply& reply);

@@ -17,30 +17,12 @@
 #include <list>
 #include <unordered_map>
 
-#include "foundation/pool.h"
-#include "network/messages.h"
-#include "network/records.h"
-#include "windows/help_window.h"
-#include "windows/keyboard_access.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
 
 MAINFORMINFO* pMainFormInfo = nullptr;
 
 namespace {
-
-// The pool block a posted message carries, back to the pool: notes and auto-replies carry a
-// RecvMsg, included reply text a MsgText.
-void ReturnPostedBlock(ULONG msg, MPARAM mp1) {
-  if (mp1 == 0) return;
-  if (msg == UM_NOTE || msg == UM_AUTOREPLY) {
-    auto* block = reinterpret_cast<RecvMsg*>(mp1);
-    FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
-  } else if (msg == UM_REPLYTEXT) {
-    auto* block = reinterpret_cast<MsgText*>(mp1);
-    FreeSubMem(gSubMemBase.load(), block, block->len);
-  }
-}
 
 // A message posted to a window, carried by Qt's event queue to the window thread.
 class PostedMessageEvent : public QEvent {
@@ -51,15 +33,9 @@ class PostedMessageEvent : public QEvent {
   }
   PostedMessageEvent(ULONG message, MPARAM param1, MPARAM param2)
       : QEvent(eventType()), msg(message), mp1(param1), mp2(param2) {}
-  // A pool block that never reached a live window (it was closed with the message still
-  // queued) goes back to the pool; otherwise every such note would shrink it for good.
-  ~PostedMessageEvent() override {
-    if (!handled) ReturnPostedBlock(msg, mp1);
-  }
   const ULONG msg;
   const MPARAM mp1;
   const MPARAM mp2;
-  bool handled = false;
 };
 
 // Every live dialog in creation order, found by handle and by identifier without a scan, so
@@ -113,6 +89,14 @@ class DialogIndex {
 DialogIndex& liveIndex() {
   static DialogIndex index;
   return index;
+}
+
+struct WindowSteps {
+  std::vector<WindowStep> before, after;
+};
+WindowSteps& windowSteps() {
+  static WindowSteps steps;
+  return steps;
 }
 
 std::deque<std::function<void(HWND)>>& modalCallbacks() {
@@ -248,10 +232,9 @@ void Dialog::initialize(void* creationParameter, bool show) {
     show = false;
   }
   initialized_ = true;
-  InstallHelpKey();
+  for (const WindowStep& step : windowSteps().before) step(this);
   send(WM_INITDLG, 0, reinterpret_cast<MPARAM>(creationParameter));
-  if (accessibleDescription().isEmpty()) setAccessibleDescription(WindowDescription(id_));
-  GiveMnemonics(this);
+  for (const WindowStep& step : windowSteps().after) step(this);
   if (show && !destroyed_) {
     if (TakeNextWindowInactive()) setAttribute(Qt::WA_ShowWithoutActivating);
     this->show();
@@ -293,8 +276,6 @@ void Dialog::stopWindowTimer(ULONG timerId) {
 bool Dialog::event(QEvent* e) {
   if (e->type() == PostedMessageEvent::eventType()) {
     auto* m = static_cast<PostedMessageEvent*>(e);
-    if (destroyed_) return true;  // the event's end gives its block back
-    m->handled = true;
     send(m->msg, m->mp1, m->mp2);
     return true;
   }
@@ -566,6 +547,11 @@ void BringToFront(HWND hwnd) {
 
 void WinDestroyWindow(HWND hwnd) {
   if (Dialog* d = DialogFromHwnd(hwnd)) d->dismissAndDestroy(0);
+}
+
+void AddWindowStep(WindowStepTime when, WindowStep step) {
+  auto& steps = when == WindowStepTime::kBeforeInit ? windowSteps().before : windowSteps().after;
+  steps.push_back(std::move(step));
 }
 
 bool WinAssociateHelpInstance(HWND, HWND) {

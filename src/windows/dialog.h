@@ -157,6 +157,11 @@ HWND OpenForModalRun(HWND (*open)(HWND, void*), HWND owner);
 HWND ActiveModalWindow();
 // Brings a window to the front and gives it the keyboard (un-minimised when it was minimised).
 void BringToFront(HWND hwnd);
+// Steps every window takes as it is initialised, registered by the parts that add them (the help
+// key, mnemonics), so the framework knows none of them. Steps run in the order registered.
+using WindowStep = std::function<void(Dialog*)>;
+enum class WindowStepTime { kBeforeInit, kAfterInit };
+void AddWindowStep(WindowStepTime when, WindowStep step);
 
 // Modal windows are tested by a callback queued before the modal run starts: the next
 // WinProcessDlg runs it (with the modal window's handle) once its loop is running.

@@ -119,6 +119,14 @@ void InstallHelpKey() {
   qApp->installEventFilter(new HelpKey);
 }
 
+void RegisterHelp() {
+  AddWindowStep(WindowStepTime::kBeforeInit, [](Dialog*) { InstallHelpKey(); });
+  AddWindowStep(WindowStepTime::kAfterInit, [](Dialog* dlg) {
+    if (dlg->accessibleDescription().isEmpty())
+      dlg->setAccessibleDescription(WindowDescription(dlg->id()));
+  });
+}
+
 QString HelpPageFor(ULONG windowId) {
   const WindowHelp* row = RowOf(windowId);
   return QString::fromLatin1(row ? row->page : "index.html");

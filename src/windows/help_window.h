@@ -8,6 +8,9 @@
 class QTextBrowser;
 class QWidget;
 
+// Registers with the dialog framework: F1 from the first window on, and each window's
+// description for a screen reader.
+void RegisterHelp();
 // Installs the F1 key for the whole program; called once a window exists, more calls do nothing.
 void InstallHelpKey();
 // A window that is no template window names its page of the manual in this property.

@@ -112,3 +112,7 @@ void GiveMnemonics(QWidget* dialog) {
     AssignOwn(d, used);
   }
 }
+
+void RegisterKeyboardAccess() {
+  AddWindowStep(WindowStepTime::kAfterInit, GiveMnemonics);
+}

@@ -23,7 +23,6 @@
 #include "desktop/attention.h"
 #include "desktop/tray.h"
 #include "foundation/log.h"
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "history/note_history.h"
@@ -35,14 +34,18 @@
 #include "network/status.h"
 #include "platform/tone.h"
 #include "windows/address_book.h"
+#include "windows/autoreply_window.h"
 #include "windows/dialog.h"
+#include "windows/engine_inbox.h"
 #include "windows/help_window.h"
 #include "windows/history_alert.h"
 #include "windows/history_window.h"
 #include "windows/note_log_alert.h"
 #include "windows/note_read_watch.h"
+#include "windows/note_window.h"
 #include "windows/services.h"
 #include "windows/status_lines.h"
+#include "windows/window_hooks.h"
 
 HWND gHwndFrame = 0;
 HWND gSendConfig = 0;
@@ -187,10 +190,38 @@ void Beep() {
           static_cast<unsigned>(std::min(duration, 100000L)));
 }
 
-// Hands a pool block on to a new window, or back to the pool when there is none.
-void PassBlock(HWND window, MPARAM mp1, MPARAM mp2) {
-  if (window != 0 && WinPostMsg(window, UM_NOTE, mp1, mp2)) return;
-  if (mp1 != 0) FreeSubMem(gSubMemBase.load(), reinterpret_cast<void*>(mp1), mp2);
+// A received note gets a window of its own (without the focus unless "PUS" says so), then the
+// beep.
+void NoteArrived(const ReceivedNote& note) {
+  if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
+  const HWND window = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  TakeNextWindowInactive();  // not left over for another window when none opened
+  if (window != 0) {
+    if (const auto& opened = TheWindowHooks().noteWindowOpened) opened(DialogFromHwnd(window));
+    // Its history row is read once the window was used past its key guard.
+    WatchNoteRead(DialogFromHwnd(window), ReceivedNoteRow(note.number));
+    ShowReceivedNote(window, note);
+  }
+  Beep();
+}
+
+void AutoReplyArrived(const ReceivedAutoReply& reply) {
+  if (const HWND window = OpenAUTORPLY(HWND_DESKTOP, nullptr)) ShowReceivedAutoReply(window, reply);
+  Beep();
+}
+
+// What the engine posts reaches this window through the inbox, as values.
+void ListenToEngine(Dialog* dlg) {
+  EngineInbox& inbox = EngineInbox::instance();
+  QObject::connect(&inbox, &EngineInbox::noteReceived, dlg, [dlg](const ReceivedNote& note) {
+    if (!dlg->destroyed()) NoteArrived(note);
+  });
+  QObject::connect(&inbox, &EngineInbox::autoReplyReceived, dlg,
+                   [dlg](const ReceivedAutoReply& reply) {
+                     if (!dlg->destroyed()) AutoReplyArrived(reply);
+                   });
+  QObject::connect(&inbox, &EngineInbox::statusReceived, dlg,
+                   [dlg](ULONG code, ULONG value) { dlg->send(UM_STATUS, code, value); });
 }
 
 // The receive service could not have its port: said on standard error and in a box, whatever
@@ -254,17 +285,19 @@ void Initialize(Dialog* dlg) {
   WatchNoteLog();
   if (!PortSuffix().isEmpty()) dlg->setAccessibleDescription(WindowDescription(kId) + PortSuffix());
 
-  // 4: the threads, once per process.
+  // 4: the threads, once per process; they post to the inbox, which tells this window.
+  ListenToEngine(dlg);
   if (!sInit) {
     PublishAddressBookHosts();
     StartHistoryForWindows([] { ShowHistoryUnreadCount(); });  // before the first note can come
     InstallHistoryShortcut(dlg);
-    RecvInit(gSocket.load(), hwnd);
+    const HWND inbox = EngineInbox::instance().hwnd();
+    RecvInit(gSocket.load(), inbox);
     const int senders = SenderThreadCount(TextToNumber(gThreads.get()));
-    for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), hwnd);
-    StartWaitingNotes(hwnd);  // notes an earlier run left waiting go now
+    for (int i = 0; i < senders; ++i) SockInit(static_cast<ULONG>(i), inbox);
+    StartWaitingNotes(inbox);  // notes an earlier run left waiting go now
     sInit = true;
-    StartTray(hwnd);           // when the desktop has a tray
+    if (const auto& started = TheWindowHooks().mainWindowStarted) started(hwnd);  // the tray
     ShowHistoryUnreadCount();  // notes left unread by an earlier run count too
   }
 
@@ -360,9 +393,6 @@ void Command(Dialog* dlg, ULONG command) {
     case kMenuAbout:
       PostCommand(hwnd, kAbout);
       break;
-    case kMenuHistory:
-      OpenHistoryWindow();
-      break;
     case kMenuExit:
       PostCommand(hwnd, kExit);
       break;
@@ -382,7 +412,7 @@ void Command(Dialog* dlg, ULONG command) {
       if (const HWND send = OpenForModalRun(OpenSEND, hwnd)) WinProcessDlg(send, hwnd);
       break;
     case kConfig:
-      gSendConfig = OpenForModalRun(OpenCONFIG, hwnd);
+      if (const auto& open = TheWindowHooks().openNotebook) gSendConfig = open(hwnd);
       if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
       gSendConfig = 0;
       if (sSettingsChanged != nullptr) sSettingsChanged();
@@ -393,6 +423,9 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     case kExit:
       WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case kMenuHistory:
+      OpenHistoryWindow();
       break;
     case kAbout:
       if (const HWND about = OpenForModalRun(OpenABOUT, hwnd)) WinProcessDlg(about, hwnd);

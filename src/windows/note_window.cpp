@@ -10,11 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "desktop/notifications.h"
 #include "foundation/log.h"
-#include "foundation/pool.h"
 #include "network/hostnames.h"
-#include "network/messages.h"
 #include "network/name_lookup.h"
 #include "network/note_limits.h"
 #include "network/note_log.h"
@@ -25,8 +22,10 @@
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
 #include "windows/note_window.h"
+#include "windows/reply_window.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
+#include "windows/window_hooks.h"
 
 using namespace NoteWindow;
 
@@ -34,9 +33,34 @@ namespace {
 
 constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 
-void ShowNote(HWND hwnd, const RecvMsg* block) {
-  const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
+// Opens a reply window and tells it the sender's address; returns the reply window.
+HWND OpenReplyTo(HWND hwnd) {
+  const HWND reply = OpenREPLY(HWND_DESKTOP, nullptr);
+  if (reply == 0) return 0;
+  const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
+  const ULONG addr = ResolveHost(host.c_str());
+  // The address book may know the port the sender listens on (0 when it does not).
+  const std::string name = WinQueryDlgItemText(hwnd, kNameGroup, kNoteNameCapacity);
+  const ULONG port =
+      ReplyPortFor(host, addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string(), name);
+  AddressReply(reply, addr, port);
+  return reply;
+}
+
+void ReplyInclude(HWND hwnd) {
+  const HWND reply = OpenReplyTo(hwnd);
+  if (reply == 0) return;
+  std::string text;
+  MLEGetItemText(hwnd, kText, 0, -1, text);
+  // A whole note, in any script, goes over.
+  IncludeInReply(reply, CutUtf8(text, kNoteTextBytes));
+}
+
+}  // namespace
+
+void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
   WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
+
   // What a screen reader says of the new window: from whom and from which host.
   const auto describe = [hwnd, name = note.name](const std::string& host) {
     if (Dialog* d = DialogFromHwnd(hwnd))
@@ -45,12 +69,12 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
   };
 
   // The dotted address at once; the name, when one comes, replaces it.
-  const ULONG addr = block->addr;
+  const ULONG addr = note.addr;
   WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
   describe(DottedIP(addr));
 
   // The window title has one line; the log keeps the date-time text with its line feed.
-  const std::string title = NoteTitle(block->jotpinnum, DateTimeText());
+  const std::string title = NoteTitle(note.number, DateTimeText());
   WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
 
   MLESetText(hwnd, kText, note.text);
@@ -66,7 +90,8 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
           if (DialogFromHwnd(hwnd) == nullptr) return;
           WinSetDlgItemPeerText(hwnd, kHost, host);
           describe(host);
-          NotifyNote(hwnd, FromWire(name), FromWire(host), FromWire(text));
+          if (const auto& shown = TheWindowHooks().noteShown)
+            shown(hwnd, FromWire(name), FromWire(host), FromWire(text));
         };
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr) return;
@@ -77,61 +102,9 @@ void ShowNote(HWND hwnd, const RecvMsg* block) {
       });
 }
 
-// Opens a reply window and tells it the sender's address; returns the reply window.
-HWND OpenReplyTo(HWND hwnd) {
-  const HWND reply = OpenREPLY(HWND_DESKTOP, nullptr);
-  if (reply == 0) return 0;
-  const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
-  const ULONG addr = ResolveHost(host.c_str());
-  // The address book may know the port the sender listens on (mp2; 0 when it does not).
-  const std::string name = WinQueryDlgItemText(hwnd, kNameGroup, kNoteNameCapacity);
-  const ULONG port =
-      ReplyPortFor(host, addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string(), name);
-  WinPostMsg(reply, UM_REPLYADDR, addr, port);
-  return reply;
-}
-
-void ReplyInclude(HWND hwnd) {
-  const HWND reply = OpenReplyTo(hwnd);
-  if (reply == 0) return;
-  std::string text;
-  MLEGetItemText(hwnd, kText, 0, -1, text);
-  // The block is as long as the text needs: a whole note, in any script, goes over.
-  text = CutUtf8(text, kNoteTextBytes);
-  const std::size_t blockSize = MsgTextBlockSize(text.size());
-  SubMemBase pool = gSubMemBase.load();
-  auto* block = static_cast<MsgText*>(GetSubMem(pool, blockSize));
-  if (block == nullptr) {
-    // The reply window is open and addressed; only the included text is lost.
-    MsgLog("No room for the Reply Include text - reply without it");
-    return;
-  }
-  block->type = 1;
-  block->ftype = 0;
-  block->len = static_cast<USHORT>(blockSize);
-  block->hwnd = reply;
-  block->tag = 0;
-  // msgtext runs on to the end of the block, past its declared size.
-  char* msgtext = reinterpret_cast<char*>(block) + kMsgTextHeader;
-  std::memcpy(msgtext, text.data(), text.size());
-  msgtext[text.size()] = '\0';
-  if (!WinPostMsg(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block), 0))
-    FreeSubMem(pool, block, blockSize);
-}
-
-}  // namespace
-
 DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
-    case UM_NOTE: {
-      auto* block = reinterpret_cast<RecvMsg*>(mp1);
-      if (block == nullptr) return 0;
-      ShowNote(hwnd, block);
-      const APIRET rc = FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
-      MsgLogf("RC from DosSubFreeMem = %d", static_cast<int>(rc));
-      return 0;
-    }
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kClose:

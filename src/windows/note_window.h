@@ -1,5 +1,6 @@
 #pragma once
 // The received note window's template and control identifiers.
+#include "windows/engine_inbox.h"
 #include "windows/window_table.h"
 
 namespace NoteWindow {
@@ -13,3 +14,7 @@ constexpr ULONG kClose = 1004;
 constexpr ULONG kReply = 1005;
 constexpr ULONG kReplyInclude = 1006;
 }  // namespace NoteWindow
+
+// Shows the note in a note window opened for it; its note-log record and notification follow
+// once the sender's host name is known.
+void ShowReceivedNote(HWND window, const ReceivedNote& note);

@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/delivery_log.h"
 #include "network/handoff.h"
@@ -39,20 +38,6 @@ constexpr std::size_t kStatusCapacity = 255;
 constexpr ULONG kDefaultPort = 6711;
 
 const char kSeparator[] = "\r------- Reply ------\r";
-
-void IncludeText(HWND hwnd, MsgText* block) {
-  const std::size_t room = block->len > kMsgTextHeader ? block->len - kMsgTextHeader : 0;
-  // msgtext runs on to the end of the block, past its declared size.
-  const char* msgtext = reinterpret_cast<const char*>(block) + kMsgTextHeader;
-  MLESetText(hwnd, kText, std::string_view(msgtext, strnlen(msgtext, room)));
-  Dialog* dlg = DialogFromHwnd(hwnd);
-  auto* edit = dlg ? dlg->control<QPlainTextEdit>(kText) : nullptr;
-  const LONG length = edit ? edit->document()->characterCount() - 1 : 0;
-  MLEInsertText(hwnd, kText, length, kSeparator);
-  // The answer is typed below the separator.
-  if (edit) edit->moveCursor(QTextCursor::End);
-  FreeSubMem(gSubMemBase.load(), block, block->len);
-}
 
 void SetDefaultButton(HWND hwnd, ULONG id) {
   Dialog* dlg = DialogFromHwnd(hwnd);
@@ -129,24 +114,31 @@ void ReplyHandedOn(HWND hwnd, ULONG failedEntries) {
 
 }  // namespace
 
+void AddressReply(HWND hwnd, ULONG addr, ULONG bookPort) {
+  std::string host;
+  ReverseLookup(&addr, host);
+  WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
+  // The title says only "Reply To:"; a screen reader is told to whom.
+  if (Dialog* dlg = DialogFromHwnd(hwnd))
+    dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
+  StateOf()[hwnd].bookPort = bookPort;
+}
+
+void IncludeInReply(HWND hwnd, std::string_view text) {
+  MLESetText(hwnd, kText, text);
+  Dialog* dlg = DialogFromHwnd(hwnd);
+  auto* edit = dlg ? dlg->control<QPlainTextEdit>(kText) : nullptr;
+  const LONG length = edit ? edit->document()->characterCount() - 1 : 0;
+  MLEInsertText(hwnd, kText, length, kSeparator);
+  // The answer is typed below the separator.
+  if (edit) edit->moveCursor(QTextCursor::End);
+}
+
 DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
       if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kTextLimit);
-      return 0;
-    case UM_REPLYADDR: {
-      const ULONG addr = static_cast<ULONG>(mp1);
-      std::string host;
-      ReverseLookup(&addr, host);
-      WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
-      // The title says only "Reply To:"; a screen reader is told to whom.
-      dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
-      StateOf()[hwnd].bookPort = static_cast<ULONG>(mp2);
-      return 0;
-    }
-    case UM_REPLYTEXT:
-      if (auto* block = reinterpret_cast<MsgText*>(mp1)) IncludeText(hwnd, block);
       return 0;
     case UM_HANDOFF_DONE:
       ReplyHandedOn(hwnd, static_cast<ULONG>(mp2));

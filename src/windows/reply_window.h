@@ -1,5 +1,7 @@
 #pragma once
 // The reply window's template and control identifiers.
+#include <string_view>
+
 #include "windows/window_table.h"
 
 namespace ReplyWindow {
@@ -13,3 +15,9 @@ constexpr ULONG kCancel = 1004;
 constexpr ULONG kStatus = 1005;
 constexpr ULONG kSummary = 1006;  // what became of the last reply, until the next
 }  // namespace ReplyWindow
+
+// Addresses an open reply window: the sender's IPv4 address (network order), shown by its host
+// name, and the port the address book gives for the sender (0: none).
+void AddressReply(HWND reply, ULONG addr, ULONG bookPort);
+// The received text in the reply window, with the separator below it and the cursor after that.
+void IncludeInReply(HWND reply, std::string_view text);

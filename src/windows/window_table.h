@@ -4,7 +4,8 @@
 // shows top-level windows at once (notebook pages stay hidden) and returns the handle, or 0 on
 // failure. Each window's control identifiers are in its own header, beside its template
 // identifier (MainWindow::kSend in windows/main_window.h, SetupPage::kBeep in
-// notebook/page_setup.h, ...).
+// notebook/page_setup.h, ...). The notebook's own windows are declared in
+// notebook/config_notebook.h: the windows reach the notebook only through a hook.
 #include "windows/pm.h"
 
 class Dialog;
@@ -24,35 +25,21 @@ constexpr ULONG ID_O_AUTO = 267;
 constexpr ULONG ID_ABOUT = 268;
 constexpr ULONG ID_O_THREADS = 269;
 
-HWND OpenMain(HWND hwndOwner, void* pInfo);       // main_window.cpp
-HWND OpenSEND(HWND hwndOwner, void* pInfo);       // send_window.cpp
-HWND OpenCONFIG(HWND hwndOwner, void* pInfo);     // notebook/config_notebook.cpp
-HWND OpenJOTPIN(HWND hwndOwner, void* pInfo);     // note_window.cpp
-HWND OpenREPLY(HWND hwndOwner, void* pInfo);      // reply_window.cpp
-HWND OpenAUTORPLY(HWND hwndOwner, void* pInfo);   // autoreply_window.cpp
-HWND OpenABOUT(HWND hwndOwner, void* pInfo);      // about_window.cpp
-HWND OpenO_USER(HWND hwndOwner, void* pInfo);     // notebook/page_user.cpp
-HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo);    // notebook/page_debug.cpp
-HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo);   // notebook/page_setup.cpp
-HWND OpenO_NAMES(HWND hwndOwner, void* pInfo);    // notebook/page_names.cpp
-HWND OpenO_AUTO(HWND hwndOwner, void* pInfo);     // notebook/page_auto.cpp
-HWND OpenO_THREADS(HWND hwndOwner, void* pInfo);  // notebook/page_threads.cpp
+HWND OpenMain(HWND hwndOwner, void* pInfo);      // main_window.cpp
+HWND OpenSEND(HWND hwndOwner, void* pInfo);      // send_window.cpp
+HWND OpenJOTPIN(HWND hwndOwner, void* pInfo);    // note_window.cpp
+HWND OpenREPLY(HWND hwndOwner, void* pInfo);     // reply_window.cpp
+HWND OpenAUTORPLY(HWND hwndOwner, void* pInfo);  // autoreply_window.cpp
+HWND OpenABOUT(HWND hwndOwner, void* pInfo);     // about_window.cpp
 
 // The dialog procedures, each in its window's file. The framework (windows/dialog.h) does what
 // they all do alike.
 DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-DialogResult O_THREADSDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // A received note's window opens without taking the focus when this is set for the next Open.
 void SetNextWindowInactive(bool inactive);

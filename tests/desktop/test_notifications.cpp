@@ -86,10 +86,8 @@ QStringList Strings(const QVariant& v) {
 
 Dialog* ShowNote(const std::string& name, const std::string& text, const char* from) {
   const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
-  RecvMsg* block = RecvBlock(NoteWire(name, text), Address(from), 1);
-  if (hwnd == 0 || block == nullptr) return nullptr;
-  WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
-  QCoreApplication::sendPostedEvents();
+  if (hwnd == 0) return nullptr;
+  ShowReceivedNote(hwnd, NoteValue(NoteWire(name, text), Address(from), 1));
   return DialogFromHwnd(hwnd);
 }
 
@@ -198,9 +196,9 @@ class TestNotifications : public QObject {
 
     // An auto-reply is told like a note, under the name of whoever answered.
     const HWND autoReply = OpenAUTORPLY(HWND_DESKTOP, nullptr);
-    RecvMsg* block = RecvBlock("Out today\xE1\n[Received by : ][Bob]\n", Address("10.0.0.3"), 1);
-    QVERIFY(autoReply != 0 && block != nullptr);
-    WinPostMsg(autoReply, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    QVERIFY(autoReply != 0);
+    ShowReceivedAutoReply(
+        autoReply, AutoReplyValue("Out today\xE1\n[Received by : ][Bob]\n", Address("10.0.0.3")));
     QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 3, kBoundMs);
     QCOMPARE(NotifyCalls().last().args[3].toString(), QStringLiteral("Bob (AutoReply) @ 10.0.0.3"));
     QCOMPARE(NotifyCalls().last().args[4].toString(), QStringLiteral("Out today"));

@@ -16,9 +16,12 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "network/messages.h"
 #include "network/records.h"
+#include "network/recv_block.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/engine_inbox.h"
 
 namespace notetest {
 
@@ -75,19 +78,32 @@ inline ULONG Address(const char* dotted) {
   return static_cast<ULONG>(inet_addr(dotted));
 }
 
-// A RecvMsg block as the receive thread or a sender thread fills it.
+// A RecvMsg block as the receive thread or a sender thread fills it, by their own writer.
 inline RecvMsg* RecvBlock(const std::string& data, ULONG addr, ULONG number) {
-  const ULONG size = static_cast<ULONG>(data.size() + kRecvMsgExtra);
-  auto* block = static_cast<RecvMsg*>(GetSubMem(Pool(), size));
-  if (block == nullptr) return nullptr;
-  block->ptr = block;
-  block->len = size;
-  block->addr = addr;
-  block->jotpinnum = number;
-  char* msg = reinterpret_cast<char*>(block) + offsetof(RecvMsg, msg);
-  std::memcpy(msg, data.data(), data.size());
-  msg[data.size()] = '\0';
-  return block;
+  Pool();
+  return NewRecvMsg(data.data(), data.size(), addr, number);
+}
+
+// What the engine inbox hands a window for such a block: the block made by the engine's
+// writer, posted to the inbox as the network threads post it, and the value it hands on.
+template <class Value>
+Value ThroughInbox(ULONG msg, void (EngineInbox::*signal)(const Value&), const std::string& data,
+                   ULONG addr, ULONG number) {
+  Value value{};
+  RecvMsg* block = RecvBlock(data, addr, number);
+  if (block == nullptr) return value;
+  EngineInbox& inbox = EngineInbox::instance();
+  QObject receiver;
+  QObject::connect(&inbox, signal, &receiver, [&value](const Value& v) { value = v; });
+  if (WinPostMsg(inbox.hwnd(), msg, reinterpret_cast<MPARAM>(block), block->len))
+    QCoreApplication::sendPostedEvents(&inbox);
+  return value;
+}
+inline ReceivedNote NoteValue(const std::string& data, ULONG addr, ULONG number) {
+  return ThroughInbox(UM_NOTE, &EngineInbox::noteReceived, data, addr, number);
+}
+inline ReceivedAutoReply AutoReplyValue(const std::string& payload, ULONG addr) {
+  return ThroughInbox(UM_AUTOREPLY, &EngineInbox::autoReplyReceived, payload, addr, 1);
 }
 
 // Live top-level windows of one template, in creation order.

@@ -12,9 +12,11 @@
 #include "notebook/notebook_fixture.h"
 #include "support/qt_test_main.h"
 #include "support/support.h"
+#include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/help_window.h"
 #include "windows/note_test_support.h"
+#include "windows/note_window.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -126,9 +128,7 @@ class TestAccessibility : public QObject {
 
   void noteWindow() {
     const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
-    RecvMsg* block = RecvBlock(NoteWire("Ann", "Lunch?"), Address("127.0.0.1"), 1);
-    QVERIFY(block != nullptr);
-    WinPostMsg(note, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    ShowReceivedNote(note, NoteValue(NoteWire("Ann", "Lunch?"), Address("127.0.0.1"), 1));
     Settle();
     CheckWindow(DialogFromHwnd(note), "note window");
   }
@@ -139,9 +139,8 @@ class TestAccessibility : public QObject {
 
   void autoReplyWindow() {
     const HWND reply = OpenAUTORPLY(HWND_DESKTOP, nullptr);
-    RecvMsg* block = RecvBlock(NoteWire("Ann", "Out today"), Address("127.0.0.1"), 1);
-    QVERIFY(block != nullptr);
-    WinPostMsg(reply, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    ShowReceivedAutoReply(reply,
+                          AutoReplyValue(NoteWire("Ann", "Out today"), Address("127.0.0.1")));
     Settle();
     CheckWindow(DialogFromHwnd(reply), "auto-reply window");
   }

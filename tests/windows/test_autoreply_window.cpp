@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "windows/ui_text.h"
 #include "network/messages.h"
 #include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/note_test_support.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -25,13 +25,10 @@ const QString kNotSent = QStringLiteral("Information not sent");
 const QString kNoName = QStringLiteral("Auto Response from jotpin:");
 
 // Opens an auto-reply window as the main window does and hands it the payload.
-Dialog* ShowAutoReply(const std::string& payload, ULONG addr, ULONG senderCount = 1) {
+Dialog* ShowAutoReply(const std::string& payload, ULONG addr) {
   Dialog* dlg = DialogFromHwnd(OpenAUTORPLY(HWND_DESKTOP, nullptr));
   if (dlg == nullptr) return nullptr;
-  RecvMsg* block = RecvBlock(payload, addr, senderCount);
-  if (block == nullptr) return dlg;
-  WinPostMsg(dlg->hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
-  QCoreApplication::sendPostedEvents();
+  ShowReceivedAutoReply(dlg->hwnd(), AutoReplyValue(payload, addr));
   return dlg;
 }
 
@@ -73,9 +70,8 @@ class TestAutoReplyWindow : public QObject {
   // First, so that these are the run's first auto-replies.
   void threeAutoRepliesNumbered1To3() {
     QStringList titles;
-    // The sender threads' own counts are not what numbers the windows.
-    for (ULONG senderCount : {7u, 1u, 7u}) {
-      Dialog* d = ShowAutoReply("Out today", Address("10.0.0.2"), senderCount);
+    for (int i = 0; i < 3; ++i) {
+      Dialog* d = ShowAutoReply("Out today", Address("10.0.0.2"));
       QVERIFY(d != nullptr);
       titles << d->windowTitle();
     }

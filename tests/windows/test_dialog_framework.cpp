@@ -22,6 +22,7 @@
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/engine_inbox.h"
 #include "windows/services.h"
 
 namespace {
@@ -224,9 +225,9 @@ class TestDialogFramework : public QObject {
     QCOMPARE(FindWindowById(265), HWND{0});
   }
 
-  // Clear closing a note window whose note is still queued: the note's block goes back, so the
-  // pool does not shrink note by note until the program can take no more.
-  void aBlockQueuedForAWindowClosedMeanwhileGoesBackToThePool() {
+  // The engine inbox gives each block back as the post arrives, whether or not a window ever
+  // shows it, so the pool does not shrink note by note until the program can take no more.
+  void theInboxGivesEveryBlockBackAtOnce() {
     if (gSubMemBase.load() == nullptr) {
       SubMemBase base = nullptr;
       QCOMPARE(AllocInitSubMem(&base, kSubMemSize), 0u);
@@ -234,13 +235,11 @@ class TestDialogFramework : public QObject {
     }
     const std::string note = NoteWire("Lee", "Lunch?");
     for (ULONG msg : {UM_NOTE, UM_AUTOREPLY}) {
-      Dialog* d = OpenTestWindow(259);
       RecvMsg* block = NewRecvMsg(note.data(), note.size(), 0x0100007F, 1);
       QVERIFY(block != nullptr);
-      QVERIFY(WinPostMsg(d->hwnd(), msg, reinterpret_cast<MPARAM>(block), block->len));
-      WinSendMsg(d->hwnd(), WM_CLOSE, 0, 0);  // closed before the queued note is handled
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(WinPostMsg(EngineInbox::instance().hwnd(), msg, reinterpret_cast<MPARAM>(block),
+                         block->len));
+      // Before the window thread has seen the value, and with no main window to show it.
       void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
       QVERIFY2(all != nullptr, "the block was not given back");
       FreeSubMem(gSubMemBase.load(), all, kSubMemSize);

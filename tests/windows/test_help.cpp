@@ -102,7 +102,7 @@ class TestHelp : public QObject {
         h = OpenABOUT(HWND_DESKTOP, nullptr);
         break;
       case ID_JOTPIN:
-        h = OpenJOTPIN(HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1));
+        h = OpenJOTPIN(HWND_DESKTOP, nullptr);
         break;
     }
     Dialog* d = DialogFromHwnd(h);
@@ -180,8 +180,7 @@ class TestHelp : public QObject {
     windows << DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr))
             << DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr))
-            << DialogFromHwnd(OpenJOTPIN(
-                   HWND_DESKTOP, RecvBlock(NoteWire("Lee", "Hi"), Address("127.0.0.1"), 1)));
+            << DialogFromHwnd(OpenJOTPIN(HWND_DESKTOP, nullptr));
     nb::Notebook book;
     for (ULONG page : nb::PageOrder()) windows << book.page(page);
     for (QWidget* window : windows) {

@@ -25,10 +25,12 @@
 #include "network/messages.h"
 #include "network/name_lookup.h"
 #include "network/records.h"
+#include "network/sender.h"
 #include "network/status.h"
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/dialog.h"
+#include "windows/engine_inbox.h"
 #include "windows/handoff_support.h"
 #include "windows/main_window.h"
 #include "windows/name_list.h"
@@ -831,7 +833,8 @@ class TestMainWindow : public QObject {
       RecvMsg* block = RecvBlock(NoteWire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
       QVERIFY(block != nullptr);
       const int before = WindowsOf(ID_JOTPIN).size();
-      WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+      WinPostMsg(EngineInbox::instance().hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block),
+                 block->len);
       QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), before + 1);
       Dialog* note = WindowsOf(ID_JOTPIN).last();
       QCOMPARE(note->testAttribute(Qt::WA_ShowWithoutActivating), c.inactive);
@@ -840,7 +843,8 @@ class TestMainWindow : public QObject {
 
     RecvMsg* block = RecvBlock("Away until noon", Address("127.0.0.1"), 1);
     QVERIFY(block != nullptr);
-    WinPostMsg(main_, UM_AUTOREPLY, reinterpret_cast<MPARAM>(block), block->len);
+    WinPostMsg(EngineInbox::instance().hwnd(), UM_AUTOREPLY, reinterpret_cast<MPARAM>(block),
+               block->len);
     QTRY_COMPARE(WindowsOf(ID_AUTORPLY).size(), 1);
   }
 
@@ -864,6 +868,10 @@ class TestMainWindow : public QObject {
       PutStringN(std::string("Port") + key, std::to_string(ntohs(a.sin_port)));
     }
     PutStringN("NameCount", std::to_string(kEntries));
+    // The address book's ports are used, and each entry holds the thread for a while.
+    PutString(S_DEFAULT6711, "No");
+    LoadSettings();
+    const ULONG answerTimeout = gAnswerTimeoutMs.exchange(2000);
     QVERIFY(open() != nullptr);
 
     Dialog* send = DialogFromHwnd(OpenSEND(main_, nullptr));
@@ -878,12 +886,14 @@ class TestMainWindow : public QObject {
     RecvMsg* block = RecvBlock(NoteWire("Lee", "Meanwhile"), Address("127.0.0.1"), 1);
     QVERIFY(block != nullptr);
     const int before = WindowsOf(ID_JOTPIN).size();
-    WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    WinPostMsg(EngineInbox::instance().hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block),
+               block->len);
     QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), before + 1);
     QVERIFY2(sentRecords() < sentBefore + kEntries, "the send had already ended");
 
     SettleHandOffs();
     QCOMPARE(sentRecords(), sentBefore + kEntries);
+    gAnswerTimeoutMs = answerTimeout;
     ::close(silent);
   }
 
@@ -903,7 +913,8 @@ class TestMainWindow : public QObject {
       RecvMsg* block = RecvBlock(NoteWire("Lee", "Lunch?"), Address("127.0.0.1"), 1);
       if (block == nullptr) return static_cast<Dialog*>(nullptr);
       const qsizetype before = WindowsOf(ID_JOTPIN).size();
-      WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+      WinPostMsg(EngineInbox::instance().hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block),
+                 block->len);
       if (!QTest::qWaitFor([before] { return WindowsOf(ID_JOTPIN).size() == before + 1; }, 10000))
         return static_cast<Dialog*>(nullptr);
       Dialog* note = WindowsOf(ID_JOTPIN).last();

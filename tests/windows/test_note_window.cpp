@@ -17,7 +17,6 @@
 #include <system_error>
 #include <vector>
 
-#include "windows/ui_text.h"
 #include "network/messages.h"
 #include "network/name_lookup.h"
 #include "support/qt_test_main.h"
@@ -29,6 +28,7 @@
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -49,10 +49,7 @@ ShownNote ShowNote(const std::string& data, ULONG addr, ULONG number) {
   const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
   shown.dlg = DialogFromHwnd(hwnd);
   if (shown.dlg == nullptr) return shown;
-  RecvMsg* block = RecvBlock(data, addr, number);
-  if (block == nullptr) return shown;
-  WinPostMsg(hwnd, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
-  QCoreApplication::sendPostedEvents();
+  ShowReceivedNote(hwnd, NoteValue(data, addr, number));
   shown.title = shown.dlg->windowTitle();
   shown.name = shown.dlg->control<QGroupBox>(NoteWindow::kNameGroup)->title();
   shown.host = shown.dlg->control<QLabel>(NoteWindow::kHost)->text();
@@ -458,7 +455,8 @@ class TestNoteWindow : public QObject {
              QStringLiteral("10.9.8.7"));
   }
 
-  void replyIncludeWithoutPoolRoomStillAddressesTheReply() {
+  // The included text goes to the reply window as a value: an empty pool loses none of it.
+  void replyIncludeWithoutPoolRoomStillIncludesTheText() {
     const ShownNote shown = ShowNote(NoteWire("Ann", "Hello"), Address("10.9.8.7"), 1);
     // Take everything the pool has left.
     std::vector<std::pair<void*, std::size_t>> taken;
@@ -470,9 +468,7 @@ class TestNoteWindow : public QObject {
     Dialog* reply = WindowsOf(ID_REPLY).first();
     QTRY_COMPARE_WITH_TIMEOUT(reply->control<QLabel>(ReplyWindow::kHost)->text(),
                               QStringLiteral("10.9.8.7"), 20000);
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(ReplyText(reply), QString());
-    QVERIFY(DebugLog(dir_).find("No room for the Reply Include text") != std::string::npos);
+    QCOMPARE(ReplyText(reply), QStringLiteral("Hello\n------- Reply ------\n"));
   }
 
   void minimisingHidesClose() {

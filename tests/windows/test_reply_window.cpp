@@ -9,7 +9,6 @@
 #include <QtTest>
 #include <cstring>
 
-#include "windows/ui_text.h"
 #include "handoff_support.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
@@ -20,6 +19,7 @@
 #include "windows/note_test_support.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -41,18 +41,6 @@ QString StatusOf(Dialog* reply) {
 void Post(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2 = 0) {
   WinPostMsg(dlg->hwnd(), msg, mp1, mp2);
   QCoreApplication::sendPostedEvents();
-}
-
-MsgText* TextBlock(const std::string& text) {
-  const std::size_t size = MsgTextBlockSize(text.size());
-  auto* block = static_cast<MsgText*>(GetSubMem(Pool(), size));
-  block->type = 1;
-  block->ftype = 0;
-  block->len = static_cast<USHORT>(size);
-  block->hwnd = 0;
-  std::memcpy(block->msgtext, text.data(), text.size());
-  block->msgtext[text.size()] = '\0';
-  return block;
 }
 
 // Takes every idle entry out of the sender pool's idle list.
@@ -118,6 +106,7 @@ class TestReplyWindow : public QObject {
   void init() {
     QVERIFY(dir_.isValid());
     UseFolder(dir_, {{S_MYNAME, "Ann"}});
+    QVERIFY(Pool() != nullptr);  // the message pool, as the program has it from its start
   }
   void cleanup() {
     CloseAll();
@@ -146,7 +135,7 @@ class TestReplyWindow : public QObject {
   void addressShownByReverseLookup() {
     QFETCH(QString, address);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYADDR, Address(address.toLatin1().constData()));
+    AddressReply(reply->hwnd(), Address(address.toLatin1().constData()), 0);
     QCOMPARE(Shown(reply->control<QLabel>(kHost)->text()), address);
   }
 
@@ -161,22 +150,10 @@ class TestReplyWindow : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(QString, shown);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(TextBlock(text.toStdString())));
+    IncludeInReply(reply->hwnd(), text.toStdString());
     QCOMPARE(TextOf(reply), shown);
     // What the user types goes below the separator.
     QCOMPARE(reply->control<QPlainTextEdit>(kText)->textCursor().position(), shown.size());
-  }
-
-  void includedTextBlockGoesBackToThePool() {
-    // A block of almost the whole pool: if the window kept it, the next one could not be had.
-    const std::string big(2000, 'x');
-    for (int i = 0; i < 200; ++i) {
-      Dialog* reply = OpenReply();
-      MsgText* block = TextBlock(big);
-      QVERIFY2(block != nullptr, "the pool ran out: blocks were not given back");
-      Post(reply, UM_REPLYTEXT, reinterpret_cast<MPARAM>(block));
-      WinSendMsg(reply->hwnd(), WM_CLOSE, 0, 0);
-    }
   }
 
   void textIsLimitedTo2048Characters() {
@@ -189,7 +166,7 @@ class TestReplyWindow : public QObject {
     // No sender thread at all: both hand-offs give up after their waits.
     gSocket.store(6712);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    AddressReply(reply->hwnd(), Address("127.0.0.1"), 0);
     MLESetText(reply->hwnd(), kText, "hi");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
     SettleHandOffs();
@@ -198,7 +175,7 @@ class TestReplyWindow : public QObject {
     QVERIFY(reply->control<QPushButton>(kSend)->isDefault());
   }
 
-  // The address book's port for the sender (mp2 of UM_REPLYADDR; 0 for none) comes first, then
+  // The address book's port for the sender (0 for none) comes first, then
   // our own port, then 6711, each tried only when the one before was not handed on.
   void sendRetriesOn6711OnlyFromAnotherPort_data() {
     QTest::addColumn<uint>("ownPort");
@@ -216,7 +193,7 @@ class TestReplyWindow : public QObject {
     gSocket.store(ownPort);
     AddRefusingThread(0);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYADDR, Address("127.0.0.1"), bookPort);
+    AddressReply(reply->hwnd(), Address("127.0.0.1"), bookPort);
     MLESetText(reply->hwnd(), kText, "hi");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
     SettleHandOffs();
@@ -264,7 +241,7 @@ class TestReplyWindow : public QObject {
     QVERIFY(read != 0);
     const std::string logBefore = NoteLog(dir_);
     QPointer<Dialog> reply(OpenReply());
-    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    AddressReply(reply->hwnd(), Address("127.0.0.1"), 0);
     MLESetText(reply->hwnd(), kText, "line one\r\nline two");
     QTest::mouseClick(reply->control<QPushButton>(kSend), Qt::LeftButton);
 

@@ -1,0 +1,97 @@
+#include "windows/multi_line_edit.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "windows/dialog.h"
+#include "windows/wire_text.h"
+
+static QString normaliseLineEnds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
+  ShowFocusFrame(this);
+  connect(document(), &QTextDocument::contentsChanged, this, &MultiLineEdit::enforceLimit);
+}
+
+void MultiLineEdit::setTextLimit(int characters) {
+  limit_ = characters;
+  enforceLimit();
+}
+
+void MultiLineEdit::enforceLimit() {
+  if (limit_ < 0 || enforcing_) return;
+  const int length = document()->characterCount() - 1;
+  if (length <= limit_) return;
+  enforcing_ = true;
+  // Drop what went over the limit just before the cursor (where it was typed or pasted).
+  QTextCursor cursor = textCursor();
+  int end = cursor.position();
+  int excess = length - limit_;
+  if (end < excess) end = length;
+  cursor.setPosition(end - excess);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  enforcing_ = false;
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+    insertPlainText(QStringLiteral("\t"));
+    e->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void ShowFocusFrame(QWidget* area) {
+  area->setStyleSheet(QStringLiteral("%1:focus { border: 1px solid palette(highlight); }")
+                          .arg(QLatin1String(area->metaObject()->className())));
+}
+
+void PressOnCtrlEnter(QAbstractButton* button) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+  }
+}
+
+static QPlainTextEdit* editOf(HWND hwndDlg, ULONG id) {
+  Dialog* d = DialogFromHwnd(hwndDlg);
+  return d ? d->control<QPlainTextEdit>(id) : nullptr;
+}
+
+ULONG MLEGetItemText(HWND hwndDlg, ULONG id, LONG iptPosition, LONG boundary, std::string& text) {
+  text.clear();
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return 0;
+  QString all = edit->toPlainText().mid(iptPosition, boundary < 0 ? -1 : boundary);
+  all.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  text = ToWire(all);
+  return static_cast<ULONG>(text.size());
+}
+
+ULONG MLEInsertText(HWND hwndDlg, ULONG id, LONG iptPosition, std::string_view text) {
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return 0;
+  QTextCursor cursor(edit->document());
+  const int length = edit->document()->characterCount() - 1;
+  cursor.setPosition(std::clamp<int>(iptPosition, 0, length));
+  cursor.insertText(normaliseLineEnds(FromWire(text)));
+  return static_cast<ULONG>(text.size());
+}
+
+void MLESetText(HWND hwndDlg, ULONG id, std::string_view text) {
+  QPlainTextEdit* edit = editOf(hwndDlg, id);
+  if (edit == nullptr) return;
+  edit->setPlainText(normaliseLineEnds(FromWire(text)));
+  edit->document()->setModified(false);
+}

@@ -1,0 +1,6 @@
+#include "windows/window_hooks.h"
+
+WindowHooks& TheWindowHooks() {
+  static WindowHooks hooks;
+  return hooks;
+}

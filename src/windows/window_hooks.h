@@ -1,0 +1,24 @@
+#pragma once
+// What the windows tell the layers above them (the desktop, the notebook) and ask of them. The
+// program's start-up sets these (src/wiring.cpp); unset, a window does without.
+#include <QString>
+#include <functional>
+
+#include "windows/pm.h"
+
+class Dialog;
+
+struct WindowHooks {
+  // The main window has started the network threads (the tray comes up).
+  std::function<void(HWND mainWindow)> mainWindowStarted;
+  // A note window has opened and counts as unread (the tray's badge).
+  std::function<void(Dialog* note)> noteWindowOpened;
+  // A window shows a note or an auto-reply (a desktop notification).
+  std::function<void(HWND window, const QString& sender, const QString& host, const QString& text)>
+      noteShown;
+  // The configuration notebook, opened (hidden) for the main window's modal run; its handle,
+  // or 0.
+  std::function<HWND(HWND owner)> openNotebook;
+};
+
+WindowHooks& TheWindowHooks();

@@ -1,0 +1,19 @@
+#include "wiring.h"
+
+#include "desktop/notifications.h"
+#include "desktop/tray.h"
+#include "notebook/config_notebook.h"
+#include "windows/dialog.h"
+#include "windows/help_window.h"
+#include "windows/keyboard_access.h"
+#include "windows/window_hooks.h"
+
+void WireLayers() {
+  WindowHooks& hooks = TheWindowHooks();
+  hooks.mainWindowStarted = [](HWND main) { StartTray(main); };
+  hooks.noteWindowOpened = TrackUnreadNote;
+  hooks.noteShown = NotifyNote;
+  hooks.openNotebook = [](HWND owner) { return OpenForModalRun(OpenCONFIG, owner); };
+  RegisterHelp();
+  RegisterKeyboardAccess();
+}
