@@ -210,7 +210,7 @@ class TestReplyWindow : public QObject {
     gSocket.store(6711);
     AddRefusingThread(0);
     Dialog* reply = OpenReply();
-    Post(reply, UM_REPLYADDR, Address("127.0.0.1"));
+    AddressReply(reply->hwnd(), Address("127.0.0.1"), 0);
     MLESetText(reply->hwnd(), kText, "hi");
     auto* send = reply->control<QPushButton>(kSend);
     // Two clicks in a row, as a double click gives them.
