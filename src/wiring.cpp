@@ -13,6 +13,7 @@ void WireLayers() {
   hooks.mainWindowStarted = [](HWND main) { StartTray(main); };
   hooks.noteWindowOpened = TrackUnreadNote;
   hooks.noteShown = NotifyNote;
+  hooks.historyUnreadCount = SetHistoryUnreadCount;
   hooks.openNotebook = [](HWND owner) { return OpenForModalRun(OpenCONFIG, owner); };
   RegisterHelp();
   RegisterKeyboardAccess();

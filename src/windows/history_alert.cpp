@@ -5,11 +5,11 @@
 #include <atomic>
 #include <memory>
 
-#include "desktop/tray.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "history/note_history.h"
 #include "windows/services.h"
+#include "windows/window_hooks.h"
 
 namespace {
 
@@ -30,16 +30,21 @@ void ShowOnWindowThread(const QString& text, const QString& title) {
 // The window thread's reading connection, opened once the database exists.
 std::unique_ptr<HistoryDb> sUnreadReader;
 
+// The tray's badge, through the hook the start-up set (-1: no history).
+void TellUnreadCount(int count) {
+  if (const auto& tell = TheWindowHooks().historyUnreadCount) tell(count);
+}
+
 }  // namespace
 
 void ShowHistoryUnreadCount() {
   if (!NoteHistoryOn()) {
-    SetHistoryUnreadCount(-1);
+    TellUnreadCount(-1);
     return;
   }
   if (!sUnreadReader) sUnreadReader = HistoryDb::openReader(NoteHistoryPath(), nullptr);
   if (!sUnreadReader) return;
-  SetHistoryUnreadCount(
+  TellUnreadCount(
       static_cast<int>(sUnreadReader->unreadCount(static_cast<int>(NoteHistoryPort()))));
 }
 

@@ -16,6 +16,8 @@ struct WindowHooks {
   // A window shows a note or an auto-reply (a desktop notification).
   std::function<void(HWND window, const QString& sender, const QString& host, const QString& text)>
       noteShown;
+  // The history's unread notes, -1 without a history (the tray's badge).
+  std::function<void(int count)> historyUnreadCount;
   // The configuration notebook, opened (hidden) for the main window's modal run; its handle,
   // or 0.
   std::function<HWND(HWND owner)> openNotebook;
