@@ -24,6 +24,7 @@
 #include "windows/main_window.h"
 #include "windows/note_test_support.h"
 #include "windows/window_table.h"
+#include "wiring.h"
 
 using namespace notetest;
 
@@ -314,6 +315,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    WireLayers();
     TestTray test(haveX ? x.display() : std::string());
     result = QTest::qExec(&test, argc, argv);
   }

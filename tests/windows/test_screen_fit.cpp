@@ -10,6 +10,7 @@
 #include "windows/dialog.h"
 #include "windows/main_window.h"
 #include "windows/services.h"
+#include "wiring.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
+  WireLayers();
   TestScreenFit test;
   return QTest::qExec(&test, argc, argv);
 }
