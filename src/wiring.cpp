@@ -1,7 +1,9 @@
 #include "wiring.h"
 
+#include "desktop/attention.h"
 #include "desktop/notifications.h"
 #include "desktop/tray.h"
+#include "foundation/settings.h"
 #include "notebook/config_notebook.h"
 #include "windows/dialog.h"
 #include "windows/help_window.h"
@@ -11,7 +13,10 @@
 void WireLayers() {
   WindowHooks& hooks = TheWindowHooks();
   hooks.mainWindowStarted = [](HWND main) { StartTray(main); };
-  hooks.noteWindowOpened = TrackUnreadNote;
+  hooks.noteWindowOpened = [](Dialog* note) {
+    TrackUnreadNote(note);
+    AskForAttention(note, CheckYes(gPUS.get()));
+  };
   hooks.noteShown = NotifyNote;
   hooks.historyUnreadCount = SetHistoryUnreadCount;
   hooks.openNotebook = [](HWND owner) { return OpenForModalRun(OpenCONFIG, owner); };

@@ -20,8 +20,6 @@
 #include <cstring>
 #include <string>
 
-#include "desktop/attention.h"
-#include "desktop/tray.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -626,23 +624,6 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_STATUS:
       StatusEvent(dlg, mp1, mp2);
-      return 0;
-    case UM_NOTE: {
-      if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
-      const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
-      TakeNextWindowInactive();  // not left over for another window when none opened
-      TrackUnreadNote(DialogFromHwnd(note));
-      // Its history row is read once the window was used past its key guard.
-      if (const auto* block = reinterpret_cast<const RecvMsg*>(mp1))
-        WatchNoteRead(DialogFromHwnd(note), ReceivedNoteRow(block->jotpinnum));
-      AskForAttention(DialogFromHwnd(note), CheckYes(gPUS.get()));
-      PassBlock(note, mp1, mp2);
-      Beep();
-      return 0;
-    }
-    case UM_AUTOREPLY:
-      PassBlock(OpenAUTORPLY(HWND_DESKTOP, nullptr), mp1, mp2);
-      Beep();
       return 0;
     case UM_RESTORE:
       RestoreMessage(dlg);

@@ -11,7 +11,7 @@ class Dialog;
 struct WindowHooks {
   // The main window has started the network threads (the tray comes up).
   std::function<void(HWND mainWindow)> mainWindowStarted;
-  // A note window has opened and counts as unread (the tray's badge).
+  // A note window has opened: it counts as unread (the tray's badge) and asks for attention.
   std::function<void(Dialog* note)> noteWindowOpened;
   // A window shows a note or an auto-reply (a desktop notification).
   std::function<void(HWND window, const QString& sender, const QString& host, const QString& text)>

@@ -25,6 +25,7 @@
 #include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_table.h"
+#include "wiring.h"
 
 using namespace notetest;
 
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    WireLayers();
     TestWindowManager test(haveX ? x.display() : std::string());
     result = QTest::qExec(&test, argc, argv);
   }
