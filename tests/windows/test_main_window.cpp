@@ -969,7 +969,8 @@ class TestMainWindow : public QObject {
     QVERIFY(dlg != nullptr);
     RecvMsg* block = RecvBlock(NoteWire("Lee", "Leaving now"), Address("10.7.7.7"), 1);
     QVERIFY(block != nullptr);
-    WinPostMsg(main_, UM_NOTE, reinterpret_cast<MPARAM>(block), block->len);
+    WinPostMsg(EngineInbox::instance().hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block),
+               block->len);
     QTRY_COMPARE(WindowsOf(ID_JOTPIN).size(), 1);
     QCOMPARE(NoteLog(*dir_), std::string());  // the record waits for the name
 
