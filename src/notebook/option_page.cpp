@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -34,10 +35,10 @@ void StoreCheck(HWND hwnd, const CheckOption& box) {
   }
 }
 
-void StoreSpin(HWND hwnd, const SpinOption& spin) {
+void StoreSpin(HWND hwnd, const SpinOption& spin, bool spun) {
   GuardedText& buffer = *SettingBuffer(spin.setting);
   if (spin.storeWhenSpun) {
-    if (spin.changed) StoreNumber(QuerySpin(hwnd, spin.control), buffer, spin.setting);
+    if (spun) StoreNumber(QuerySpin(hwnd, spin.control), buffer, spin.setting);
     return;
   }
   const long value = QuerySpin(hwnd, spin.control);
@@ -48,7 +49,11 @@ void StoreSpin(HWND hwnd, const SpinOption& spin) {
 class OptionPage : public Dialog {
  public:
   OptionPage(ULONG id, const char* name, DialogProc proc, OptionTable options, QWidget* parent)
-      : Dialog(id, proc, parent), name_(name), options_(options) {}
+      : Dialog(id, proc, parent),
+        name_(name),
+        options_(options),
+        clicked_(options.checks.size(), false),
+        spun_(options.spins.size(), false) {}
 
  protected:
   DialogResult procedure(ULONG msg, MPARAM mp1, MPARAM mp2) override {
@@ -72,12 +77,10 @@ class OptionPage : public Dialog {
  private:
   void showSettings() {
     const HWND page = hwnd();
-    for (CheckOption& box : options_.checks) {
-      box.changed = 0;
+    for (const CheckOption& box : options_.checks) {
       SetCheck(page, box.control, CheckYes(SettingBuffer(box.setting)->get()));
     }
-    for (SpinOption& spin : options_.spins) {
-      spin.changed = 0;
+    for (const SpinOption& spin : options_.spins) {
       SetSpin(page, spin.control, spin.low, spin.high,
               TextToNumber(SettingBuffer(spin.setting)->get()));
     }
@@ -85,29 +88,35 @@ class OptionPage : public Dialog {
 
   void noteChange(ULONG control, USHORT code) {
     if (code == BN_CLICKED) {
-      for (CheckOption& box : options_.checks) {
+      for (std::size_t i = 0; i < options_.checks.size(); ++i) {
+        const CheckOption& box = options_.checks[i];
         if (box.control != control) continue;
-        box.changed = 1;
+        clicked_[i] = true;
         if (box.clicked != nullptr) box.clicked(hwnd());
       }
     } else if (code == SPBN_CHANGE) {
-      for (SpinOption& spin : options_.spins)
-        if (spin.control == control) spin.changed = 1;
+      for (std::size_t i = 0; i < options_.spins.size(); ++i)
+        if (options_.spins[i].control == control) spun_[i] = true;
     }
   }
 
   void store() {
     const HWND page = hwnd();
-    for (const CheckOption& box : options_.checks) {
-      if (!box.changed) continue;
+    for (std::size_t i = 0; i < options_.checks.size(); ++i) {
+      const CheckOption& box = options_.checks[i];
+      if (!clicked_[i]) continue;
       StoreCheck(page, box);
       if (box.stored != nullptr) box.stored(page);
     }
-    for (const SpinOption& spin : options_.spins) StoreSpin(page, spin);
+    for (std::size_t i = 0; i < options_.spins.size(); ++i)
+      StoreSpin(page, options_.spins[i], spun_[i]);
   }
 
   const char* const name_;
   const OptionTable options_;
+  // Which boxes the user clicked and which spin buttons were spun since the page opened.
+  std::vector<bool> clicked_;
+  std::vector<bool> spun_;
 };
 
 }  // namespace

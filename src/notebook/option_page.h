@@ -31,8 +31,6 @@ struct CheckOption {
   StoreOrder order = StoreOrder::kBufferFirst;
   void (*clicked)(HWND page) = nullptr;  // the page's own reaction to a click
   void (*stored)(HWND page) = nullptr;   // what follows storing the box
-  // Set when the user clicked the box; process-wide, like the page, and reset when it opens.
-  LONG changed = 0;
 };
 
 // A spin button and the number setting it shows.
@@ -44,12 +42,11 @@ struct SpinOption {
   // Stored whenever it was spun, even as the same number; otherwise only a number that differs
   // from the buffer's (an equal number in any written form stores nothing).
   bool storeWhenSpun = false;
-  LONG changed = 0;  // set when the user spun it
 };
 
 struct OptionTable {
-  std::span<CheckOption> checks;
-  std::span<SpinOption> spins;
+  std::span<const CheckOption> checks;
+  std::span<const SpinOption> spins;
 };
 
 // What makes a page: its template identifier, its name in the "Closing <name>" debug line, its

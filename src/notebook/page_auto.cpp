@@ -26,7 +26,7 @@ void EnableClicked(HWND hwnd) {
 }
 
 // In the order they are stored.
-CheckOption kChecks[] = {
+const CheckOption kChecks[] = {
     {.control = kEnable, .setting = S_AUTOREPLY, .clicked = EnableClicked},
     {.control = kVersion, .setting = S_AUTOVERSION},
     {.control = kTime, .setting = S_AUTOTIME},

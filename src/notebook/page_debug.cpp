@@ -33,7 +33,7 @@ void HistoryClicked(HWND hwnd) {
 }
 
 // In the order they are stored; the log switches go to the file before the buffer.
-CheckOption kChecks[] = {
+const CheckOption kChecks[] = {
     {.control = kLogDebug, .setting = S_DEBUGLOG, .order = StoreOrder::kFileFirst},
     {.control = kLogNotes, .setting = S_LOGJOTPIN, .order = StoreOrder::kFileFirst},
     {.control = kStatus,
@@ -43,7 +43,7 @@ CheckOption kChecks[] = {
     {.control = kHistory, .setting = S_HISTORY, .clicked = HistoryClicked},
 };
 
-SpinOption kSpins[] = {
+const SpinOption kSpins[] = {
     {.control = kLines, .setting = S_SENDLINES, .low = 1, .high = 1000},
     {.control = kHistoryDays, .setting = S_HISTORYDAYS, .low = 0, .high = 36500},
 };

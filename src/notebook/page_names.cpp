@@ -35,11 +35,17 @@ constexpr int kPortColumnWidth = 60;
 constexpr ULONG kBoxHelp = 256;
 constexpr ULONG kBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
 
-USHORT sNamesChange = 0;
-PNAMEENTRY spRecord = nullptr;
-// Whether "LastNameFirst" was on while the list was built: it decides how the names are turned
-// back when the list is saved, whatever the box says by then.
-bool sBuiltLastNameFirst = false;
+// The page's own state, made when the page opens and gone with it.
+struct NamesPageState {
+  USHORT namesChange = 0;       // the list differs from the profile's names section
+  PNAMEENTRY record = nullptr;  // the entry last opened into the fields, for Modify
+  // Whether "LastNameFirst" was on while the list was built: it decides how the names are
+  // turned back when the list is saved, whatever the box says by then.
+  bool builtLastNameFirst = false;
+};
+NamesPageState& StateOf(Dialog* page) {
+  return page->state<NamesPageState>();
+}
 
 NameList* ListOf(HWND hwnd) {
   Dialog* dlg = DialogFromHwnd(hwnd);
@@ -110,7 +116,9 @@ void SelectOnly(HWND hwnd, PNAMEENTRY record) {
   list->setRecordSelected(record, true);
 }
 
-void AddEntry(HWND hwnd) {
+void AddEntry(Dialog* page) {
+  const HWND hwnd = page->hwnd();
+  NamesPageState& state = StateOf(page);
   const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
   std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
   const std::string port =
@@ -123,7 +131,7 @@ void AddEntry(HWND hwnd) {
                   QStringLiteral("Host already in list"), kBoxHelp, kBoxStyle);
     return;
   }
-  sNamesChange = 1;
+  state.namesChange = 1;
   host = LookedUpHost(host);
   PNAMEENTRY record = AddName(name, host, port);
   SortNames();
@@ -141,7 +149,8 @@ ULONG LeadingDigits(const char* text) {
 
 // The entry's fields filled from a person found (the name first-name-first, as typed here), then
 // added by the rules of Add, its duplicate check among them.
-void AddNearbyPerson(HWND hwnd, const NearbyPerson& person) {
+void AddNearbyPerson(Dialog* page, const NearbyPerson& person) {
+  const HWND hwnd = page->hwnd();
   WinSetDlgItemText(hwnd, kName, CutUtf8(person.name.toStdString(), kNameTextSize - 1));
   WinSetDlgItemText(hwnd, kHost, person.host.toStdString());
   WinSetDlgItemText(hwnd, kPort, std::to_string(person.port));
@@ -150,7 +159,7 @@ void AddNearbyPerson(HWND hwnd, const NearbyPerson& person) {
     SetCheck(hwnd, kPort6711, standard);
     EnablePort(hwnd, !standard);
   }
-  AddEntry(hwnd);
+  AddEntry(page);
 }
 
 // A menu of the people found who are in no entry yet; the one picked is added.
@@ -180,7 +189,7 @@ void AddFromNearby(Dialog* dlg) {
       button != nullptr ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
   QAction* chosen = menu.exec(at);
   if (chosen == nullptr || !chosen->data().isValid()) return;
-  AddNearbyPerson(dlg->hwnd(), people[chosen->data().toInt()]);
+  AddNearbyPerson(dlg, people[chosen->data().toInt()]);
 }
 
 // "Add from nearby" shows while discovery is available.
@@ -198,7 +207,9 @@ void ShowAddNearby(Dialog* dlg) {
   }
 }
 
-void DeleteEntries(HWND hwnd) {
+void DeleteEntries(Dialog* page) {
+  const HWND hwnd = page->hwnd();
+  NamesPageState& state = StateOf(page);
   NameList* list = ListOf(hwnd);
   if (list == nullptr) return;
   const std::vector<PNAMEENTRY> selected = list->selectedRecords();
@@ -207,22 +218,24 @@ void DeleteEntries(HWND hwnd) {
       WinMessageBox(hwnd, QStringLiteral("Delete Selected Names?"), QStringLiteral("Delete Names"),
                     kBoxHelp, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) != MBID_YES)
     return;
-  sNamesChange = 1;
+  state.namesChange = 1;
   for (PNAMEENTRY record : selected) {
     MsgLog("Deleting Record");
     FreeText(record->Record.pszIcon);
     FreeText(record->pszHost);
     FreeText(record->pszPort);
     FreeText(record->pszStoredPort);
-    if (record == spRecord) spRecord = nullptr;
+    if (record == state.record) state.record = nullptr;
     list->removeRecord(record);
   }
 }
 
-void ModifyEntry(HWND hwnd) {
+void ModifyEntry(Dialog* page) {
+  const HWND hwnd = page->hwnd();
+  NamesPageState& state = StateOf(page);
   NameList* list = ListOf(hwnd);
-  if (spRecord == nullptr || list == nullptr || list->rowOf(spRecord) < 0) {
-    spRecord = nullptr;
+  if (state.record == nullptr || list == nullptr || list->rowOf(state.record) < 0) {
+    state.record = nullptr;
     WinMessageBox(hwnd, QStringLiteral("You must 'Double Click' a name before you can modify it."),
                   QStringLiteral("No record was selected"), kBoxHelp, kBoxStyle);
     return;
@@ -231,11 +244,12 @@ void ModifyEntry(HWND hwnd) {
   std::string host = WinQueryDlgItemText(hwnd, kHost, kNameTextSize);
   // With "Port 6711" on the entry keeps the port it has, and the one it stores.
   const bool keepPort = QueryCheck(hwnd, kPort6711);
-  const std::string port = keepPort ? std::string(spRecord->pszPort ? spRecord->pszPort : "")
-                                    : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
+  const std::string port = keepPort
+                               ? std::string(state.record->pszPort ? state.record->pszPort : "")
+                               : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
   const PNAMEENTRY duplicate = CheckHost(host, port);
-  if (duplicate != nullptr && duplicate != spRecord) {
+  if (duplicate != nullptr && duplicate != state.record) {
     WinMessageBox(hwnd, QStringLiteral("Host name is already in the list, change the host."),
                   QStringLiteral("Duplicate Host"), kBoxHelp, kBoxStyle);
     return;
@@ -244,18 +258,18 @@ void ModifyEntry(HWND hwnd) {
   if (CheckYes(gLastNameFirst.get())) CvtLastFirst(name, display);
   display = CutUtf8(display, kDisplayNameSize - 1);
   host = LookedUpHost(host);
-  ReplaceText(spRecord->Record.pszIcon, display);
-  ReplaceText(spRecord->pszHost, host);
+  ReplaceText(state.record->Record.pszIcon, display);
+  ReplaceText(state.record->pszHost, host);
   if (!keepPort) {
-    ReplaceText(spRecord->pszPort, port);
-    FreeText(spRecord->pszStoredPort);
-    spRecord->pszStoredPort = nullptr;  // stored as used
+    ReplaceText(state.record->pszPort, port);
+    FreeText(state.record->pszStoredPort);
+    state.record->pszStoredPort = nullptr;  // stored as used
   }
-  list->recordChanged(spRecord);
-  SelectOnly(hwnd, spRecord);
+  list->recordChanged(state.record);
+  SelectOnly(hwnd, state.record);
   ClearFields(hwnd);
-  spRecord = nullptr;
-  sNamesChange = 1;
+  state.record = nullptr;
+  state.namesChange = 1;
 }
 
 void Port6711Clicked(HWND hwnd) {
@@ -273,7 +287,7 @@ void OnlyKnownHostsClicked(HWND hwnd) {
 }
 
 // In the order they are stored.
-CheckOption kChecks[] = {
+const CheckOption kChecks[] = {
     {.control = kSort, .setting = S_SORTNAMELIST},
     {.control = kLastFirst, .setting = S_LASTNAMEFIRST},
     {.control = kReverse, .setting = S_REVERSELOOKUP, .clicked = ReverseClicked},
@@ -293,13 +307,12 @@ void InitPage(Dialog* dlg) {
   NameList* list = ListOf(hwnd);
   list->setUpColumns(kHostColumnWidth, kPortColumnWidth);
   list->setSplitBarPosition(kSplitBar);
-  sNamesChange = 0;
-  spRecord = nullptr;
+  NamesPageState& state = StateOf(dlg);
   if (const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize); rc != 0) {
     MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
   }
   SetHwndID(hwnd, kList);
-  sBuiltLastNameFirst = CheckYes(gLastNameFirst.get());
+  state.builtLastNameFirst = CheckYes(gLastNameFirst.get());
   LoadNameList();
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
@@ -312,11 +325,12 @@ void InitPage(Dialog* dlg) {
 
 void ClosePage(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
-  if (sNamesChange) SaveNameList(sBuiltLastNameFirst);
+  NamesPageState& state = StateOf(dlg);
+  if (state.namesChange) SaveNameList(state.builtLastNameFirst);
   NameList* list = ListOf(hwnd);
   StoreNumber(list->splitBarPosition(), gSplitPercentC, S_SPLITPERCENTCONFIG);
   list->removeAll();
-  spRecord = nullptr;
+  state.record = nullptr;
   if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
   g1Meg = nullptr;
 }
@@ -331,20 +345,20 @@ DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CONTROL:
       if (SHORT1FROMMP(mp1) == kList && SHORT2FROMMP(mp1) == CN_ENTER && mp2 != 0) {
-        spRecord = reinterpret_cast<PNAMEENTRY>(mp2);
-        FillFromRecord(hwnd, spRecord);
+        StateOf(dlg).record = reinterpret_cast<PNAMEENTRY>(mp2);
+        FillFromRecord(hwnd, StateOf(dlg).record);
       }
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kAdd:
-          AddEntry(hwnd);
+          AddEntry(dlg);
           break;
         case kDelete:
-          DeleteEntries(hwnd);
+          DeleteEntries(dlg);
           break;
         case kModify:
-          ModifyEntry(hwnd);
+          ModifyEntry(dlg);
           break;
         case kAddNearby:
           AddFromNearby(dlg);

@@ -54,7 +54,7 @@ void StoreLoginStart(HWND hwnd) {
 }
 
 // In the order they are stored.
-CheckOption kChecks[] = {
+const CheckOption kChecks[] = {
     {.control = kMiniIcon, .setting = S_JOTPINICON, .stored = MiniIconStored},
     {.control = kAfterSend, .setting = S_CLOSEAFTERSEND},
     {.control = kAfterReply, .setting = S_CLOSEAFTERREPLY},
@@ -64,7 +64,7 @@ CheckOption kChecks[] = {
     {.control = kBeep, .setting = S_BEEP, .order = StoreOrder::kFileFirst, .clicked = BeepClicked},
 };
 
-SpinOption kSpins[] = {
+const SpinOption kSpins[] = {
     {.control = kFrequency, .setting = S_FREQUENCY, .low = 10, .high = 5000},
     {.control = kDuration, .setting = S_DURATION, .low = 10, .high = 1000},
     {.control = kClearAuto, .setting = S_CLEARAUTO, .low = 0, .high = 120},

@@ -23,7 +23,7 @@ class ArrowsOnlySpinBox : public QSpinBox {
 };
 
 // Stored whenever it was spun, even back to the old count.
-SpinOption kSpins[] = {
+const SpinOption kSpins[] = {
     {.control = kThreads, .setting = S_THREADS, .low = 1, .high = 64, .storeWhenSpun = true},
 };
 

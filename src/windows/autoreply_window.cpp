@@ -21,6 +21,7 @@
 #include "windows/services.h"
 #include "windows/title_width.h"
 #include "windows/window_hooks.h"
+#include "windows/window_parts.h"
 
 using namespace AutoReplyWindow;
 
@@ -114,21 +115,10 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* from = new QGroupBox(QStringLiteral("Auto Reply From:"));
-  auto* host = PlainLabel(QString());
-  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* fromLayout = new QVBoxLayout(from);
-  fromLayout->addWidget(host);
-
-  auto* nameGroup = new QGroupBox(QStringLiteral("Auto Response from jotpin:"));
-  auto* text = new MultiLineEdit;
-  text->setReadOnly(true);
-  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
-  auto* nameLayout = new QVBoxLayout(nameGroup);
-  nameLayout->addWidget(text);
+  auto* host = NewPeerLabel();
+  auto* from = NewGroupAround(QStringLiteral("Auto Reply From:"), host);
+  auto* text = NewNoteTextArea(/*readOnly=*/true, /*roomForNote=*/true);
+  auto* nameGroup = NewGroupAround(QStringLiteral("Auto Response from jotpin:"), text);
 
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setDefault(true);

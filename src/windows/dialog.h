@@ -28,7 +28,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "windows/pm.h"
@@ -65,6 +67,17 @@ class Dialog : public QDialog, public MessageTarget {
   // A control the framework hides while the window is minimised and shows again when it is not
   // (on WM_MINMAXFRAME, before the procedure).
   void hideWhileMinimized(ULONG id) { hiddenWhileMinimized_.append(id); }
+
+  // The state the window's procedure keeps between messages: made at its first use, destroyed
+  // with the window, so nothing of a window outlives it in a table keyed by its handle. A window
+  // keeps one type of state.
+  template <class State>
+  State& state() {
+    if (!state_) state_ = std::make_shared<State>();
+    Q_ASSERT(stateType_ == nullptr || *stateType_ == typeid(State));
+    stateType_ = &typeid(State);
+    return *static_cast<State*>(state_.get());
+  }
 
   // The window's user word (its information block, or null).
   void* windowWord() const { return windowWord_; }
@@ -116,6 +129,8 @@ class Dialog : public QDialog, public MessageTarget {
   const DialogProc proc_;
   HWND hwnd_ = 0;
   void* windowWord_ = nullptr;
+  std::shared_ptr<void> state_;
+  const std::type_info* stateType_ = nullptr;
   bool destroyed_ = false;
   bool initialized_ = false;
   QHash<ULONG, QWidget*> controls_;

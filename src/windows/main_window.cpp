@@ -76,9 +76,13 @@ constexpr Qt::WindowFlags kFullFrame = Qt::Window | Qt::WindowTitleHint | Qt::Wi
 // The mini icon: a bare title bar without text, system menu or frame buttons.
 constexpr Qt::WindowFlags kMiniFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-bool sInit = false;               // the threads run (once per process)
-QPointer<QMenu> sPopUpMenu;       // loaded at its first use
-ULONG sFrameState = SWP_RESTORE;  // the state of the last layout, for the debug log
+bool sInit = false;  // the threads run (once per process)
+
+// The main window's own state.
+struct MainState {
+  QPointer<QMenu> popUpMenu;       // loaded at its first use
+  ULONG frameState = SWP_RESTORE;  // the state of the last layout, for the debug log
+};
 
 // The controls sit on a canvas of the full layout's size, anchored to the window's lower left
 // corner like the template's controls: a shorter window cuts the status list off at the top,
@@ -265,12 +269,13 @@ void CloseAllWindows(ULONG id) {
 
 // At `where` in the window (the pointer's place, or the keyboard's control for the menu keys).
 void ShowPopUpMenu(Dialog* dlg, QPoint where) {
-  if (!sPopUpMenu) {
-    sPopUpMenu = new QMenu(dlg);
-    sPopUpMenu->setObjectName(QStringLiteral("menu266"));
-    AddPopUpCommands(sPopUpMenu, dlg->hwnd());
+  QPointer<QMenu>& menu = dlg->state<MainState>().popUpMenu;
+  if (!menu) {
+    menu = new QMenu(dlg);
+    menu->setObjectName(QStringLiteral("menu266"));
+    AddPopUpCommands(menu, dlg->hwnd());
   }
-  sPopUpMenu->popup(dlg->mapToGlobal(where));
+  menu->popup(dlg->mapToGlobal(where));
 }
 
 void Initialize(Dialog* dlg) {
@@ -308,7 +313,7 @@ void Initialize(Dialog* dlg) {
 
   // 6, 7: the full layout as placed, then the place of the last run.
   gSWP = WinQueryWindowPos(hwnd);
-  sFrameState = SWP_RESTORE;
+  dlg->state<MainState>().frameState = SWP_RESTORE;
   // The layouts are the window's own: the full one counts as maximised.
   SetShownState(dlg, SWP_RESTORE);
   MsgLog("Restoring Window Position");
@@ -329,7 +334,7 @@ void Initialize(Dialog* dlg) {
   // 8: never off the screen's top or left edge.
   const SWP now = WinQueryWindowPos(hwnd);
   MsgLogf("After Restore -> tswp.fl = %x", now.fl);
-  sFrameState = now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+  dlg->state<MainState>().frameState = now.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
   if (now.x < 0 || now.y < 0) dlg->move(std::abs(now.x), std::abs(now.y));
   if (!(now.fl & SWP_MINIMIZE)) {
     gSWP.x = std::abs(now.x);
@@ -459,7 +464,7 @@ void MinMaxFrame(Dialog* dlg, SWP* swp) {
   ShowDlgItem(hwnd, kSend, !minimizing);
   ShowDlgItem(hwnd, kMiniIcon, !minimizing);
   MsgLogf("WM_MINMAXFRAME: mp1(swp) fl=%x, y=%d, x=%d", swp->fl, swp->y, swp->x);
-  MsgLogf("oswp.fl=%x y=%d, x=%d", sFrameState, now.y, now.x);
+  MsgLogf("oswp.fl=%x y=%d, x=%d", dlg->state<MainState>().frameState, now.y, now.x);
   MainCanvas* canvas = CanvasOf(dlg);
 
   if (swp->fl & SWP_MAXIMIZE) {
@@ -503,7 +508,7 @@ void MinMaxFrame(Dialog* dlg, SWP* swp) {
     ShowDlgItem(hwnd, kSend, false);
     ShowDlgItem(hwnd, kMiniIcon, false);
   }
-  sFrameState = swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+  dlg->state<MainState>().frameState = swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
 }
 
 void BuildControls(Dialog* dlg) {

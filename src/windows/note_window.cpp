@@ -26,6 +26,7 @@
 #include "windows/services.h"
 #include "windows/title_width.h"
 #include "windows/window_hooks.h"
+#include "windows/window_parts.h"
 
 using namespace NoteWindow;
 
@@ -128,22 +129,10 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, JOTPINDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* from = new QGroupBox(QStringLiteral("Note From:"));
-  auto* host = new QLabel;
-  host->setTextFormat(Qt::PlainText);
-  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* fromLayout = new QVBoxLayout(from);
-  fromLayout->addWidget(host);
-
-  auto* nameGroup = new QGroupBox(QStringLiteral("Host"));
-  auto* text = new MultiLineEdit;
-  text->setReadOnly(true);
-  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
-  auto* nameLayout = new QVBoxLayout(nameGroup);
-  nameLayout->addWidget(text);
+  auto* host = NewPeerLabel();
+  auto* from = NewGroupAround(QStringLiteral("Note From:"), host);
+  auto* text = NewNoteTextArea(/*readOnly=*/true, /*roomForNote=*/true);
+  auto* nameGroup = NewGroupAround(QStringLiteral("Host"), text);
 
   auto* replyInclude = new QPushButton(QStringLiteral("Reply Include"));
   auto* reply = new QPushButton(QStringLiteral("Reply"));

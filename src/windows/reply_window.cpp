@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/settings.h"
@@ -26,6 +25,7 @@
 #include "windows/reply_window.h"
 #include "windows/services.h"
 #include "windows/title_width.h"
+#include "windows/window_parts.h"
 
 using namespace ReplyWindow;
 
@@ -46,8 +46,8 @@ void SetDefaultButton(HWND hwnd, ULONG id) {
     if (auto* b = dlg->control<QPushButton>(button)) b->setDefault(button == id);
 }
 
-// Per reply window: the port the address book gave for the sender (0: none), the results of
-// the last reply, and what its hand-off did (written on the hand-off thread before the
+// The reply window's own state: the port the address book gave for the sender (0: none), the
+// results of the last reply, and what its hand-off did (written on the hand-off thread before the
 // UM_HANDOFF_DONE that reports it).
 struct ReplyState {
   ULONG bookPort = 0;
@@ -55,10 +55,6 @@ struct ReplyState {
   std::shared_ptr<HandOffResult> handOff;
   bool sending = false;  // from Send until UM_HANDOFF_DONE
 };
-std::unordered_map<HWND, ReplyState>& StateOf() {
-  static std::unordered_map<HWND, ReplyState> all;
-  return all;
-}
 
 // The address book's port for the sender first, when it has one; then our own port, then the
 // usual one. The next is tried only when no sender thread took the reply.
@@ -71,10 +67,11 @@ std::vector<ULONG> ReplyPorts(ULONG bookPort) {
 }
 
 // The hand-off runs off the window thread; UM_HANDOFF_DONE brings its result back.
-void SendReply(HWND hwnd) {
+void SendReply(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
   const std::string text = WinQueryDlgItemText(hwnd, kText, kTextCapacity);
-  ReplyState& state = StateOf()[hwnd];
+  ReplyState& state = dlg->state<ReplyState>();
   // A second Send before the first is handed on would send the reply twice.
   if (state.sending) return;
   state.sending = true;
@@ -94,12 +91,12 @@ void SendReply(HWND hwnd) {
             }}});
 }
 
-void ReplyHandedOn(HWND hwnd, ULONG failedEntries) {
-  auto it = StateOf().find(hwnd);
-  if (it != StateOf().end()) it->second.sending = false;
+void ReplyHandedOn(Dialog* dlg, ULONG failedEntries) {
+  const HWND hwnd = dlg->hwnd();
+  ReplyState& state = dlg->state<ReplyState>();
+  state.sending = false;
   EnableDlgItem(hwnd, kSend, true);
-  if (it != StateOf().end() && it->second.handOff && it->second.results.count() == 1) {
-    ReplyState& state = it->second;
+  if (state.handOff && state.results.count() == 1) {
     state.results.handedOff(state.results.tagOf(0), state.handOff->queued,
                             state.handOff->failedHosts, kHandOffFailed);
     WinSetDlgItemText(hwnd, kSummary, state.results.summary());
@@ -118,10 +115,11 @@ void AddressReply(HWND hwnd, ULONG addr, ULONG bookPort) {
   std::string host;
   ReverseLookup(&addr, host);
   WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
-  // The title says only "Reply To:"; a screen reader is told to whom.
-  if (Dialog* dlg = DialogFromHwnd(hwnd))
+  if (Dialog* dlg = DialogFromHwnd(hwnd)) {
+    // The title says only "Reply To:"; a screen reader is told to whom.
     dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
-  StateOf()[hwnd].bookPort = bookPort;
+    dlg->state<ReplyState>().bookPort = bookPort;
+  }
 }
 
 void IncludeInReply(HWND hwnd, std::string_view text) {
@@ -141,21 +139,20 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (auto* edit = dlg->control<MultiLineEdit>(kText)) edit->setTextLimit(kTextLimit);
       return 0;
     case UM_HANDOFF_DONE:
-      ReplyHandedOn(hwnd, static_cast<ULONG>(mp2));
+      ReplyHandedOn(dlg, static_cast<ULONG>(mp2));
       return 0;
     case UM_STATUS: {
       std::string text;
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
       WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusCapacity - 1));
-      auto it = StateOf().find(hwnd);
-      if (it != StateOf().end() && it->second.results.status(mp1, mp2) >= 0)
-        WinSetDlgItemText(hwnd, kSummary, it->second.results.summary());
+      DeliveryResults& results = dlg->state<ReplyState>().results;
+      if (results.status(mp1, mp2) >= 0) WinSetDlgItemText(hwnd, kSummary, results.summary());
       return 0;
     }
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kSend:
-          SendReply(hwnd);
+          SendReply(dlg);
           break;
         case kCancel:
           WinPostMsg(hwnd, WM_CLOSE, 0, 0);
@@ -164,9 +161,6 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return 0;
-    case WM_DESTROY:
-      StateOf().erase(hwnd);
-      break;
   }
   return kDefaultHandling;
 }
@@ -175,19 +169,11 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, REPLYDlgProc);
   dlg->setWindowTitle(QStringLiteral("Reply To:"));
 
-  auto* hostGroup = new QGroupBox(QStringLiteral("Reply to:"));
-  auto* host = new QLabel;
-  host->setTextFormat(Qt::PlainText);
-  host->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* hostLayout = new QVBoxLayout(hostGroup);
-  hostLayout->addWidget(host);
+  auto* host = NewPeerLabel();
+  auto* hostGroup = NewGroupAround(QStringLiteral("Reply to:"), host);
 
-  auto* text = new MultiLineEdit;
+  auto* text = NewNoteTextArea(/*readOnly=*/false, /*roomForNote=*/true);
   text->setAccessibleName(QStringLiteral("Reply text"));
-  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  const QFontMetrics metrics(text->font());
-  text->setMinimumSize(metrics.averageCharWidth() * 40, metrics.lineSpacing() * 6);
 
   auto* send = new QPushButton(QStringLiteral("Send"));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));

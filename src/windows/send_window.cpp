@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "desktop/nearby.h"
@@ -28,6 +28,7 @@
 #include "windows/name_list.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
+#include "windows/window_parts.h"
 
 using namespace SendWindow;
 
@@ -52,9 +53,13 @@ struct SendResults {
   std::vector<std::shared_ptr<HandOffResult>> handOffs;
   bool sending = false;  // from Send until UM_HANDOFF_DONE
 };
-std::unordered_map<HWND, SendResults>& ResultsOf() {
-  static std::unordered_map<HWND, SendResults> all;
-  return all;
+// The send window's own state: the last send's results, until the window closes (results that
+// come later are only the main window's).
+struct SendState {
+  std::optional<SendResults> last;
+};
+std::optional<SendResults>& LastSend(Dialog* dlg) {
+  return dlg->state<SendState>().last;
 }
 
 NameList* NearbyListOf(Dialog* dlg) {
@@ -79,9 +84,9 @@ void ShowResult(Dialog* dlg, const SendResults& sent, int index) {
 
 // UM_HANDOFF: entry `index` of the last send was handed on, wholly or in part, or not at all.
 void HandedOff(Dialog* dlg, int index) {
-  auto it = ResultsOf().find(dlg->hwnd());
-  if (it == ResultsOf().end() || index < 0 || index >= it->second.results.count()) return;
-  SendResults& sent = it->second;
+  std::optional<SendResults>& last = LastSend(dlg);
+  if (!last || index < 0 || index >= last->results.count()) return;
+  SendResults& sent = *last;
   const HandOffResult& handOff = *sent.handOffs[static_cast<std::size_t>(index)];
   sent.results.handedOff(sent.results.tagOf(index), handOff.queued, handOff.failedHosts,
                          kHandOffFailed);
@@ -159,10 +164,10 @@ void SendSelected(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   const std::string note = WinQueryDlgItemText(hwnd, kText, kNoteBufSize);
   std::vector<HandOffEntry> entries;
-  SendResults& sent = ResultsOf()[hwnd];
+  std::optional<SendResults>& last = LastSend(dlg);
   // A second Send before the first is handed on would send the note twice.
-  if (sent.sending) return;
-  sent = SendResults{};
+  if (last && last->sending) return;
+  SendResults& sent = last.emplace();
   sent.sending = true;
   EnableDlgItem(hwnd, kSend, false);
   // The book's entries, then the people nearby.
@@ -208,8 +213,9 @@ bool MayClose(Dialog* dlg) {
                        MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
 }
 
-void HandOffsDone(HWND hwnd, ULONG failedEntries) {
-  if (auto it = ResultsOf().find(hwnd); it != ResultsOf().end()) it->second.sending = false;
+void HandOffsDone(Dialog* dlg, ULONG failedEntries) {
+  const HWND hwnd = dlg->hwnd();
+  if (std::optional<SendResults>& last = LastSend(dlg)) last->sending = false;
   EnableDlgItem(hwnd, kSend, true);
   if (failedEntries != 0) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
@@ -247,7 +253,7 @@ void InitSendWindow(Dialog* dlg) {
 }
 
 void CloseSendWindow(Dialog* dlg) {
-  ResultsOf().erase(dlg->hwnd());  // results that come later are only the main window's
+  LastSend(dlg).reset();  // results that come later are only the main window's
   NameList* list = ListOf(dlg);
   const int split = list->splitBarPosition();
   ForgetNearby(dlg);
@@ -286,17 +292,16 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
 
     case UM_HANDOFF_DONE:
-      HandOffsDone(hwnd, static_cast<ULONG>(mp2));
+      HandOffsDone(dlg, static_cast<ULONG>(mp2));
       return 0;
 
     case UM_STATUS: {
       std::string text;
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
       WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusSize - 1));
-      auto it = ResultsOf().find(hwnd);
-      if (it != ResultsOf().end()) {
-        const int index = it->second.results.status(mp1, mp2);
-        if (index >= 0) ShowResult(dlg, it->second, index);
+      if (std::optional<SendResults>& last = LastSend(dlg)) {
+        const int index = last->results.status(mp1, mp2);
+        if (index >= 0) ShowResult(dlg, *last, index);
       }
       return 0;
     }
@@ -307,7 +312,6 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;  // then closed
 
     case WM_DESTROY:
-      ResultsOf().erase(hwnd);
       NearbyTexts().erase(hwnd);
       break;
   }
@@ -335,9 +339,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   labelNearby->setBuddy(nearby);
 
   auto* labelText = new QLabel("Note to send");
-  auto* edit = new MultiLineEdit;
-  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* edit = NewNoteTextArea(/*readOnly=*/false, /*roomForNote=*/false);
   edit->setMinimumHeight(90);
   labelText->setBuddy(edit);
 
