@@ -26,47 +26,6 @@ GuardedText gVersion(32, "OS/2 1.31", GuardedText::ProcessLifetime{});
 
 namespace {
 
-// The order in which the main window's start-up reads the settings, up to "AutoText"'s decoding.
-// One index per line, so that a new setting is one added line.
-// clang-format off
-const int kLoadOrder[] = {
-    S_DEBUGLOG,
-    S_LOGJOTPIN,
-    S_SENDSTATUS,
-    S_SENDLINES,
-    S_CLOSEAFTERSEND,
-    S_CLOSEAFTERREPLY,
-    S_POPUPJOTPIN,
-    S_FREQUENCY,
-    S_DURATION,
-    S_BEEP,
-    S_SORTNAMELIST,
-    S_LASTNAMEFIRST,
-    S_SPLITPERCENTSEND,
-    S_SPLITPERCENTCONFIG,
-    S_DEFAULT6711,
-    S_AREYOUSURE,
-    S_AUTOREPLY,
-    S_AUTOVERSION,
-    S_AUTOTIME,
-    S_AUTONAME,
-    S_AUTOTEXT,
-    S_JOTPINICON,
-    S_REVERSELOOKUP,
-    S_CLEARAUTO,
-    S_THREADS,
-    S_NOTIFY,
-    S_FLOODLIMIT,
-    S_ONLYKNOWNHOSTS,
-    S_ANNOUNCE,
-    S_DISCOVER,
-    S_HISTORY,
-    S_HISTORYDAYS,
-    S_WAITFORPEERS,
-    S_WAITHOURS,
-};
-// clang-format on
-
 char Upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -164,16 +123,14 @@ std::string EncodeAutoText(std::string_view text) {
 
 void LoadSettings() {
   std::string value;
-  for (int key : kLoadOrder) {
-    GuardedText* buffer = kSettings[key].buffer;
-    GetString(key, kSettings[key].defaultValue, value, buffer->capacity());
-    buffer->set(value);
+  // Every row of the table, so that no setting can be left unread.
+  for (const SettingRow& row : kSettings) {
+    if (row.buffer == nullptr) continue;  // "Socket", read below
+    GetString(row.index, row.defaultValue, value, row.buffer->capacity());
+    row.buffer->set(value);
   }
   gAutoText.set(DecodeAutoText(gAutoText.get()));
 
   GetString(S_SOCKET, gSocketString.get(), value, kSettings[S_SOCKET].capacity);
   gSocket.store(static_cast<ULONG>(TextToNumber(value)));
-
-  GetString(S_MYNAME, kSettings[S_MYNAME].defaultValue, value, gMyName.capacity());
-  gMyName.set(value);
 }

@@ -56,8 +56,8 @@ enum SettingIndex : int {
 // the buffer, defines it with its default and enters it in the key table; "Socket" has no buffer
 // (it is read into a local text and converted into gSocket).
 // A new setting takes two lines: its index before S_KEY_COUNT and its row at the end of this
-// list (the rows must follow the order of the indexes; a static_assert checks it). Start-up reads
-// it when it also gets a place in kLoadOrder (settings.cpp).
+// list (the rows must follow the order of the indexes; a static_assert checks it). Start-up
+// (LoadSettings) reads every row.
 #define JOTPIN_SETTINGS(SETTING)                                                \
   SETTING(S_MYNAME, "MyName", gMyName, 255, "")                                 \
   SETTING(S_DEBUGLOG, "DebugLog", gDebugLog, 8, "No")                           \

@@ -23,7 +23,16 @@ const TextCase kYesNo[] = {
     {"o", false, false},  {"of", false, false}, {" Yes", false, false},  {"2", false, false},
 };
 
-TEST(Settings, CheckYesAndCheckNo) {
+// Every test starts from the program's own section and port text, whatever an earlier one set.
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gAppName.set("Jotpin/2");
+    gSocketString.set("6711");
+  }
+};
+
+TEST_F(Settings, CheckYesAndCheckNo) {
   for (const TextCase& c : kYesNo) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(CheckYes(c.text), c.yes);
@@ -31,7 +40,7 @@ TEST(Settings, CheckYesAndCheckNo) {
   }
 }
 
-TEST(Settings, TextToNumber) {
+TEST_F(Settings, TextToNumber) {
   struct Case {
     const char* text;
     long number;
@@ -93,11 +102,12 @@ const Expected kTable[] = {
     {S_NOTIFY, "Notify", 8, "Yes"},
 };
 
-TEST(Settings, KeyTableCapacitiesAndDefaultsWithoutProfile) {
+TEST_F(Settings, KeyTableCapacitiesAndDefaultsWithoutProfile) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   // Something else in every buffer first, so that the load must put the defaults back.
-  for (const Expected& e : kTable) SettingBuffer(e.index)->set("zz");
+  for (const SettingRow& row : kSettings)
+    if (row.buffer != nullptr) row.buffer->set("zz");
   LoadSettings();
   EXPECT_STREQ(sININames[S_SOCKET], "Socket");
   EXPECT_EQ(SettingBuffer(S_SOCKET), nullptr);
@@ -114,31 +124,34 @@ TEST(Settings, KeyTableCapacitiesAndDefaultsWithoutProfile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Jotpin2.INI")));
 }
 
-TEST(Settings, LoadReadsEveryKeyAndCutsToBuffer) {
+TEST_F(Settings, LoadReadsEveryKeyAndCutsToBuffer) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
-  std::string text = "[Jotpin/2]\r\n";
-  for (const Expected& e : kTable)
-    text += std::string("  ") + e.key + "=" + std::string(300, 'a' + (e.index % 26)) + "\r\n";
-  WriteFileBytes(gINIFile.get(), text);
+  // Every row of the program's own table, written by the program's own writer: a setting that
+  // start-up leaves unread keeps its default and fails here.
+  for (const SettingRow& row : kSettings) {
+    if (row.buffer == nullptr) continue;
+    ASSERT_EQ(PutString(row.index, std::string(300, 'a' + (row.index % 26))), 0u) << row.key;
+  }
   LoadSettings();
-  for (const Expected& e : kTable) {
-    SCOPED_TRACE(e.key);
-    EXPECT_EQ(SettingBuffer(e.index)->get(), std::string(e.capacity - 1, 'a' + (e.index % 26)));
+  for (const SettingRow& row : kSettings) {
+    if (row.buffer == nullptr) continue;
+    SCOPED_TRACE(row.key);
+    EXPECT_EQ(row.buffer->get(), std::string(row.capacity - 1, 'a' + (row.index % 26)));
   }
 }
 
-TEST(Settings, AutoTextDecodedAfterReading) {
+TEST_F(Settings, AutoTextDecodedAfterReading) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
-  WriteFileBytes(gINIFile.get(), "[Jotpin/2]\r\n  AutoText=Out~^Back soon\r\n");
+  ASSERT_EQ(PutString(S_AUTOTEXT, "Out~^Back soon"), 0u);
   LoadSettings();
   EXPECT_EQ(gAutoText.get(), "Out\r\nBack soon");
   EXPECT_EQ(EncodeAutoText("Out\r\nBack soon"), "Out~^Back soon");
   EXPECT_EQ(DecodeAutoText(EncodeAutoText("a\nb\rc")), "a\nb\rc");
 }
 
-TEST(Settings, SocketAndMyName) {
+TEST_F(Settings, SocketAndMyName) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   struct Case {
@@ -153,9 +166,9 @@ TEST(Settings, SocketAndMyName) {
                         {" 7000x", "6711", 7000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.socketString);
-    std::string text = "[Jotpin/2]\r\n  MyName=Pat Lee\r\n";
-    if (c.socket) text += std::string("  Socket=") + c.socket + "\r\n";
-    WriteFileBytes(gINIFile.get(), text);
+    std::filesystem::remove(gINIFile.get());
+    ASSERT_EQ(PutString(S_MYNAME, "Pat Lee"), 0u);
+    if (c.socket) ASSERT_EQ(PutString(S_SOCKET, c.socket), 0u);
     gSocketString.set(c.socketString);
     LoadSettings();
     EXPECT_EQ(gSocket.load(), c.port);
@@ -163,7 +176,7 @@ TEST(Settings, SocketAndMyName) {
   }
 }
 
-TEST(Settings, HandEditedYesNoValues) {
+TEST_F(Settings, HandEditedYesNoValues) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   struct Case {
@@ -184,7 +197,7 @@ TEST(Settings, HandEditedYesNoValues) {
   }
 }
 
-TEST(Settings, PortSectionWrittenAndOtherSectionsUntouched) {
+TEST_F(Settings, PortSectionWrittenAndOtherSectionsUntouched) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   const std::string original = "[Jotpin/2]\r\n  Beep=Yes\r\n\r\n";
@@ -200,7 +213,7 @@ TEST(Settings, PortSectionWrittenAndOtherSectionsUntouched) {
   EXPECT_EQ(out, "dflt");
 }
 
-TEST(Settings, AddressBookSectionByKeyText) {
+TEST_F(Settings, AddressBookSectionByKeyText) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   gAppName.set("Jotpin/2_6712");  // the address book does not depend on the port
@@ -216,7 +229,7 @@ TEST(Settings, AddressBookSectionByKeyText) {
   EXPECT_EQ(out, "none");
 }
 
-TEST(Settings, MissingProfileReadCode) {
+TEST_F(Settings, MissingProfileReadCode) {
   TempDir dir;
   gINIFile.set(dir.file("Jotpin2.INI"));
   std::string out;

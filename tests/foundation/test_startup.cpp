@@ -168,6 +168,9 @@ struct ProgramRun {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Every process starts from these; an earlier test's start-up left its own.
+    gAppName.set("Jotpin/2");
+    gSocketString.set("6711");
     ResetGetopt();
     StartupWithPlaces(PlacesFor(dir.path().string(), true), static_cast<int>(all.size()),
                       argv.data(), sININames[S_SOCKET]);
@@ -518,6 +521,9 @@ TEST(Startup, PortThatIsNoPortIsRefused) {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Every process starts from these; an earlier test's start-up left its own.
+    gAppName.set("Jotpin/2");
+    gSocketString.set("6711");
     ResetGetopt();
     StartupWithPlaces(PlacesFor(run.dir.path().string(), true), static_cast<int>(all.size()),
                       argv.data(), sININames[S_SOCKET]);
