@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr ULONG kProgramIconId = 1;
 constexpr int kIconSize = 64;
 
 // The program's icon with the count in a red disc at its upper right.

@@ -33,7 +33,6 @@ constexpr const char* kProgram = "jotpin2-send";
 constexpr std::size_t kNoteLimit = kNoteChars;  // as the Send window takes
 constexpr int kDefaultJobs = 16;
 constexpr ULONG kDefaultNearbySeconds = 5;
-constexpr char kHandOffFailed[] = "Error Sending to Thread";
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,

@@ -56,7 +56,7 @@ DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   switch (msg) {
     case WM_INITDLG: {
       WinSetDlgItemText(hwnd, kVersionText, gVersion.get());
-      if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(1));
+      if (hptr == nullptr) hptr = new QIcon(WinLoadPointer(kProgramIconId));
       if (auto* icon = dlg->control<QLabel>(kIcon)) {
         icon->setPixmap(hptr->pixmap(kIconPixels, kIconPixels));
         icon->setProperty("iconKey", hptr->cacheKey());

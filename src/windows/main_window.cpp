@@ -581,7 +581,7 @@ void BuildControls(Dialog* dlg) {
   strip->addSpacing(kMargin);
 
   auto* programIcon = new QLabel;
-  programIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
+  programIcon->setPixmap(WinLoadPointer(kProgramIconId).pixmap(kMiniIconPixels, kMiniIconPixels));
   programIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
   programIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
   dlg->addControl(kProgramIcon, programIcon);
@@ -590,7 +590,7 @@ void BuildControls(Dialog* dlg) {
 
   // The mini icon lies over the Send button, outside the layouts.
   auto* miniIcon = new QLabel(canvas);
-  miniIcon->setPixmap(WinLoadPointer(1).pixmap(kMiniIconPixels, kMiniIconPixels));
+  miniIcon->setPixmap(WinLoadPointer(kProgramIconId).pixmap(kMiniIconPixels, kMiniIconPixels));
   miniIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
   miniIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
   miniIcon->setAlignment(Qt::AlignCenter);
