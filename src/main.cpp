@@ -104,8 +104,6 @@ int main(int argc, char* argv[]) {
 
   pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
   if (pMainFormInfo == nullptr) return 1;
-  // There is no help library: every window associates the null help instance.
-  pMainFormInfo->hwndHelpInstance = 0;
 
   const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
   if (main == 0) {

@@ -147,11 +147,9 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
         PlaceOnScreen(this);
       }
       setWindowIcon(WinLoadPointer(id_));
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd_);
       return procedure(msg, mp1, mp2).value_or(0);
     case WM_DESTROY: {
       const MRESULT result = procedure(msg, mp1, mp2).value_or(0);
-      WinAssociateHelpInstance(0, hwnd_);
       freeInformationBlock();
       return result;
     }
@@ -552,14 +550,6 @@ void WinDestroyWindow(HWND hwnd) {
 void AddWindowStep(WindowStepTime when, WindowStep step) {
   auto& steps = when == WindowStepTime::kBeforeInit ? windowSteps().before : windowSteps().after;
   steps.push_back(std::move(step));
-}
-
-bool WinAssociateHelpInstance(HWND, HWND) {
-  return true;
-}
-
-HWND ProgramHelpInstance() {
-  return pMainFormInfo ? pMainFormInfo->hwndHelpInstance : 0;
 }
 
 static bool sNextInactive = false;

@@ -16,9 +16,8 @@
 //
 // The framework does what every window does alike, so a procedure holds only its own cases:
 //   WM_INITDLG  first the information block (mp2; the window word), the window's size, place
-//               and icon, and the help association; then the procedure
-//   WM_DESTROY  first the procedure; then the help association is dropped and the information
-//               block freed
+//               and icon; then the procedure
+//   WM_DESTROY  first the procedure; then the information block is freed
 //   WM_MINMAXFRAME  first the controls marked hideWhileMinimized are hidden or shown; then the
 //               procedure
 //   others      the procedure; what it leaves to kDefaultHandling gets the default handling,
@@ -182,15 +181,9 @@ void AddWindowStep(WindowStepTime when, WindowStep step);
 // WinProcessDlg runs it (with the modal window's handle) once its loop is running.
 void QueueModalCallback(std::function<void(HWND)> callback);
 
-// Help is optional here: with no help library every window associates the null instance.
-bool WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwnd);
-// The program's one help instance, kept in the main window's block (0: no help).
-HWND ProgramHelpInstance();
-
 // The information block of a window.
 struct WINDOWPOSRECORD;
 struct MAINFORMINFO {
-  WINDOWPOSRECORD* pControlSize;  // always null in this program
-  HWND hwndHelpInstance;          // 0: no help
+  WINDOWPOSRECORD* pControlSize;  // the framework frees it with the block
 };
 extern MAINFORMINFO* pMainFormInfo;
