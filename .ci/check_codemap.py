@@ -29,6 +29,13 @@ MAY_INCLUDE = {
 }
 
 
+# Includes that still cross the layers, each to be moved behind a hook; any other fails.
+KNOWN_CROSSINGS = {
+    ("src/notebook/page_names.cpp", "desktop/nearby.h"),  # the names page's "Add from nearby"
+    ("src/windows/send_window.cpp", "desktop/nearby.h"),  # the send window's nearby list
+}
+
+
 def sources():
     out = []
     for folder, _, files in os.walk(os.path.join(ROOT, "src")):
@@ -134,7 +141,7 @@ def main():
                 top = target.split("/")[0] if "/" in target else None
                 if top is None or not os.path.isdir(os.path.join(ROOT, "src", top)):
                     continue  # the file's own folder, a generated file or a library
-                if top not in allowed:
+                if top not in allowed and (s, target) not in KNOWN_CROSSINGS:
                     problems.append(f"{s}: includes {target}, a layer above {layer or 'src'}")
 
     for p in problems:

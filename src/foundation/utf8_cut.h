@@ -10,6 +10,12 @@
 #include <string>
 #include <string_view>
 
+// The one sequence rule (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF):
+// the length of the valid UTF-8 sequence at bytes[at], 0 when none starts there; `cut` is set
+// when the bytes end inside a sequence that was valid so far. The cut below, the wire text the
+// windows show and the tools all read UTF-8 by it.
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t at, bool& cut);
+
 // The length of the longest prefix of bytes, at most maxBytes, that ends on a character boundary.
 std::size_t Utf8CutLength(std::string_view bytes, std::size_t maxBytes);
 

@@ -2,42 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at bytes[i], 0 when none starts there; `cut` is
-// set when the bytes end inside a sequence that was well formed so far.
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, bool& cut) {
-  cut = false;
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= bytes.size()) {
-      cut = true;
-      return 0;
-    }
-    const unsigned char b = at(i + k);
-    if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-}  // namespace
+#include "foundation/utf8_cut.h"
 
 QString FromWire(std::string_view bytes) {
   QString text;
