@@ -168,7 +168,9 @@ TEST_F(Settings, SocketAndMyName) {
     SCOPED_TRACE(c.socketString);
     std::filesystem::remove(gINIFile.get());
     ASSERT_EQ(PutString(S_MYNAME, "Pat Lee"), 0u);
-    if (c.socket) ASSERT_EQ(PutString(S_SOCKET, c.socket), 0u);
+    if (c.socket) {
+      ASSERT_EQ(PutString(S_SOCKET, c.socket), 0u);
+    }
     gSocketString.set(c.socketString);
     LoadSettings();
     EXPECT_EQ(gSocket.load(), c.port);
