@@ -19,6 +19,10 @@ void WireLayers() {
   };
   hooks.noteShown = NotifyNote;
   hooks.historyUnreadCount = SetHistoryUnreadCount;
+  hooks.waitingNoteEnded = [](const QString& summary, const QString& body) {
+    NotifyDelivery(summary, body);
+    SetTrayDeliveryNote(summary);
+  };
   hooks.openNotebook = [](HWND owner) { return OpenForModalRun(OpenCONFIG, owner); };
   RegisterHelp();
   RegisterKeyboardAccess();

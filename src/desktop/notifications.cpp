@@ -44,6 +44,22 @@ class Notifier : public QObject {
                 SLOT(activationToken(uint, QString)));
   }
 
+  void tell(const QString& summary, const QString& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+      unavailable(bus.lastError().message());
+      return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
+         << QStringList{}
+         << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
+                        {QStringLiteral("category"), QStringLiteral("transfer")}}
+         << int{-1};
+    bus.asyncCall(call);
+  }
+
   void notify(HWND window, const QString& summary, const QString& body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -161,3 +177,8 @@ void NotifyNote(HWND window, const QString& sender, const QString& host, const Q
 }
 
 #include "notifications.moc"
+
+void NotifyDelivery(const QString& summary, const QString& body) {
+  if (CheckNo(gNotify.get())) return;
+  TheNotifier().tell(summary, body);
+}

@@ -10,3 +10,6 @@
 // the note's own words (not a received text a reply included). Does nothing when the "Notify"
 // setting is No.
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text);
+// Tells the sender what became of a note that waited (delivered, or given up); nothing when
+// "Notify" is No.
+void NotifyDelivery(const QString& summary, const QString& body);

@@ -120,9 +120,10 @@ class Tray : public QObject {
     const int n = historyUnread_ >= 0 ? historyUnread_ : unread();
     icon_.setIcon(BadgedIcon(n));
     const QString name = QStringLiteral("Jotpin/2") + PortSuffix();
-    icon_.setToolTip(n == 0   ? name
-                     : n == 1 ? name + QStringLiteral(" - 1 unread note")
-                              : name + QStringLiteral(" - %1 unread notes").arg(n));
+    const QString first = n == 0   ? name
+                          : n == 1 ? name + QStringLiteral(" - 1 unread note")
+                                   : name + QStringLiteral(" - %1 unread notes").arg(n);
+    icon_.setToolTip(delivery_.isEmpty() ? first : first + QLatin1Char('\n') + delivery_);
   }
 
   void bringForward() {
@@ -138,6 +139,15 @@ class Tray : public QObject {
   QSystemTrayIcon icon_;
   QList<QPointer<Dialog>> unread_;
   int historyUnread_ = -1;
+
+ public:
+  void setDelivery(const QString& text) {
+    delivery_ = text;
+    update();
+  }
+
+ private:
+  QString delivery_;
 };
 
 Tray* sTray = nullptr;
@@ -219,6 +229,10 @@ bool StartTray(HWND mainWindow) {
 
 void TrackUnreadNote(Dialog* note) {
   if (sTray != nullptr && note != nullptr) sTray->track(note);
+}
+
+void SetTrayDeliveryNote(const QString& text) {
+  if (sTray != nullptr) sTray->setDelivery(text);
 }
 
 void SetHistoryUnreadCount(int count) {

@@ -3,6 +3,8 @@
 // unread notes (note windows the user has not yet activated), their number in the tooltip; a
 // click brings the unread notes forward, or the main window when there are none; its menu holds
 // the main window's pop-up commands and "Start at login". Without a tray nothing of this exists.
+#include <QString>
+
 #include "platform/window_handles.h"
 
 class Dialog;
@@ -14,6 +16,8 @@ bool StartTray(HWND mainWindow);
 void TrackUnreadNote(Dialog* note);
 // With a history the badge counts its unread notes instead (-1: back to the windows).
 void SetHistoryUnreadCount(int count);
+// A line under the tooltip's first: the last waiting note delivered or given up.
+void SetTrayDeliveryNote(const QString& text);
 int UnreadNoteCount();
 // The icon while the tray exists, else null.
 QSystemTrayIcon* TrayIcon();

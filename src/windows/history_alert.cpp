@@ -9,6 +9,7 @@
 #include "foundation/startup.h"
 #include "history/note_history.h"
 #include "windows/services.h"
+#include "windows/waiting_mark.h"
 #include "windows/window_hooks.h"
 
 namespace {
@@ -83,5 +84,23 @@ void StartHistoryForWindows(std::function<void()> unreadChanged) {
         QMetaObject::invokeMethod(app, unreadChanged, Qt::QueuedConnection);
     };
   }
+  // The sender is told when a note that waited went, or was given up.
+  const auto tell = [](QString summary, QString body) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app,
+          [summary, body] {
+            if (const auto& told = TheWindowHooks().waitingNoteEnded) told(summary, body);
+          },
+          Qt::QueuedConnection);
+  };
+  events.waitingDelivered = [tell](const WaitingNote& note, std::int64_t delivered) {
+    tell(DeliveredText(QString::fromStdString(note.name), note.written, delivered),
+         QString::fromStdString(note.text).left(200));
+  };
+  events.waitingGaveUp = [tell](const WaitingNote& note, const std::string& why) {
+    tell(GaveUpText(QString::fromStdString(note.name), QString::fromStdString(why)),
+         QString::fromStdString(note.text).left(200));
+  };
   StartNoteHistory(path, gSocket.load(), gDataPath.get() + "JOTPIN2.LOG", std::move(events));
 }

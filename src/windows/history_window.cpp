@@ -18,7 +18,9 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -29,6 +31,7 @@
 #include "windows/help_window.h"
 #include "windows/note_window.h"
 #include "windows/services.h"
+#include "windows/waiting_mark.h"
 #include "windows/window_table.h"
 
 QPointer<HistoryWindow> HistoryWindow::sCurrent;
@@ -87,6 +90,7 @@ HistoryWindow::HistoryWindow() {
   model_->open(NoteHistoryPath().empty() ? gHistoryFile.get() : NoteHistoryPath());
   off_->setVisible(!NoteHistoryOn());
   applyFilter();
+  refreshWaiting();
   // Notes come and go while the window is open: it lists again when the database changed.
   watch_ = new QTimer(this);
   connect(watch_, &QTimer::timeout, this, [this] {
@@ -96,6 +100,7 @@ HistoryWindow::HistoryWindow() {
     } else if (model_->changedElsewhere()) {
       reload();
     }
+    refreshWaiting();
   });
   watch_->start(1000);
   resize(860, 560);
@@ -219,9 +224,36 @@ void HistoryWindow::buildControls() {
   buttons->addSpacing(12);
   buttons->addWidget(close);
 
+  // The notes that wait for their recipients come first, above everything kept.
+  waiting_ = new QTreeWidget;
+  waiting_->setObjectName(QStringLiteral("historyWaiting"));
+  waiting_->setRootIsDecorated(false);
+  waiting_->setColumnCount(4);
+  waiting_->setHeaderLabels({tr("Waiting since"), tr("To"), tr("Host"), tr("Note")});
+  waiting_->setColumnWidth(0, 150);
+  waiting_->setColumnWidth(1, 140);
+  waiting_->setColumnWidth(2, 120);
+  waiting_->setAccessibleName(tr("Notes waiting for their recipients"));
+  waiting_->setMaximumHeight(waiting_->fontMetrics().height() * 7);
+  sendNow_ = button(tr("Send &now"), QStringLiteral("historySendNow"));
+  cancel_ = button(tr("Ca&ncel"), QStringLiteral("historyCancel"));
+  connect(sendNow_, &QPushButton::clicked, this, [this] { sendWaitingNow(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { cancelWaiting(); });
+  auto* waitingButtons = new QVBoxLayout;
+  waitingButtons->addWidget(sendNow_);
+  waitingButtons->addWidget(cancel_);
+  waitingButtons->addStretch(1);
+  waitingBox_ = new QWidget;
+  auto* waitingLayout = new QHBoxLayout(waitingBox_);
+  waitingLayout->setContentsMargins(0, 0, 0, 0);
+  waitingLayout->addWidget(waiting_, 1);
+  waitingLayout->addLayout(waitingButtons);
+  waitingBox_->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filters);
   layout->addWidget(off_);
+  layout->addWidget(waitingBox_);
   layout->addWidget(list_, 3);
   layout->addWidget(details_);
   layout->addWidget(text_, 1);
@@ -240,6 +272,47 @@ void HistoryWindow::buildControls() {
             &HistoryWindow::showSelected, Qt::UniqueConnection);
   });
   search_->setFocus();
+}
+
+void HistoryWindow::refreshWaiting() {
+  const std::string path = NoteHistoryPath().empty() ? gHistoryFile.get() : NoteHistoryPath();
+  auto db = HistoryDb::openReader(path, nullptr);
+  const std::vector<HistoryRow> rows =
+      db ? db->waiting(static_cast<int>(NoteHistoryPort())) : std::vector<HistoryRow>{};
+  const qint64 selected =
+      waiting_->currentItem() ? waiting_->currentItem()->data(0, Qt::UserRole).toLongLong() : 0;
+  waiting_->clear();
+  for (const HistoryRow& row : rows) {
+    auto* item = new QTreeWidgetItem(waiting_);
+    item->setIcon(0, WaitingMark());
+    item->setText(
+        0, QDateTime::fromMSecsSinceEpoch(row.time).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    item->setText(1, QString::fromStdString(row.name));
+    item->setText(2, QString::fromStdString(row.host));
+    const QString text = QString::fromStdString(row.text);
+    item->setText(3, text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    const QString tip = WaitingTip(row.nextTry);
+    for (int c = 0; c < 4; ++c) item->setToolTip(c, tip);
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(row.id));
+    if (row.id == selected) waiting_->setCurrentItem(item);
+  }
+  if (!waiting_->currentItem() && waiting_->topLevelItemCount() > 0)
+    waiting_->setCurrentItem(waiting_->topLevelItem(0));
+  waitingBox_->setVisible(!rows.empty());
+}
+
+bool HistoryWindow::sendWaitingNow() {
+  const QTreeWidgetItem* item = waiting_->currentItem();
+  return item != nullptr && SendWaitingNoteNow(item->data(0, Qt::UserRole).toLongLong());
+}
+
+bool HistoryWindow::cancelWaiting() {
+  const QTreeWidgetItem* item = waiting_->currentItem();
+  if (item == nullptr || !CancelWaitingNote(item->data(0, Qt::UserRole).toLongLong())) return false;
+  NoteHistoryWriter()->flush(std::chrono::seconds(2));
+  refreshWaiting();
+  reload();
+  return true;
 }
 
 void HistoryWindow::applyFilter() {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QTreeWidget;
 class QTimer;
 
 class HistoryWindow : public QDialog {
@@ -40,6 +41,11 @@ class HistoryWindow : public QDialog {
   void markSelectedRead();
   void deleteSelected();
   void deleteBefore(const QDate& date);
+  // The waiting notes above the list: listed again from the database; the one selected there
+  // tried now, or cancelled. False when none is selected or it no longer waits.
+  void refreshWaiting();
+  bool sendWaitingNow();
+  bool cancelWaiting();
 
  public slots:
   // Reads the filter fields again and lists what matches.
@@ -75,6 +81,10 @@ class HistoryWindow : public QDialog {
   QDateEdit* deleteDate_ = nullptr;
   QPushButton* deleteBefore_ = nullptr;
   QTimer* watch_ = nullptr;
+  QTreeWidget* waiting_ = nullptr;
+  QWidget* waitingBox_ = nullptr;
+  QPushButton* sendNow_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   static QPointer<HistoryWindow> sCurrent;
 };
 

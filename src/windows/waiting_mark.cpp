@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 QIcon WaitingMark() {
   static const QIcon icon = [] {
@@ -27,6 +28,26 @@ QIcon WaitingMark() {
     return made;
   }();
   return icon;
+}
+
+QString DeliveredText(const QString& name, std::int64_t writtenMs, std::int64_t deliveredMs) {
+  const std::int64_t minutes = std::max<std::int64_t>(0, deliveredMs - writtenMs) / 60000;
+  const std::int64_t days = minutes / (24 * 60), hours = minutes / 60 % 24, mins = minutes % 60;
+  QString ago;
+  if (days > 0)
+    ago = QStringLiteral("%1 d %2 h").arg(days).arg(hours);
+  else if (hours > 0)
+    ago = QStringLiteral("%1 h %2 min").arg(hours).arg(mins);
+  else if (mins > 0)
+    ago = QStringLiteral("%1 min").arg(mins);
+  else
+    return QCoreApplication::translate("Waiting", "Delivered to %1, written less than a minute ago")
+        .arg(name);
+  return QCoreApplication::translate("Waiting", "Delivered to %1, written %2 ago").arg(name, ago);
+}
+
+QString GaveUpText(const QString& name, const QString& why) {
+  return QCoreApplication::translate("Waiting", "Not delivered to %1: %2").arg(name, why);
 }
 
 QString WaitingTip(std::int64_t nextTryMs) {

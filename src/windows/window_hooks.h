@@ -18,6 +18,9 @@ struct WindowHooks {
       noteShown;
   // The history's unread notes, -1 without a history (the tray's badge).
   std::function<void(int count)> historyUnreadCount;
+  // A note that waited for its recipient was delivered or given up: what to tell the sender
+  // (a desktop notification, the tray's tooltip).
+  std::function<void(const QString& summary, const QString& body)> waitingNoteEnded;
   // The configuration notebook, opened (hidden) for the main window's modal run; its handle,
   // or 0.
   std::function<HWND(HWND owner)> openNotebook;

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "foundation/pool.h"
@@ -20,6 +21,7 @@
 #include "history/note_history.h"
 #include "network/messages.h"
 #include "network/receive.h"
+#include "network/send.h"
 #include "network/sender.h"
 #include "support/qt_test_main.h"
 #include "support/support.h"
@@ -31,6 +33,7 @@
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
 #include "windows/services.h"
+#include "windows/waiting_mark.h"
 #include "windows/window_table.h"
 
 using namespace notetest;
@@ -257,6 +260,78 @@ class TestHistoryWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         db->page(f, 0, 5).size() == 2 && db->page(f, 0, 5)[0].outcome == kOutcomeSent, 20000);
     QCOMPARE(db->page(f, 0, 5)[1].outcome, std::string(kOutcomeNotDelivered));
+  }
+
+  // Notes waiting for their recipients come first, above the list; Send now tries one again at
+  // once, Cancel ends it as not delivered.
+  void waitingNotesComeFirstWithSendNowAndCancel() {
+    QVERIFY(Pool() != nullptr);
+    const unsigned short away = FreeLoopbackPort();  // nobody listens there
+    Mailbox main;
+    SockInit(1, main.hwnd());
+    StartWaitingNotes(main.hwnd());
+    for (const char* text : {"wait for me A", "wait for me B"}) {
+      HandOffResult handOff;
+      SendTo(main.hwnd(), away, "127.0.0.1", text, Recipient{NextRequestTag(), "Ann Away"},
+             &handOff);
+      QCOMPARE(handOff.queued, 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(NoteHistoryWaiting()->count(), std::size_t{2}, 20000);
+    WaitWritten();
+    HistoryWindow* w = window();
+    w->refreshWaiting();
+    auto* waiting = find<QTreeWidget>("historyWaiting");
+    QCOMPARE(waiting->topLevelItemCount(), 2);
+    QVERIFY(waiting->isVisibleTo(w));
+    QVERIFY(waiting->topLevelItem(0)->toolTip(0).startsWith("Waiting - next try at "));
+    QCOMPARE(waiting->topLevelItem(0)->text(1), QStringLiteral("Ann Away"));
+    const auto rowOf = [this](const QString& text) {
+      auto db = HistoryDb::openReader(path_, nullptr);
+      HistoryFilter f;
+      f.words = text.toStdString();
+      f.direction = static_cast<int>(HistoryDirection::kOut);
+      const auto rows = db->page(f, 0, 5);
+      return rows.empty() ? HistoryRow{} : rows[0];
+    };
+    const auto select = [waiting](const QString& text) {
+      for (int i = 0; i < waiting->topLevelItemCount(); ++i)
+        if (waiting->topLevelItem(i)->text(3) == text)
+          waiting->setCurrentItem(waiting->topLevelItem(i));
+    };
+    // Send now: tried again at once (refused again, so one attempt more, still waiting). A
+    // recipient's notes go in the order written, so the oldest one is the one tried.
+    select(QStringLiteral("wait for me A"));
+    QVERIFY(w->sendWaitingNow());
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("wait for me A")).attempts == 2, 20000);
+    QCOMPARE(rowOf(QStringLiteral("wait for me A")).outcome, std::string(kOutcomeWaiting));
+    QCOMPARE(rowOf(QStringLiteral("wait for me B")).attempts, 1);
+    // Cancel: no longer waiting, not delivered.
+    select(QStringLiteral("wait for me B"));
+    QVERIFY(w->cancelWaiting());
+    QCOMPARE(waiting->topLevelItemCount(), 1);
+    const HistoryRow cancelled = rowOf(QStringLiteral("wait for me B"));
+    QCOMPARE(cancelled.outcome, std::string(kOutcomeNotDelivered));
+    QCOMPARE(cancelled.detail, std::string("cancelled"));
+    QCOMPARE(NoteHistoryWaiting()->count(), std::size_t{1});
+  }
+
+  // What the sender is told when a waiting note finally went.
+  void aDeliveredWaitingNoteSaysWhenItWasWritten() {
+    constexpr std::int64_t kMinute = 60'000;
+    const struct {
+      std::int64_t waited;
+      const char* text;
+    } cases[] = {
+        {30'000, "Delivered to Bob Stone, written less than a minute ago"},
+        {14 * kMinute + 59'000, "Delivered to Bob Stone, written 14 min ago"},
+        {(2 * 60 + 14) * kMinute, "Delivered to Bob Stone, written 2 h 14 min ago"},
+        {(26 * 60 + 5) * kMinute, "Delivered to Bob Stone, written 1 d 2 h ago"},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(DeliveredText(QStringLiteral("Bob Stone"), kStart, kStart + c.waited),
+               QString::fromLatin1(c.text));
+    QCOMPARE(GaveUpText(QStringLiteral("Bob Stone"), QStringLiteral("gave up after 24 hours")),
+             QStringLiteral("Not delivered to Bob Stone: gave up after 24 hours"));
   }
 
   void notesAreDeletedOneByOneAndBeforeADate() {
