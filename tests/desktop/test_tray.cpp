@@ -68,14 +68,22 @@ class TestTray : public QObject {
   QProcess watcher_;
   Dialog* main_ = nullptr;
 
-  // The tray's icon, with trayer started as the tray when there is none yet.
+  // trayer as the tray: a small panel in the top right corner of the test's display.
+  bool startTrayer() {
+    trayer_.start(QStringLiteral("trayer"),
+                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                   QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                   QStringLiteral("32")});
+    return trayer_.waitForStarted(kBoundMs);
+  }
+
+  // The tray's icon, with trayer started as the tray when there is none yet: each test function
+  // runs in a process of its own, on a display of its own.
   QSystemTrayIcon* trayIcon() {
     if (TrayIcon() != nullptr) return TrayIcon();
-    trayer_.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top")});
-    if (!trayer_.waitForStarted(kBoundMs)) return nullptr;
-    if (!QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kBoundMs))
-      return nullptr;
-    StartTray(main_->hwnd());
+    if (trayer_.state() == QProcess::NotRunning && !startTrayer()) return nullptr;
+    (void)QTest::qWaitFor([this] { return StartTray(main_->hwnd()); }, kBoundMs);
     return TrayIcon();
   }
 
@@ -125,12 +133,7 @@ class TestTray : public QObject {
   void withATrayTheIconCountsAndRaisesTheUnreadNotes() {
     // Looked for before the panel starts, as at login: none yet.
     QVERIFY(!StartTray(main_->hwnd()));
-    trayer_.start(QStringLiteral("trayer"),
-                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                   QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
-                   QStringLiteral("32")});
-    QVERIFY(trayer_.waitForStarted(kBoundMs));
+    QVERIFY(startTrayer());
     // The tray came after the program looked for one: the icon follows by itself.
     QTRY_VERIFY_WITH_TIMEOUT(TrayIcon() != nullptr, kBoundMs);
     QVERIFY(StartTray(main_->hwnd()));
@@ -167,8 +170,8 @@ class TestTray : public QObject {
   // A note is read once it was in front past its key guard, or once it is closed (one at a
   // time, or all of them by Clear's close requests).
   void notesReadOrClosedLeaveTheUnreadCount() {
-    QSystemTrayIcon* icon = TrayIcon();
-    if (icon == nullptr) QSKIP("no tray");
+    QSystemTrayIcon* icon = trayIcon();
+    QVERIFY(icon != nullptr);
     QCOMPARE(UnreadNoteCount(), 0);
 
     const HWND active = OpenJOTPIN(HWND_DESKTOP, nullptr);  // pops up in front
@@ -200,8 +203,8 @@ class TestTray : public QObject {
 
   // Two copies on one machine: the tooltip names a port other than 6711.
   void theTooltipNamesAnotherPort() {
-    QSystemTrayIcon* icon = TrayIcon();
-    if (icon == nullptr) QSKIP("no tray");
+    QSystemTrayIcon* icon = trayIcon();
+    QVERIFY(icon != nullptr);
     const ULONG usual = gSocket.load();
     QCOMPARE(usual, ULONG{6711});
     gSocket.store(6712);
@@ -237,8 +240,8 @@ class TestTray : public QObject {
   }
 
   void theMenuHoldsTheCommandsAndStartAtLogin() {
-    QSystemTrayIcon* icon = TrayIcon();
-    if (icon == nullptr) QSKIP("no tray");
+    QSystemTrayIcon* icon = trayIcon();
+    QVERIFY(icon != nullptr);
     QMenu* menu = icon->contextMenu();
     QVERIFY(menu != nullptr);
     QStringList texts;
