@@ -75,14 +75,20 @@ class Notifier : public QObject {
          << int{-1};
     QPointer<Dialog> dlg(DialogFromHwnd(window));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    ++unanswered_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, window, dlg](auto* w) {
       const QDBusPendingReply<uint> reply = *w;
       w->deleteLater();
+      --unanswered_;
       if (reply.isError()) {
+        if (unanswered_ == 0) early_.clear();
         unavailable(reply.error().message());
         return;
       }
       const uint id = reply.value();
+      const Early early = early_.take(id);
+      if (unanswered_ == 0) early_.clear();  // the rest were other programs' notifications
+      if (early.closed) return;
       // The window went (closed, or by Clear) before the notification was up.
       if (dlg.isNull()) {
         withdraw(id);
@@ -93,6 +99,7 @@ class Notifier : public QObject {
       connect(dlg.data(), &QObject::destroyed, this, [this, id] {
         if (windows_.remove(id) > 0) withdraw(id);
       });
+      if (early.invoked) BringToFront(dlg.data(), early.token);
     });
   }
 
@@ -100,15 +107,23 @@ class Notifier : public QObject {
   void actionInvoked(uint id, const QString& action) {
     const QString token = tokens_.take(id);
     if (action != QLatin1String(kDefaultAction)) return;
+    if (!windows_.contains(id)) {
+      if (Early* early = earlyFor(id)) early->invoked = true;
+      return;
+    }
     // A minimised note is restored as well as raised.
     BringToFront(DialogFromHwnd(windows_.value(id)), token);
   }
   void activationToken(uint id, const QString& token) {
-    if (windows_.contains(id)) tokens_.insert(id, token);
+    if (windows_.contains(id))
+      tokens_.insert(id, token);
+    else if (Early* early = earlyFor(id))
+      early->token = token;
   }
   void closed(uint id, uint) {
-    windows_.remove(id);
     tokens_.remove(id);
+    if (windows_.remove(id) == 0)
+      if (Early* early = earlyFor(id)) early->closed = true;
   }
 
  private:
@@ -117,6 +132,21 @@ class Notifier : public QObject {
     if (told_) return;
     told_ = true;
     MsgLog("Desktop notifications unavailable: " + why.toStdString());
+  }
+
+  // What the service said of a notification whose id is not known yet: its Notify reply may be
+  // handled after the service's signals (a click at once, a busy program). Kept only while a
+  // Notify call is unanswered, and only so many, since the signals of other programs'
+  // notifications come here too.
+  struct Early {
+    QString token;
+    bool invoked = false;
+    bool closed = false;
+  };
+  Early* earlyFor(uint id) {
+    constexpr qsizetype kMaxEarly = 64;
+    if (unanswered_ == 0 || (early_.size() >= kMaxEarly && !early_.contains(id))) return nullptr;
+    return &early_[id];
   }
 
   void withdraw(uint id) {
@@ -129,6 +159,8 @@ class Notifier : public QObject {
 
   QHash<uint, HWND> windows_;
   QHash<uint, QString> tokens_;
+  QHash<uint, Early> early_;
+  int unanswered_ = 0;  // Notify calls whose reply has not been handled
   bool told_ = false;
 };
 
