@@ -16,7 +16,9 @@
 #include "foundation/toolkit_options.h"
 #include "history/note_history.h"
 #include "network/name_lookup.h"
+#include "network/receive.h"
 #include "notebook/page_setup.h"
+#include "platform/control.h"
 #include "platform/tone.h"
 #include "windows/descriptor_reserve.h"
 #include "windows/dialog.h"
@@ -57,6 +59,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  IgnoreFileSizeSignal();
   // The toolkit takes its own options from argv when it starts; the program reads the rest.
   std::vector<char*> own = WithoutToolkitOptions(argc, argv);
   const int ownCount = static_cast<int>(own.size()) - 1;
@@ -69,6 +72,8 @@ int main(int argc, char* argv[]) {
   }
   // Program directory, profile, the early port reading, -i and -p.
   StartupFromCommandLine(ownCount, own.data(), sININames[S_SOCKET]);
+  // The descriptor limit raised to what the receive slots are counted from.
+  RecvConnectionSlots();
   // A port that cannot be listened on is refused before anything opens.
   if (const std::string why = StartupPortError(); !why.empty()) {
     std::fprintf(stderr, "jotpin2: %s\n", why.c_str());

@@ -81,3 +81,7 @@ APIRET FreeAllSubMem(SubMemBase base) {
   delete base;
   return 0;
 }
+
+std::size_t SubMemCapacity(SubMemBase base) {
+  return base == nullptr ? 0 : base->capacity;
+}

@@ -25,3 +25,5 @@ void* GetSubMem(SubMemBase base, std::size_t len);
 // 0, or an error for a block not of this pool or given back with another length.
 APIRET FreeSubMem(SubMemBase base, void* ptr, std::size_t len);
 APIRET FreeAllSubMem(SubMemBase base);
+// The size the pool was made with (0 for none).
+std::size_t SubMemCapacity(SubMemBase base);

@@ -28,6 +28,7 @@ enum StatusCode : ULONG {
   ST_RECV_STARTING = 16,
   ST_RECV_READY = 17,
   ST_CLEAR = 18,
+  ST_RECV_REFUSED = 19,  // notes refused for want of room since the last such status
 };
 
 // A sender thread's UM_STATUS to the asking window carries the request's tag (Recipient, in

@@ -33,6 +33,13 @@ std::size_t NoteBytesWanted(const char* buf, std::size_t have) {
   return std::min(total, kRecvBufferSize);
 }
 
+std::size_t AnnouncedNoteBytes(const char* buf, std::size_t have) {
+  if (have < kFieldSize || !AllDigits(buf, kFieldSize)) return 0;
+  const std::size_t secondField = kFieldSize + FieldValue(buf);
+  if (have < secondField + kFieldSize || !AllDigits(buf + secondField, kFieldSize)) return 0;
+  return secondField + kFieldSize + FieldValue(buf + secondField);
+}
+
 bool NoteReader::append(const char* bytes, std::size_t count) {
   const std::size_t n = std::min(count, room());
   if (n > 0) std::memcpy(tail(), bytes, n);
@@ -44,5 +51,9 @@ bool NoteReader::commit(std::size_t count) {
   have_ += std::min(count, room());
   if (have_ == 0) return false;
   complete_ = have_ >= kRecvBufferSize || NoteBytesWanted(buf_, have_) <= have_;
+  if (have_ >= kRecvBufferSize) {
+    const std::size_t announced = AnnouncedNoteBytes(buf_, have_);
+    if (announced > have_) excess_ = announced - have_;
+  }
   return complete_;
 }

@@ -16,6 +16,9 @@ constexpr std::size_t kRecvBufferSize = kWireNoteBytes;
 // shows malformed fields: what came is the note.
 std::size_t NoteBytesWanted(const char* buf, std::size_t have);
 
+// The whole length the note's fields announce, once both are in and well formed; else 0.
+std::size_t AnnouncedNoteBytes(const char* buf, std::size_t have);
+
 class NoteReader {
  public:
   // Appends what fits of one segment. True once the note is complete.
@@ -29,8 +32,13 @@ class NoteReader {
   // Where the next segment may be read to directly (room() bytes), then commit() it.
   char* tail() { return buf_ + have_; }
   bool commit(std::size_t count);
+  // Bytes the peer still sends of a note announced longer than the buffer: they are read and
+  // dropped before the answer, so the close finds nothing unread (which would reset it).
+  std::size_t excess() const { return excess_; }
+  void dropped(std::size_t count) { excess_ -= count < excess_ ? count : excess_; }
 
  private:
+  std::size_t excess_ = 0;
   char buf_[kRecvBufferSize];
   std::size_t have_ = 0;
   bool complete_ = false;

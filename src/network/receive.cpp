@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 
 std::atomic<ULONG> gRecvNoteDeadlineMs{10000};
 std::atomic<ULONG> gRecvStartPauseMs{2000};
+std::atomic<ULONG> gRecvFirstByteMs{2000};
 std::atomic<unsigned long> gRecvAcceptFailures{0};
 
 namespace {
@@ -44,6 +46,11 @@ using Clock = std::chrono::steady_clock;
 // After a failed accept (out of descriptors or memory) the listener rests this long, while the
 // connections already accepted are served on.
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
+// Refused notes reach the main window's status list at most this often.
+constexpr auto kRefusalReportInterval = std::chrono::minutes(1);
+// A note announced longer than the buffer: its rest is dropped as it comes, and the answer goes
+// once the peer has sent nothing more for this long (a sender that cut its note sends no rest).
+constexpr auto kDropQuiet = std::chrono::milliseconds(250);
 
 struct ThreadGlobalR : StatusTargets {
   ULONG Socket = 0;
@@ -57,11 +64,15 @@ struct ThreadGlobalR : StatusTargets {
 struct Connection {
   int fd = -1;
   ULONG addr = 0;
+  Clock::time_point accepted;
   Clock::time_point deadline;
+  bool heard = false;           // a byte came
+  Clock::time_point dropQuiet;  // while dropping: answered if nothing comes by then
   NoteReader reader;
   std::string answer;  // set once the note is in
   std::size_t sent = 0;
   bool answering() const { return !answer.empty(); }
+  bool dropping() const { return !answering() && reader.complete() && reader.excess() > 0; }
 };
 
 using ConnectionPtr = std::unique_ptr<Connection>;
@@ -82,7 +93,10 @@ class ReceiveService {
 
  private:
   void acceptPending(Clock::time_point now);
-  bool admit(ULONG addr) const;
+  bool admit(ULONG addr, Clock::time_point now);
+  bool evictSilent();
+  void refused(Clock::time_point now);
+  void reportRefusals(Clock::time_point now);
   void readFrom(Connection& c);
   void noteComplete(Connection& c);
   void writeAnswer(Connection& c);
@@ -96,6 +110,9 @@ class ReceiveService {
   long acceptFailures_ = 0;
   FloodGuard flood_;
   Clock::time_point nextFloodReport_{};
+  const std::size_t slots_ = RecvConnectionSlots();
+  unsigned long refusedSinceReport_ = 0;
+  Clock::time_point nextRefusalReport_{};
 };
 
 // The flood guard's ended windows are looked at this often (at most), so that its line comes
@@ -113,16 +130,11 @@ void ReceiveService::reportFloods(Clock::time_point now) {
             DottedIP(r.addr).c_str());
 }
 
-bool ReceiveService::admit(ULONG addr) const {
+bool ReceiveService::admit(ULONG addr, Clock::time_point now) {
   if (CheckYes(gOnlyKnownHosts.get()) && !IsKnownHost(addr)) {
     LogAddress(addr);
     MsgLogf("Note from %s refused: no address-book entry has this address - closed without answer",
             DottedIP(addr).c_str());
-    return false;
-  }
-  if (connections_.size() >= kRecvMaxConnections) {
-    LogAddress(addr);
-    MsgLogf("Too many connections in progress (%zu) - closed without answer", connections_.size());
     return false;
   }
   const auto fromAddr = std::count_if(connections_.begin(), connections_.end(),
@@ -131,9 +143,53 @@ bool ReceiveService::admit(ULONG addr) const {
     LogAddress(addr);
     MsgLogf("Too many connections from %s (%zu) - closed without answer", DottedIP(addr).c_str(),
             static_cast<std::size_t>(fromAddr));
+    refused(now);
+    return false;
+  }
+  if (connections_.size() >= slots_ && !evictSilent()) {
+    LogAddress(addr);
+    MsgLogf("Too many connections in progress (%zu) - closed without answer", connections_.size());
+    refused(now);
     return false;
   }
   return true;
+}
+
+// Silent connections cost a peer nothing to hold; with the slots full the one silent longest
+// makes room, so that holding slots does not shut out notes that are on their way.
+bool ReceiveService::evictSilent() {
+  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    Connection& c = **it;
+    if (c.heard || c.answering()) continue;
+    // Bytes may wait unread since the last poll: such a connection is not silent.
+    readFrom(c);
+    if (c.fd < 0) {  // its note came whole and went, or it ended: its slot is free
+      connections_.erase(it);
+      return true;
+    }
+    if (c.heard) continue;
+    LogAddress(c.addr);
+    MsgLogf("Slots full: silent connection from %s closed to make room", DottedIP(c.addr).c_str());
+    closesocket(c.fd);
+    connections_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void ReceiveService::refused(Clock::time_point now) {
+  ++refusedSinceReport_;
+  reportRefusals(now);
+}
+
+// The first refusal is told at once, later ones at most once a minute with their count. The post
+// is tried once: this thread never waits for a window.
+void ReceiveService::reportRefusals(Clock::time_point now) {
+  if (refusedSinceReport_ == 0 || now < nextRefusalReport_) return;
+  MsgLogf("Notes refused: %lu (too many at once)", refusedSinceReport_);
+  PostWithRetry(tg_.hwnd, UM_STATUS, ST_RECV_REFUSED, refusedSinceReport_, 1, 0);
+  refusedSinceReport_ = 0;
+  nextRefusalReport_ = now + kRefusalReportInterval;
 }
 
 void ReceiveService::acceptPending(Clock::time_point now) {
@@ -160,21 +216,28 @@ void ReceiveService::acceptPending(Clock::time_point now) {
       acceptFailures_ = 0;
     }
     const ULONG addr = rsa.sin_addr.s_addr;
-    if (!admit(addr)) {
+    if (!admit(addr, now)) {
       closesocket(rs);
       continue;
     }
     auto c = std::make_unique<Connection>();
     c->fd = rs;
     c->addr = addr;
-    c->deadline = now + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
+    c->accepted = now;
+    c->deadline = now + std::chrono::milliseconds(
+                            std::min(gRecvFirstByteMs.load(), gRecvNoteDeadlineMs.load()));
     connections_.push_back(std::move(c));
   }
 }
 
 void ReceiveService::readFrom(Connection& c) {
+  static char dropped[16384];  // the rest of an over-long note, read only to be let go
   for (;;) {
-    const ssize_t n = ::recv(c.fd, c.reader.tail(), c.reader.room(), 0);
+    const bool dropping = c.reader.complete();
+    char* to = dropping ? dropped : c.reader.tail();
+    const std::size_t room =
+        dropping ? std::min(sizeof dropped, c.reader.excess()) : c.reader.room();
+    const ssize_t n = ::recv(c.fd, to, room, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -184,11 +247,20 @@ void ReceiveService::readFrom(Connection& c) {
       c.fd = -1;
       return;
     }
-    if (n == 0)
+    if (n > 0 && !c.heard) {
+      c.heard = true;
+      c.deadline = c.accepted + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
+    }
+    if (n == 0) {
       c.reader.finish();
-    else
+      c.reader.dropped(c.reader.excess());
+    } else if (dropping) {
+      c.reader.dropped(static_cast<std::size_t>(n));
+    } else {
       c.reader.commit(static_cast<std::size_t>(n));
-    if (c.reader.complete()) {
+    }
+    if (n > 0 && c.dropping()) c.dropQuiet = Clock::now() + kDropQuiet;
+    if (c.reader.complete() && c.reader.excess() == 0) {
       noteComplete(c);
       return;
     }
@@ -211,6 +283,7 @@ void ReceiveService::noteComplete(Connection& c) {
   RecvMsg* block = NewRecvMsg(note.data(), note.size(), c.addr, tg_.JotpinNum);
   if (block == nullptr) {
     MsgLog("No pool block for JOTPIN Message! - connection closed without answer");
+    refused(Clock::now());
     closesocket(c.fd);
     c.fd = -1;
     return;
@@ -241,9 +314,11 @@ void ReceiveService::writeAnswer(Connection& c) {
 
 int ReceiveService::pollTimeoutMs(Clock::time_point now) const {
   Clock::time_point next = Clock::time_point::max();
-  for (const auto& c : connections_) next = std::min(next, c->deadline);
+  for (const auto& c : connections_)
+    next = std::min(next, c->dropping() ? std::min(c->deadline, c->dropQuiet) : c->deadline);
   if (listenerRestsUntil_ > now) next = std::min(next, listenerRestsUntil_);
   next = std::min(next, nextFloodReport_);
+  if (refusedSinceReport_ > 0) next = std::min(next, nextRefusalReport_);
   if (next == Clock::time_point::max()) return -1;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
   return static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
@@ -278,6 +353,10 @@ void ReceiveService::run() {
     }
     for (auto& cp : connections_) {
       Connection& c = *cp;
+      if (c.fd >= 0 && c.dropping() && (now >= c.dropQuiet || now >= c.deadline)) {
+        noteComplete(c);  // all of the note that is kept is in
+        continue;
+      }
       if (c.fd < 0 || now < c.deadline) continue;
       LogAddress(c.addr);
       if (c.answering())
@@ -289,11 +368,29 @@ void ReceiveService::run() {
     }
     std::erase_if(connections_, [](const ConnectionPtr& c) { return c->fd < 0; });
     reportFloods(now);
+    reportRefusals(now);
     if (listening && ready > 0 && (fds[0].revents & POLLIN) != 0) acceptPending(now);
   }
 }
 
 }  // namespace
+
+std::size_t RecvConnectionSlots() {
+  static const std::size_t slots = [] {
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0) return kRecvMinSlots;
+    if (lim.rlim_cur < lim.rlim_max) {
+      rlimit raised = lim;
+      raised.rlim_cur = lim.rlim_max;
+      if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) lim = raised;
+    }
+    const rlim_t usable = lim.rlim_cur > kDescriptorReserve ? lim.rlim_cur - kDescriptorReserve : 0;
+    return std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::min<rlim_t>(usable, kRecvMaxSlots)), kRecvMinSlots,
+        kRecvMaxSlots);
+  }();
+  return slots;
+}
 
 USHORT RecvInit(ULONG socketPort, HWND hwnd) {
   MsgLogf("RECVINIT: Port[%ld]", static_cast<long>(socketPort));

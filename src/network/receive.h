@@ -21,7 +21,17 @@ extern std::atomic<ULONG> gRecvStartPauseMs;  // 2000
 // Failed accept calls so far (each is retried after a short rest).
 extern std::atomic<unsigned long> gRecvAcceptFailures;
 
-// Connections read at the same time, in all and from one peer address; beyond them a new
-// connection is closed at once.
-constexpr std::size_t kRecvMaxConnections = 128;
+// How long a connection may stay silent after its accept before the first byte of its note;
+// then it is closed without an answer. Milliseconds; the whole-note deadline applies after it.
+extern std::atomic<ULONG> gRecvFirstByteMs;  // 2000
+
+// Connections read at the same time from one peer address; beyond them a new one is closed.
 constexpr std::size_t kRecvMaxPerAddress = 8;
+
+// Connections read at the same time in all: what the descriptor limit leaves beside a reserve for
+// the program's own files, at most kRecvMaxSlots. The first call raises the soft limit to the
+// hard one; the program calls it at start-up.
+std::size_t RecvConnectionSlots();
+constexpr std::size_t kRecvMaxSlots = 1024;
+constexpr std::size_t kRecvMinSlots = 16;
+constexpr std::size_t kDescriptorReserve = 96;

@@ -4,6 +4,8 @@
 
 #include "foundation/log.h"
 #include "foundation/pool.h"
+#include "network/note_reader.h"
+#include "network/receive.h"
 #include "network/status.h"
 
 namespace {
@@ -12,6 +14,10 @@ constexpr int kBlockPostAttempts = 50;
 constexpr ULONG kBlockPostPauseMs = 100;
 
 }  // namespace
+
+std::size_t MessagePoolSize() {
+  return kSubMemSize + RecvConnectionSlots() * (kRecvBufferSize + kRecvMsgExtra);
+}
 
 RecvMsg* NewRecvMsg(const char* data, std::size_t length, ULONG addr, ULONG number) {
   const ULONG blockSize = static_cast<ULONG>(length + kRecvMsgExtra);

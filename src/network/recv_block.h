@@ -6,6 +6,10 @@
 #include "network/records.h"
 #include "platform/window_handles.h"
 
+// The size of the message pool: room for a note of the longest kind in every receive slot, so
+// every note the slots admit has its block, beside the base size for the senders' blocks.
+std::size_t MessagePoolSize();
+
 // A pool block of length + 32 bytes holding the data and a terminating zero; nullptr when the
 // pool has no room.
 RecvMsg* NewRecvMsg(const char* data, std::size_t length, ULONG addr, ULONG number);

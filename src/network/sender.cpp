@@ -381,7 +381,7 @@ USHORT SockInit(ULONG index, HWND hwnd) {
   APIRET rc = 0;
   if (gSubMemBase.load() == nullptr) {
     SubMemBase base = nullptr;
-    rc = AllocInitSubMem(&base, kSubMemSize);
+    rc = AllocInitSubMem(&base, MessagePoolSize());
     SubMemBase none = nullptr;
     if (rc == 0 && !gSubMemBase.compare_exchange_strong(none, base)) FreeAllSubMem(base);
   }

@@ -86,6 +86,9 @@ ULONG SetTextError(ULONG mp1, ULONG mp2, std::string& buf) {
     case ST_RECV_READY:
       std::snprintf(text, sizeof text, "RECEIVE Thread READY! [%d]", value);
       break;
+    case ST_RECV_REFUSED:
+      std::snprintf(text, sizeof text, "Notes refused, too many at once! [%d]", value);
+      break;
     case ST_CLEAR:
       break;
     default:

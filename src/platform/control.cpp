@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 #include <thread>
 
@@ -82,4 +83,8 @@ APIRET EventSem::wait(ULONG timeoutMs) {
 APIRET DosDelete(const std::string& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
   return static_cast<APIRET>(errno);
+}
+
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -15,6 +15,10 @@ using TID = ULONG;
 APIRET DosCreateThread(TID* tid, std::function<void(ULONG)> proc, ULONG arg);
 void DosSleep(ULONG milliseconds);
 
+// A file-size limit (RLIMIT_FSIZE) then makes a write fail with EFBIG, which the writers handle
+// as a full disk, instead of its signal ending the process. Every program calls it first.
+void IgnoreFileSizeSignal();
+
 constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 
 // An unnamed mutex whose request can wait with a limit. As on OS/2 the owner may request it

@@ -18,6 +18,7 @@
 #include "network/receive.h"
 #include "network/status.h"
 #include "platform/clock.h"
+#include "platform/control.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -135,6 +136,7 @@ bool IsStartupFailure(ULONG code) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  IgnoreFileSizeSignal();
   const Options options = ParseOptions(argc, argv);
   LoadProgramSettings(argv[0], options.profile, options.port);
   if (const std::string why = StartupPortError(); !why.empty()) UsageError(why);

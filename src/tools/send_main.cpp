@@ -24,6 +24,7 @@
 #include "network/send.h"
 #include "network/sender.h"
 #include "network/status.h"
+#include "platform/control.h"
 #include "tools/send_targets.h"
 #include "tools/tool_support.h"
 
@@ -31,6 +32,11 @@ namespace {
 
 constexpr const char* kProgram = "jotpin2-send";
 constexpr std::size_t kNoteLimit = kNoteChars;  // as the Send window takes
+// The most bytes a note within the limit can take on standard input: four to a character, and
+// the line end that is dropped. One byte more shows the note is too long; reading stops there.
+constexpr std::size_t kMostInputBytes = 4 * kNoteLimit + 2;
+// -t: a day at most, so that the milliseconds of the bounds stay far within their type.
+constexpr long kMostSeconds = 86400;
 constexpr int kDefaultJobs = 16;
 constexpr ULONG kDefaultNearbySeconds = 5;
 
@@ -95,7 +101,12 @@ Options ParseOptions(int argc, char* argv[]) {
     } else if (arg == "-n") {
       o.name = args.value("-n");
     } else if (arg == "-t") {
-      o.seconds = static_cast<ULONG>(PositiveNumber(args.value("-t"), "-t"));
+      const std::string value = args.value("-t");
+      const long seconds = PositiveNumber(value, "-t");
+      if (seconds > kMostSeconds)
+        UsageError("option -t takes at most " + std::to_string(kMostSeconds) + " seconds, not '" +
+                   value + "'");
+      o.seconds = static_cast<ULONG>(seconds);
     } else if (arg == "-j") {
       o.jobs = static_cast<int>(std::min(PositiveNumber(args.value("-j"), "-j"), 64L));
     } else if (arg == "-q") {
@@ -356,6 +367,7 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  IgnoreFileSizeSignal();
   const Options options = ParseOptions(argc, argv);
   LoadProgramSettings(argv[0], options.profile, std::nullopt);
   if (options.nearby) {
@@ -368,7 +380,11 @@ int main(int argc, char* argv[]) {
   if (options.text) {
     text = *options.text;
   } else {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    text.resize(kMostInputBytes + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), stdin));
+    if (text.size() > kMostInputBytes)
+      UsageError("the note has more than " + std::to_string(kNoteLimit) + " characters; at most " +
+                 std::to_string(kNoteLimit) + " can be sent");
     // The line end that echo and here-documents add is not part of the note.
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();

@@ -12,6 +12,7 @@
 #include "foundation/startup.h"
 #include "foundation/utf8_cut.h"
 #include "network/records.h"
+#include "network/recv_block.h"
 
 #ifndef JOTPIN_VERSION
 #define JOTPIN_VERSION "unknown"
@@ -118,7 +119,7 @@ void LoadProgramSettings(const char* argv0, const std::optional<std::string>& pr
 bool EnsureMessagePool() {
   if (gSubMemBase.load() != nullptr) return true;
   SubMemBase base = nullptr;
-  if (AllocInitSubMem(&base, kSubMemSize) != 0) return false;
+  if (AllocInitSubMem(&base, MessagePoolSize()) != 0) return false;
   SubMemBase none = nullptr;
   if (!gSubMemBase.compare_exchange_strong(none, base)) FreeAllSubMem(base);
   return true;

@@ -23,9 +23,11 @@
 #include "network/known_hosts.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
+#include "network/note_reader.h"
 #include "network/receive.h"
 #include "network/records.h"
 #include "network/sender.h"
+#include "network/status.h"
 #include "platform/clock.h"
 #include "platform/exclusive_file.h"
 
@@ -90,6 +92,13 @@ class ReceiveTest : public NetworkTest {
   void start() {
     MakePool(kSubMemSize);
     startReceive(port_, main_.box());
+  }
+  // The descriptor limit that leaves the service `slots` connections; before the service starts.
+  // Test clients share the limit, so it stays small.
+  static void limitSlots(std::size_t slots) {
+    const rlimit lim{kDescriptorReserve + slots, kDescriptorReserve + slots};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lim), 0);
+    ASSERT_EQ(RecvConnectionSlots(), slots);
   }
   unsigned short port_ = 0;
   BlockBox main_;
@@ -284,18 +293,48 @@ TEST_F(ReceiveTest, APeerClosingMidNoteGetsWhatCame) {
   EXPECT_EQ(notes[0].data, "0003Ann0012Lun");
 }
 
-TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtIt) {
+// The rest is read and dropped, so the answer is "OK" and the close a clean one, not a reset.
+TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtItAndAnswered) {
   start();
   const std::string note = NoteWire(std::string(2000, 'n'), std::string(kNoteTextBytes, 't'));
-  Client c(port_);
-  c.send(note.substr(0, 1000));
-  ASSERT_TRUE(WaitUntilServiceRead(c, port_));
-  c.send(note.substr(1000));
-  c.readAll();  // the unread rest may reset the connection
-  auto notes = main_.waitBlocks(UM_NOTE, 1);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].data, note.substr(0, kWireNoteBytes));
-  EXPECT_EQ(notes[0].len, kWireNoteBytes + 32);
+  enum Sending { kAtOnce, kInTwoParts, kCutAtTheBuffer };  // the last as a cutting sender does
+  for (const Sending how : {kAtOnce, kInTwoParts, kCutAtTheBuffer}) {
+    Client c(port_);
+    if (how == kInTwoParts) {
+      c.send(note.substr(0, 1000));
+      ASSERT_TRUE(WaitUntilServiceRead(c, port_));
+      c.send(note.substr(1000));
+    } else {
+      c.send(how == kAtOnce ? note : note.substr(0, kRecvBufferSize));
+    }
+    bool closed = false;
+    EXPECT_EQ(c.readAll(&closed), "OK\r\n") << how;
+    EXPECT_TRUE(closed) << how;
+  }
+  auto notes = main_.waitBlocks(UM_NOTE, 3);
+  ASSERT_EQ(notes.size(), 3u);
+  for (const auto& n : notes) {
+    EXPECT_EQ(n.data, note.substr(0, kWireNoteBytes));
+    EXPECT_EQ(n.len, kWireNoteBytes + 32);
+  }
+}
+
+// A connection that sends nothing has a short bound of its own; one that has begun its note
+// has the whole-note deadline.
+TEST_F(ReceiveTest, ASilentConnectionIsClosedAtTheFirstByteBound) {
+  gRecvNoteDeadlineMs = 60000;
+  gRecvFirstByteMs = 500;
+  start();
+  Client talking(port_);
+  talking.send(kLunch.substr(0, 1));
+  Client silent(port_, LoopbackAddress(0, 0, 2));
+  bool closed = false;
+  EXPECT_EQ(silent.readAll(&closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waitForDebugLine("Receive timed out - connection closed without answer"));
+  EXPECT_TRUE(talking.stillOpen());
+  talking.send(kLunch.substr(1));
+  EXPECT_EQ(talking.readAll(), "OK\r\n");
 }
 
 // A peer that has not delivered its whole note by the deadline, counted from the accept, is
@@ -453,7 +492,7 @@ TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
   trickler.join();
 }
 
-TEST_F(ReceiveTest, ConnectionsBeyondTheLimitsAreClosedAtOnce) {
+TEST_F(ReceiveTest, ConnectionsBeyondThePerAddressLimitAreClosedAtOnce) {
   start();
   const ULONG crowded = LoopbackAddress(0, 0, 2);
   std::vector<std::unique_ptr<Client>> held;
@@ -467,21 +506,94 @@ TEST_F(ReceiveTest, ConnectionsBeyondTheLimitsAreClosedAtOnce) {
   Client other(port_, LoopbackAddress(0, 0, 3));
   other.send(kLunch);
   EXPECT_EQ(other.readAll(), "OK\r\n") << "other addresses are not affected";
+}
 
-  for (int i = 0; held.size() < kRecvMaxConnections; ++i)
-    held.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
-  Client beyond(port_, LoopbackAddress(2, 0, 1));
-  EXPECT_EQ(beyond.readAll(&closed), "");
+// Silent connections that fill every slot do not shut out a note: the one silent longest goes.
+TEST_F(ReceiveTest, WithTheSlotsFullTheOldestSilentConnectionMakesRoom) {
+  constexpr std::size_t kSlots = 40;
+  limitSlots(kSlots);
+  gRecvFirstByteMs = 60000;  // only making room closes them here
+  gRecvNoteDeadlineMs = 60000;
+  start();
+  std::vector<std::unique_ptr<Client>> silent;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    silent.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
+    ASSERT_TRUE(silent.back()->connected());
+  }
+  // A note on its way takes the slot of the oldest; a newcomer as silent takes the next one's.
+  Client good(port_, LoopbackAddress(2, 0, 1));
+  good.send(kLunch.substr(0, 4));
+  bool closed = false;
+  EXPECT_EQ(silent[0]->readAll(&closed), "");
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(waitForDebugLine("Too many connections in progress (" +
-                               std::to_string(kRecvMaxConnections) + ") - closed without answer"));
+  Client newcomer(port_, LoopbackAddress(2, 0, 2));
+  EXPECT_EQ(silent[1]->readAll(&closed), "");
+  EXPECT_TRUE(closed);
+  good.send(kLunch.substr(4));
+  EXPECT_EQ(good.readAll(), "OK\r\n");
+  EXPECT_TRUE(waitForDebugLine("Slots full: silent connection from 127.1.0.1 closed to make room"));
+  EXPECT_TRUE(waitForDebugLine("Slots full: silent connection from 127.1.0.2 closed to make room"));
+  for (std::size_t i = 2; i < kSlots; ++i) EXPECT_TRUE(silent[i]->stillOpen()) << i;
+  EXPECT_TRUE(newcomer.stillOpen());
+  EXPECT_FALSE(debugLogHas("Too many connections in progress"));
+}
+
+// Slots full of notes on their way: a new connection is refused, and the main window's status
+// list is told at once; further refusals within the minute are counted for the next line.
+TEST_F(ReceiveTest, WithTheSlotsFullOfNotesOnTheirWayANewOneIsRefusedAndTold) {
+  constexpr std::size_t kSlots = 40;
+  limitSlots(kSlots);
+  gRecvNoteDeadlineMs = 60000;
+  start();
+  std::vector<std::unique_ptr<Client>> held;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    held.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
+    held.back()->send("0003Ann0100");
+  }
+  for (int i = 1; i <= 2; ++i) {
+    Client beyond(port_, LoopbackAddress(2, 0, 1));
+    bool closed = false;
+    EXPECT_EQ(beyond.readAll(&closed), "");
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(waitForDebugLine(
+        "Too many connections in progress (" + std::to_string(kSlots) + ") - closed without answer",
+        std::chrono::seconds(20), i));
+  }
+  ASSERT_TRUE(WaitStatus(main_.box(), ST_RECV_REFUSED));
+  EXPECT_EQ(StatusValues(main_.box(), ST_RECV_REFUSED), std::vector<ULONG>{1});
+  std::string text;
+  SetTextError(ST_RECV_REFUSED, 1, text);
+  EXPECT_EQ(text, "Notes refused, too many at once! [1]");
   // A connection that ends makes room for the next.
   held.front()->shutdownWrite();
   EXPECT_EQ(held.front()->readAll(), "OK\r\n");
   Client next(port_, LoopbackAddress(2, 0, 1));
   next.send(kLunch);
   EXPECT_EQ(next.readAll(), "OK\r\n");
-  for (const auto& peer : held) EXPECT_TRUE(peer.get() == held.front().get() || peer->stillOpen());
+  for (std::size_t i = 1; i < kSlots; ++i) EXPECT_TRUE(held[i]->stillOpen()) << i;
+}
+
+// The program's pool holds a note of the longest kind for every slot at once, even while the
+// main window has taken none of them back.
+TEST_F(ReceiveTest, EveryNoteTheSlotsAdmitHasItsPoolBlock) {
+  constexpr std::size_t kSlots = 60;
+  limitSlots(kSlots);
+  Mailbox holding;  // keeps every block it is given
+  startSender(0, holding);
+  startReceive(port_, holding);
+  const std::string note = NoteWire(std::string(kNameBytes, 'n'), std::string(kNoteTextBytes, 't'));
+  ASSERT_EQ(note.size(), kWireNoteBytes);
+  std::vector<std::unique_ptr<Client>> peers;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    peers.push_back(std::make_unique<Client>(port_, LoopbackAddress(1, i / 8, 1 + i % 8)));
+    peers.back()->send(note);
+  }
+  int answered = 0;
+  for (auto& p : peers) answered += p->readAll() == "OK\r\n";
+  EXPECT_EQ(answered, static_cast<int>(kSlots));
+  EXPECT_FALSE(debugLogHas("No pool block for JOTPIN Message!"));
+  for (const auto& m : holding.messages())
+    if (m.msg == UM_NOTE) FreeSubMem(gSubMemBase.load(), reinterpret_cast<void*>(m.mp1), m.mp2);
 }
 
 // With every descriptor in use accept fails; the service rests and tries again, and answers the

@@ -304,9 +304,9 @@ TEST_F(SendTest, AFailedWriteReturnsItsErrorAndTheThreadGoesBack) {
   EXPECT_TRUE(debugLogHas("DosWriteQueue RC=" + std::to_string(ERROR_QUE_INVALID_HANDLE)));
   EXPECT_EQ(GetThread(), 0);
   // The block of the failed write went back: the whole pool is free.
-  void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+  void* all = GetSubMem(gSubMemBase.load(), SubMemCapacity(gSubMemBase.load()));
   EXPECT_NE(all, nullptr);
-  FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+  FreeSubMem(gSubMemBase.load(), all, SubMemCapacity(gSubMemBase.load()));
 }
 
 bool CompleteUtf8(const std::string& s) {

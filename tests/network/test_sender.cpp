@@ -364,9 +364,9 @@ TEST_F(SenderTest, AnAutoReplyTheMainWindowRefusesGoesBackToThePool) {
   ASSERT_TRUE(WaitStatus(asking, ST_CLEAR, 1, std::chrono::seconds(60)));
   EXPECT_TRUE(debugLogHas("Error Posting AUTOREPLY Message to main window! - Msg lost!"));
   // Every block is back once the request is done: the pool can hand out all of itself.
-  void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+  void* all = GetSubMem(gSubMemBase.load(), SubMemCapacity(gSubMemBase.load()));
   EXPECT_NE(all, nullptr);
-  if (all != nullptr) FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+  if (all != nullptr) FreeSubMem(gSubMemBase.load(), all, SubMemCapacity(gSubMemBase.load()));
   // The main window's copy of the last status is refused too before the thread is quiet.
   EXPECT_TRUE(waitForDebugLine("UserStatus: 18 [0]", std::chrono::seconds(30), 2));
 }

@@ -240,9 +240,9 @@ class TestDialogFramework : public QObject {
       QVERIFY(WinPostMsg(EngineInbox::instance().hwnd(), msg, reinterpret_cast<MPARAM>(block),
                          block->len));
       // Before the window thread has seen the value, and with no main window to show it.
-      void* all = GetSubMem(gSubMemBase.load(), kSubMemSize);
+      void* all = GetSubMem(gSubMemBase.load(), SubMemCapacity(gSubMemBase.load()));
       QVERIFY2(all != nullptr, "the block was not given back");
-      FreeSubMem(gSubMemBase.load(), all, kSubMemSize);
+      FreeSubMem(gSubMemBase.load(), all, SubMemCapacity(gSubMemBase.load()));
     }
   }
 
