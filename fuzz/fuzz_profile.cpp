@@ -1,15 +1,21 @@
 // The profile reader and writer under the fuzzer. The input holds a file's contents and a few
 // reads and writes; they run once call by call and once through a ProfileBatch, which must give
 // the same results and leave the same file bytes.
+#include <dirent.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/profile.h"
@@ -58,26 +64,43 @@ void CheckCut(const Op& op, const Outcome& got, std::size_t index) {
     Mismatch("read size and buffer size", index);
 }
 
-void RemoveDir() {
-  ::unlink(sSinglePath.c_str());
-  ::unlink(sBatchPath.c_str());
-  ::rmdir(sDir.c_str());
+// Everything in the folder (the profiles, their lock files, any temporary copy) and the folder.
+void RemoveDir(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(dir.c_str());
+}
+
+// Folders of earlier runs whose process is gone: libFuzzer may end a run without exit handlers.
+void RemoveStaleDirs(const std::string& base) {
+  DIR* d = ::opendir(base.c_str());
+  if (d == nullptr) return;
+  constexpr std::string_view kPrefix = "fuzz_profile.";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.substr(0, kPrefix.size()) != kPrefix) continue;
+    const long pid = std::atol(std::string(name.substr(kPrefix.size())).c_str());
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      RemoveDir(base + "/" + std::string(name));
+  }
+  ::closedir(d);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // tmpfs where there is one: the writer syncs every file it replaces.
-  std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = base + "/fuzz_profile.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("fuzz_profile: mkdtemp");
-    std::abort();
-  }
-  sDir = pattern;
+  const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  RemoveStaleDirs(base);
+  // Made and removed around each input, so that no end of the run leaves it behind.
+  sDir = base + "/fuzz_profile." + std::to_string(::getpid());
   sSinglePath = sDir + "/single.INI";
   sBatchPath = sDir + "/batch.INI";
-  std::atexit(RemoveDir);
   return 0;
 }
 
@@ -97,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ops.push_back(std::move(op));
   }
 
+  if (::mkdir(sDir.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::perror("fuzz_profile: mkdir");
+    std::abort();
+  }
   for (const std::string* path : {&sSinglePath, &sBatchPath}) {
     if (noFile)
       ::unlink(path->c_str());
@@ -135,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool batchExists = ReadBytes(sBatchPath, batchBytes);
   if (singleExists != batchExists) Mismatch("file existence", ops.size());
   if (singleBytes != batchBytes) Mismatch("file bytes", ops.size());
+  RemoveDir(sDir);
   return 0;
 }

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt fuzz_receive)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt fuzz_receive fuzz_peer_text fuzz_note_log)
 
 make -s -C "$here" -j 4
 

@@ -203,8 +203,8 @@ QString NoteExcerpt(const QString& text) {
 
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text) {
   if (!CheckYes(gNotify.get())) return;
-  // The body may be read as markup: the note's text stays text.
-  TheNotifier().notify(window, QStringLiteral("%1 @ %2").arg(sender, host),
+  // Summary and body may be read as markup: the peer's name and text stay text.
+  TheNotifier().notify(window, QStringLiteral("%1 @ %2").arg(sender, host).toHtmlEscaped(),
                        NoteExcerpt(text).toHtmlEscaped());
 }
 

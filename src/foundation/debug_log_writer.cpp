@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/log.h"
+#include "foundation/profile_failure.h"
 #include "platform/control.h"
 #include "platform/exclusive_file.h"
 
@@ -93,7 +94,11 @@ class Writer {
         bytes += batch[j].line;
       if (batch[i].deleteFirst) DosDelete(path);
       ExclusiveFile file(path);
-      if (file.isOpen()) file.append(bytes);  // else the lines are lost, as for any writer
+      if (file.isOpen())
+        file.append(bytes);  // else the lines are lost, as for any writer
+      else if (!file.refusal().empty())
+        ReportRefusedFile(path, file.refusal(),
+                          RefusalTold::kNoticeOnly);  // no line of the log about itself
       i = j;
     }
   }

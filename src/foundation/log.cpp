@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "foundation/debug_log_writer.h"
+#include "foundation/note_log_record.h"
+#include "foundation/profile_failure.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/clock.h"
@@ -22,8 +24,6 @@ namespace {
 constexpr long kMaxLinesPerRun = 10000;
 constexpr std::size_t kMaxMessage = 200;
 constexpr std::size_t kBytesPerDumpLine = 16;
-constexpr std::string_view kSeparator = "===========================================\r\n";
-constexpr std::string_view kSeparatorLine = kSeparator.substr(0, kSeparator.size() - 2);
 // Records held while the note log cannot be written; past this they are dropped.
 constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;
 
@@ -62,26 +62,6 @@ std::string FormatDebugLine(std::string_view message) {
 
 namespace {
 
-// Separator, the text with every line that is exactly the separator moved by one space, and
-// the separator. A line ends at CR or LF, as some viewers break lines at either.
-std::string NoteLogRecord(std::string_view text) {
-  std::string record;
-  record.reserve(text.size() + 2 * kSeparator.size() + 4);
-  record += kSeparator;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    if (text.substr(start, end - start) == kSeparatorLine) record += ' ';
-    record += text.substr(start, end - start);
-    if (end == text.size()) break;
-    record += text[end];
-    start = end + 1;
-  }
-  record += kSeparator;
-  return record;
-}
-
 // The note log's writer: one at a time in this process, holding back what the file refused.
 struct NoteLogWriter {
   std::mutex mutex;
@@ -105,12 +85,16 @@ std::string ReasonText(int err) {
   return std::error_code(err, std::generic_category()).message();
 }
 
-// Writes the held records in order; 0, or why the first that failed did. Caller holds the lock.
-int WriteHeld(NoteLogWriter& w, const std::string& path) {
+// Writes the held records in order; 0, or why the first that failed did (and the refusal of a
+// file that is not this user's). Caller holds the lock.
+int WriteHeld(NoteLogWriter& w, const std::string& path, std::string& refusal) {
   if (w.held.empty()) return 0;
   ExclusiveFile file(path);
   if (!file.isOpen()) {
     MsgLog("Error Opening JotpinLog");
+    refusal = file.refusal();
+    if (!refusal.empty())
+      ReportRefusedFile(path, refusal, RefusalTold::kLineOnly);  // and the trouble's notice
     return file.error();
   }
   while (!w.held.empty()) {
@@ -125,13 +109,15 @@ int WriteHeld(NoteLogWriter& w, const std::string& path) {
 // trouble is new. Caller holds the lock.
 std::function<void(const NoteLogTrouble&)> WriteAndJudge(NoteLogWriter& w, NoteLogTrouble& out) {
   const std::string path = NoteLogPath();
-  const int err = WriteHeld(w, path);
+  std::string refusal;
+  const int err = WriteHeld(w, path, refusal);
   if (err == 0 && w.dropped == 0) {
     w.trouble.reset();
     w.told = false;
     return {};
   }
-  NoteLogTrouble trouble{path, ReasonText(err), w.held.size(), w.dropped};
+  NoteLogTrouble trouble{path, refusal.empty() ? ReasonText(err) : refusal, w.held.size(),
+                         w.dropped};
   if (err == 0) {
     // The file takes records again; the ones memory could not keep are gone.
     MsgLogf("JotpinLog written again; %zu records were lost", w.dropped);
@@ -208,13 +194,6 @@ void JotpinLog(std::string_view text) {
     tell = WriteAndJudge(w, trouble);
   }
   if (tell) tell(trouble);
-}
-
-std::string SingleLineForLog(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  return line;
 }
 
 void SetNoteLogTroubleHandler(std::function<void(const NoteLogTrouble&)> handler) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/note_log_record.h"
+
 // "DebugLog" is not No: callers with costly text to build check this first.
 bool DebugLogOn();
 // One time-stamped line (message cut to 200 characters) to the debug log, when it is on.
@@ -17,8 +19,6 @@ void MsgLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the next record that can be. A line of the text that is exactly the separator gets a leading
 // space, so no text can end its record or begin another.
 void JotpinLog(std::string_view text);
-// A name or host for a note-log record: on one line (CR and LF become spaces).
-std::string SingleLineForLog(std::string_view text);
 
 // Why note-log records are not reaching the file, while they are not.
 struct NoteLogTrouble {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "foundation/log.h"
 
@@ -9,6 +10,8 @@ namespace {
 std::mutex sMutex;
 ProfileFailureHandler sHandler;
 bool sTold = false;
+FileRefusalHandler sRefusalHandler;
+std::set<std::string> sRefused;
 }  // namespace
 
 void SetProfileFailureHandler(ProfileFailureHandler handler) {
@@ -34,4 +37,20 @@ std::int32_t CheckProfileWrite(std::int32_t code, const std::string& file) {
   MsgLog("Profile not written: " + file + ": " + reason);
   if (handler) handler(file, reason);
   return code;
+}
+
+void SetFileRefusalHandler(FileRefusalHandler handler) {
+  std::lock_guard lock(sMutex);
+  sRefusalHandler = std::move(handler);
+}
+
+void ReportRefusedFile(const std::string& file, const std::string& why, RefusalTold told) {
+  FileRefusalHandler handler;
+  {
+    std::lock_guard lock(sMutex);
+    if (!sRefused.insert(file).second) return;
+    handler = sRefusalHandler;
+  }
+  if (told != RefusalTold::kNoticeOnly) MsgLog("File not used: " + file + " " + why);
+  if (handler && told != RefusalTold::kLineOnly) handler(file, why);
 }

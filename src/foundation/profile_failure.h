@@ -16,3 +16,13 @@ std::int32_t CheckProfileWrite(std::int32_t code, const std::string& file);
 
 // Forgets that a failure was told (tests).
 void ResetProfileFailureReport();
+
+// An existing file refused as not this user's own (platform/file_trust.h): a debug line (unless
+// the file is the debug log itself) and the window layer's notice (unless the caller's own
+// trouble report tells the user already), once per file in the run. The handler may be called on
+// any thread.
+using FileRefusalHandler = std::function<void(const std::string& file, const std::string& why)>;
+void SetFileRefusalHandler(FileRefusalHandler handler);
+enum class RefusalTold { kLineAndNotice, kNoticeOnly, kLineOnly };
+void ReportRefusedFile(const std::string& file, const std::string& why,
+                       RefusalTold told = RefusalTold::kLineAndNotice);

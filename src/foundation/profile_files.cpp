@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "foundation/profile_failure.h"
+#include "platform/file_trust.h"
+
 namespace {
 
 // Long enough for any write of a sane profile by another copy of the program, short enough
@@ -34,18 +37,37 @@ bool AllDigits(std::string_view s) {
 
 std::string ProfileTarget(const std::string& fileName) {
   struct stat st {};
-  if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      DistrustedLink(fileName).empty()) {
     char resolved[PATH_MAX];
     if (::realpath(fileName.c_str(), resolved) != nullptr) return resolved;
   }
   return fileName;
 }
 
+std::string ProfileRefusal(const std::string& fileName) {
+  if (std::string why = DistrustedLink(fileName); !why.empty()) return why;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};  // nothing there yet (or unreadable, which its reader says)
+  std::string why = DistrustedFile(fd);
+  ::close(fd);
+  return why;
+}
+
 ProfileLock::ProfileLock(const std::string& fileName) {
   const std::string path = ProfileTarget(fileName) + ".lock";
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd_ < 0) {
     error_ = errno;
+    if (error_ == ELOOP) ReportRefusedFile(path, "is a symbolic link");
+    return;
+  }
+  // Another user's lock file could be held by that user for ever.
+  if (const std::string why = DistrustedFile(fd_); !why.empty()) {
+    ReportRefusedFile(path, why);
+    ::close(fd_);
+    fd_ = -1;
+    error_ = EPERM;
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;

@@ -6,6 +6,10 @@
 
 // The file a write replaces: the profile itself, or the file its symbolic link names.
 std::string ProfileTarget(const std::string& fileName);
+// Why the profile at fileName is not used (read, replaced or locked): a link made by another
+// user, or an existing file that is not this user's own (platform/file_trust.h). "" when it may
+// be, or does not exist yet. A user's own link to a profile elsewhere is used.
+std::string ProfileRefusal(const std::string& fileName);
 
 // An advisory lock on "<target>.lock", held from construction to destruction. Every
 // read-modify-replace of the profile holds it, so two programs sharing a profile take turns

@@ -12,6 +12,7 @@
 
 #include "foundation/log.h"
 #include "foundation/profile.h"
+#include "foundation/profile_failure.h"
 #include "foundation/profile_files.h"
 
 namespace profile_internal {
@@ -122,6 +123,11 @@ std::string EncodeLineEnds(const Lines& lines) {
 // Only a regular file of at most kMaxProfileBytes is read: anything else (a device, a pipe, a
 // folder) is unreadable, so its contents are never taken and no write replaces it.
 int LoadLines(const std::string& fileName, Lines& lines) {
+  if (const std::string why = ProfileRefusal(fileName); !why.empty()) {
+    LogRefused(fileName, why.c_str());
+    ReportRefusedFile(fileName, why, RefusalTold::kNoticeOnly);
+    return EPERM;
+  }
   // Not blocking: opening a pipe must not wait for a writer.
   int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
@@ -171,6 +177,12 @@ int LoadLines(const std::string& fileName, Lines& lines) {
 }
 
 std::int32_t ReplaceFile(const std::string& fileName, const std::string& bytes) {
+  // Another user's file, or the file another user's link names, is never rewritten.
+  if (const std::string why = ProfileRefusal(fileName); !why.empty()) {
+    ReportRefusedFile(fileName, why);
+    errno = EPERM;
+    return Failure();
+  }
   // Replace the file a link names, not the link.
   const std::string target = ProfileTarget(fileName);
   // A new profile gets the usual mode for new files (the umask applies); a rewritten one keeps

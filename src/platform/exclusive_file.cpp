@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/control.h"
+#include "platform/file_trust.h"
 
 namespace {
 constexpr int kAttempts = 3;
@@ -14,9 +15,18 @@ constexpr ULONG kRetryMs = 100;
 
 // One attempt: open and take the lock, or leave nothing open (errno says why). A file that
 // exists keeps its mode.
-int OpenLocked(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+int OpenLocked(const std::string& path, std::string& refusal) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    if (errno == ELOOP) refusal = "is a symbolic link";
+    return -1;
+  }
+  refusal = DistrustedFile(fd);
+  if (!refusal.empty()) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
@@ -30,9 +40,10 @@ int OpenLocked(const std::string& path) {
 ExclusiveFile::ExclusiveFile(const std::string& path) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) DosSleep(kRetryMs);
-    fd_ = OpenLocked(path);
+    fd_ = OpenLocked(path, refusal_);
     if (fd_ >= 0) return;
     error_ = errno;
+    if (!refusal_.empty()) return;  // trying again changes nothing
   }
 }
 

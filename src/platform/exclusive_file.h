@@ -7,7 +7,8 @@
 class ExclusiveFile {
  public:
   // Opens (creating if needed, for the owner only: the logs hold whole notes) and locks; a refused
-  // writer tries three times, 100 ms apart.
+  // writer tries three times, 100 ms apart. A link is never followed, and an existing file is
+  // used only when it is this user's own (platform/file_trust.h); else refusal() says why.
   explicit ExclusiveFile(const std::string& path);
   ~ExclusiveFile();
   ExclusiveFile(const ExclusiveFile&) = delete;
@@ -19,8 +20,11 @@ class ExclusiveFile {
   // Moves to the end and writes all bytes, or none: a write that stops short is cut back to
   // where it began, so a reader never sees part of it.
   bool append(std::string_view bytes);
+  // Why the file is not used ("" when it is, or when it failed for another reason).
+  const std::string& refusal() const { return refusal_; }
 
  private:
   int fd_ = -1;
   int error_ = 0;
+  std::string refusal_;
 };

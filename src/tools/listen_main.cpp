@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/log.h"
+#include "foundation/peer_text.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "foundation/utf8_cut.h"
@@ -111,9 +112,13 @@ void PrintNote(const RecvMsg* block, bool json) {
     AppendJsonString(out, note.text);
     out += "}\n";
   } else {
-    out = "Note # " + std::to_string(block->jotpinnum) + " from " + note.name + " (" + host +
-          ") at " + std::string(WithoutTrailingLineFeed(when)) + "\n" + note.text;
-    if (!note.text.empty() && note.text.back() != '\n') out += '\n';
+    // A peer's text never acts on the terminal, and none of it reads as a header line.
+    const std::string text = TerminalNoteText(note.text);
+    out = "Note # " + std::to_string(block->jotpinnum) + " from " +
+          VisibleControls(note.name, LineEnds::kEscape) + " (" +
+          VisibleControls(host, LineEnds::kEscape) + ") at " +
+          std::string(WithoutTrailingLineFeed(when)) + "\n" + text;
+    if (!text.empty() && text.back() != '\n') out += '\n';
     out += '\n';
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

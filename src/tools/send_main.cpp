@@ -16,6 +16,7 @@
 #include "desktop/discovery.h"
 
 #include "foundation/names.h"
+#include "foundation/peer_text.h"
 #include "foundation/settings.h"
 #include "network/delivery_log.h"
 #include "network/messages.h"
@@ -144,15 +145,15 @@ std::string LoginName() {
 std::string OneLine(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+    const char c = text[i];
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    out += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  // What a peer wrote never acts on the terminal.
+  return VisibleControls(out, LineEnds::kEscape);
 }
 
-// What an auto-reply says on one line: its text, else its information lines.
 std::string AutoReplyLine(std::string_view payload) {
   const AutoReplyPayload reply = ParseAutoReplyPayload(payload);
   std::string line = OneLine(reply.autoText);

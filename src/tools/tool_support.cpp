@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "foundation/peer_text.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -144,35 +145,4 @@ void ForwardTerminationSignals(EventQueue& queue, ULONG msg) {
   }).detach();
 }
 
-void AppendJsonString(std::string& out, std::string_view bytes) {
-  out += '"';
-  for (const char c : AsUtf8(bytes)) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
+

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/peer_text.h"  // AsUtf8, AppendJsonString for the tools
 #include "platform/window_handles.h"
 
 // Exit codes.
@@ -100,6 +101,4 @@ class EventQueue {
 // thread (and so in every thread started after this) and waits for them on a thread of its own.
 void ForwardTerminationSignals(EventQueue& queue, ULONG msg);
 
-// Bytes as a JSON string (quotes included): UTF-8 kept, else Latin-1 converted; control
-// characters escaped.
-void AppendJsonString(std::string& out, std::string_view bytes);
+

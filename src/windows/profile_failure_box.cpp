@@ -30,4 +30,18 @@ void ShowProfileFailures() {
         },
         Qt::QueuedConnection);
   });
+  SetFileRefusalHandler([](const std::string& file, const std::string& why) {
+    const QString text = QStringLiteral("%1 %2, so Jotpin/2 does not use it.")
+                             .arg(QString::fromLocal8Bit(file), QString::fromLocal8Bit(why));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    // Any thread may refuse a file: the box comes on the window thread.
+    QMetaObject::invokeMethod(
+        app,
+        [text] {
+          WinMessageBox(HWND_DESKTOP, text, QStringLiteral("File Not Used"), 0,
+                        MB_OK | MB_INFORMATION | MB_MOVEABLE);
+        },
+        Qt::QueuedConnection);
+  });
 }

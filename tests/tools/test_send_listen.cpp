@@ -87,7 +87,7 @@ TEST(SendToListen, AddressBookNamesInEitherFormAndAnyCaseWithTextFromStandardInp
   const std::string out = listener.waitForNotes(2);
   // The profile's name is the sender's; the line end that ended the input is not sent.
   EXPECT_NE(out.find("Note # 1 from Bob Ray (127.0.0.1) at "), std::string::npos) << out;
-  EXPECT_NE(out.find("\nLunch at noon?\nIn the hall.\n\nNote # 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nLunch at noon?\n  In the hall.\n\nNote # 2"), std::string::npos) << out;
 
   // With "LogJotpin" Yes each target gets the Send window's record, beside the program.
   const std::string log = ReadFileBytes(send.program().file("JOTPIN2.LOG"));
