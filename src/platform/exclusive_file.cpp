@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,14 @@ bool ExclusiveFile::append(std::string_view bytes) {
   const off_t start = ::lseek(fd_, 0, SEEK_END);
   if (start < 0) {
     error_ = errno;
+    return false;
+  }
+  // A write past the file-size limit would stop part way: refuse it before the first byte, so
+  // that not even a reader in between sees part of the record.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(start) + bytes.size() > limit.rlim_cur) {
+    error_ = EFBIG;
     return false;
   }
   const char* p = bytes.data();

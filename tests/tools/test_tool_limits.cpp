@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "address_book_writer.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -20,7 +21,6 @@ std::string NoteLogUnder(const std::filesystem::path& folder) {
 // note, goes on running, and its note log ends with a whole record.
 TEST(FileSizeLimit, TheProgramsAnswerEveryNoteAndTheLogHoldsWholeRecords) {
   constexpr int kLimitBytes = 1500;  // a few records
-  std::size_t fitted = 0;            // records that fitted the limit in the first program's log
   for (const auto& [variable, name] :
        {std::pair{"JOTPIN2_LISTEN_BIN", "jotpin2-listen"}, std::pair{"JOTPIN2_BIN", "jotpin2"}}) {
     Program program(variable, name);
@@ -28,8 +28,8 @@ TEST(FileSizeLimit, TheProgramsAnswerEveryNoteAndTheLogHoldsWholeRecords) {
         {"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimitBytes), "--", program.binary()});
     const unsigned short port = FreeLoopbackPort();
     const std::string profile = program.file("limited.ini");
-    WriteFileBytes(profile, Section(SectionName(port), {"MyName=Limited", "ReverseLookup=No",
-                                                        "AutoReply=No", "LogJotpin=Yes"}));
+    WriteSettings(profile, SectionName(port),
+                  {"MyName=Limited", "ReverseLookup=No", "AutoReply=No", "LogJotpin=Yes"});
     ASSERT_TRUE(program.start({"-i", profile, "-p", std::to_string(port)})) << name;
     ASSERT_TRUE(program.waitForListening(port)) << name;
     constexpr int kNotes = 10;
@@ -38,19 +38,22 @@ TEST(FileSizeLimit, TheProgramsAnswerEveryNoteAndTheLogHoldsWholeRecords) {
       answered += SendRawNote(port, NoteWire("Sender", std::string(300, 'a' + i))) == "OK\r\n";
     EXPECT_EQ(answered, kNotes) << name;
     EXPECT_TRUE(program.running()) << name;
-    // The windowed program writes its records as its windows take the notes: as many fit as in
-    // the first program's log, whose records are the same.
-    const std::string log =
+    // The records are written after the answers, and are all of one length (the notes'
+    // numbers 1 to 9 and texts alike): as many fit under the limit as that length allows.
+    const std::string sep = "===========================================\r\n";
+    const std::string first =
         WaitForText([&] { return NoteLogUnder(program.folder()); },
-                    [&](const std::string& text) {
-                      return fitted == 0 || CountOf(text, "<<<--- Received Jotpin !") >= fitted;
-                    });
+                    [&](const std::string& text) { return CountOf(text, sep) >= 2; });
+    const std::size_t recordBytes = first.find(sep, sep.size()) + sep.size();
+    ASSERT_GT(recordBytes, sep.size()) << name << ": no record in the log";
+    const std::size_t fits = kLimitBytes / recordBytes;
+    ASSERT_LT(fits, 9u) << name << ": the limit is never reached";
+    const std::string log = WaitForText(
+        [&] { return NoteLogUnder(program.folder()); },
+        [&](const std::string& text) { return CountOf(text, "<<<--- Received Jotpin !") >= fits; });
     EXPECT_LE(log.size(), static_cast<std::size_t>(kLimitBytes)) << name;
     const std::size_t records = CountOf(log, "<<<--- Received Jotpin !");
-    EXPECT_GE(records, 1u) << name;
-    if (fitted == 0) fitted = records;
-    EXPECT_EQ(records, fitted) << name;
-    EXPECT_LT(records, static_cast<std::size_t>(kNotes)) << name << ": the limit was never reached";
+    EXPECT_EQ(records, fits) << name;
     // Two separator lines to a record, the last one ending the file.
     EXPECT_EQ(CountOf(log, "===========================================\r\n"), 2 * records) << name;
     EXPECT_TRUE(log.ends_with("===========================================\r\n")) << name;
