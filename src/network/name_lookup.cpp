@@ -147,6 +147,13 @@ class NameLookups {
       const Clock::time_point now = Clock::now();
       std::vector<Waiter> late = take([now](const Waiter& w) { return w.deadline <= now; });
       if (late.empty()) continue;
+      // The address has had its bound: until its answer comes, it stands as its dotted form at
+      // once, so a name server that does not answer costs one bound per address.
+      for (const Waiter& w : late)
+        if (inFlight_.count(w.addr) != 0 && cache_.count(w.addr) == 0) {
+          if (cache_.size() >= kCacheSize) EvictOldest();
+          cache_[w.addr] = {"", now + kCacheLifetime};
+        }
       ++handingOut_;
       lock.unlock();
       for (const Waiter& w : late) w.done(DottedIP(w.addr));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "foundation/utf8_cut.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/receive.h"
@@ -92,9 +95,13 @@ std::string IsoTime(const DATETIME& dt) {
 
 void PrintNote(const RecvMsg* block, bool json) {
   const NoteMessage note = ParseNoteMessage(RecvMsgData(block));
-  std::string host;
   const ULONG addr = block->addr;
-  ReverseLookup(&addr, host);
+  // The bounded, cached lookup of the windows: a name server that does not answer costs one
+  // bound per address, not one wait per note.
+  auto named = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> hostName = named->get_future();
+  LookUpHostName(addr, [named](const std::string& name) { named->set_value(name); });
+  const std::string host = hostName.get();
   const DATETIME dt = DosGetDateTime();
   const std::string when = DateTimeText(dt);
 

@@ -1,5 +1,10 @@
 // The programs against what the system or a script may impose on them: a file-size limit, an
 // endless standard input, bounds of time too large for their clocks.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -112,6 +117,77 @@ TEST(SendUsage, TheLongestTimeAndTheLongestInputAreTaken) {
       {"-q", "-t", "86400", "127.0.0.1:" + std::to_string(listener.port())}, text + "\r\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(listener.waitForNotes(1).find(text), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A name server that takes every query and never answers: a UDP socket that is never read.
+class MuteNameServer {
+ public:
+  explicit MuteNameServer(const char* address) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(53);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~MuteNameServer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool bound() const { return bound_; }
+
+ private:
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+// The listener looks names up with a bound and keeps the answers: notes from one address whose
+// name server never answers come through after one bound, not one resolver wait (10 s) each.
+TEST(ListenLookup, ANameServerThatDoesNotAnswerCostsOneBoundPerAddress) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace of its own";
+  if (!std::filesystem::exists("/usr/bin/unshare")) GTEST_SKIP() << "unshare is not installed";
+  MuteNameServer mute("127.0.0.77");
+  ASSERT_TRUE(mute.bound());
+  Program listen("JOTPIN2_LISTEN_BIN", "jotpin2-listen");
+  const std::string resolv = listen.file("resolv.conf");
+  WriteFileBytes(resolv, "nameserver 127.0.0.77\noptions timeout:5 attempts:2\n");
+  // The program alone sees the mute server as the system's.
+  listen.runInstead({"/usr/bin/unshare", "-m", "--", "/bin/sh", "-c",
+                     "mount --bind " + resolv + " /etc/resolv.conf && exec \"$0\" \"$@\"",
+                     listen.binary()});
+  const unsigned short port = FreeLoopbackPort();
+  const std::string profile = listen.file("listen.ini");
+  WriteSettings(profile, SectionName(port), {"ReverseLookup=Yes", "AutoReply=No"});
+  ASSERT_TRUE(listen.start({"-i", profile, "-p", std::to_string(port)}));
+  ASSERT_TRUE(listen.waitForListening(port));
+  constexpr int kNotes = 4;
+  for (int i = 0; i < kNotes; ++i) {
+    // From 127.5.5.5: in no hosts file, so its name is asked of the name server.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F050505);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string note = NoteWire("Far", "note " + std::to_string(i));
+    ASSERT_EQ(::send(s, note.data(), note.size(), MSG_NOSIGNAL), static_cast<ssize_t>(note.size()));
+    char answer[8];
+    EXPECT_EQ(::recv(s, answer, sizeof answer, MSG_WAITALL), 4);
+    ::close(s);
+  }
+  // Each note would wait out the resolver (2 x 5 s) without the bound and the cache.
+  const std::string out =
+      WaitForText([&] { return listen.standardOutput(); },
+                  [&](const std::string& text) { return CountOf(text, "Note # ") >= kNotes; },
+                  std::chrono::seconds(20));
+  EXPECT_EQ(CountOf(out, "from Far (127.5.5.5)"), static_cast<std::size_t>(kNotes)) << out;
 }
 
 }  // namespace
