@@ -394,6 +394,9 @@ std::size_t RecvConnectionSlots() {
 
 USHORT RecvInit(ULONG socketPort, HWND hwnd) {
   MsgLogf("RECVINIT: Port[%ld]", static_cast<long>(socketPort));
+  // The descriptor limit is raised here, on the caller's thread, never later under a limit
+  // that the process has set meanwhile.
+  RecvConnectionSlots();
   InitThreadTable();
   PIDQUE& slot = gPorts[kRecvSlot];
   slot.socket = socketPort;
