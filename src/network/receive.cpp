@@ -358,6 +358,16 @@ void ReceiveService::run() {
         continue;
       }
       if (c.fd < 0 || now < c.deadline) continue;
+      // The short bound of a silent connection holds while the slots are at least half taken;
+      // with room to spare it gets the whole-note deadline, as a sender may post its status to
+      // a slow window between connecting and sending.
+      if (!c.heard && connections_.size() * 2 < slots_) {
+        const auto whole = c.accepted + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
+        if (now < whole) {
+          c.deadline = whole;
+          continue;
+        }
+      }
       LogAddress(c.addr);
       if (c.answering())
         MsgLog("Answer not taken in time - connection closed");

@@ -319,22 +319,28 @@ TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtItAndAnswered) {
   }
 }
 
-// A connection that sends nothing has a short bound of its own; one that has begun its note
-// has the whole-note deadline.
+// While the slots are at least half taken, a connection that sends nothing has a short bound of
+// its own; one that has begun its note has the whole-note deadline.
 TEST_F(ReceiveTest, ASilentConnectionIsClosedAtTheFirstByteBound) {
+  constexpr std::size_t kSlots = 16;
+  limitSlots(kSlots);
   gRecvNoteDeadlineMs = 60000;
   gRecvFirstByteMs = 500;
   start();
-  Client talking(port_);
-  talking.send(kLunch.substr(0, 1));
+  // Half the slots taken by notes on their way.
+  std::vector<std::unique_ptr<Client>> talking;
+  for (std::size_t i = 0; i < kSlots / 2; ++i) {
+    talking.push_back(std::make_unique<Client>(port_, LoopbackAddress(0, 1, 1 + i)));
+    talking.back()->send(kLunch.substr(0, 1));
+  }
   Client silent(port_, LoopbackAddress(0, 0, 2));
   bool closed = false;
   EXPECT_EQ(silent.readAll(&closed), "");
   EXPECT_TRUE(closed);
   EXPECT_TRUE(waitForDebugLine("Receive timed out - connection closed without answer"));
-  EXPECT_TRUE(talking.stillOpen());
-  talking.send(kLunch.substr(1));
-  EXPECT_EQ(talking.readAll(), "OK\r\n");
+  for (auto& peer : talking) EXPECT_TRUE(peer->stillOpen());
+  talking.front()->send(kLunch.substr(1));
+  EXPECT_EQ(talking.front()->readAll(), "OK\r\n");
 }
 
 // A peer that has not delivered its whole note by the deadline, counted from the accept, is
