@@ -312,6 +312,9 @@ void Dialog::changeEvent(QEvent* e) {
   const ULONG oldFlags = stateFlags(lastState_);
   lastState_ = now;
   if (newFlags == oldFlags) return;
+  // Until the window system has answered the program's request to end a maximised state, its
+  // word of the window maximised is about the earlier state, not a new maximise.
+  if (settling_ && newFlags == SWP_MAXIMIZE) return;
   // A window whose maximised state the procedure replaced by a size of its own is never left
   // maximised; the window system's late word of that maximised state ending is no restore.
   const bool echo = replacedMaximized_ && oldFlags == SWP_MAXIMIZE && newFlags == SWP_RESTORE;

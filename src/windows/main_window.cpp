@@ -81,7 +81,7 @@ bool sInit = false;  // the threads run (once per process)
 // The main window's own state.
 struct MainState {
   QPointer<QMenu> popUpMenu;       // loaded at its first use
-  ULONG frameState = SWP_RESTORE;  // the state of the last layout, for the debug log
+  ULONG frameState = SWP_RESTORE;  // the state of the last layout
 };
 
 // The controls sit on a canvas of the full layout's size, anchored to the window's lower left
@@ -274,7 +274,18 @@ void ShowPopUpMenu(Dialog* dlg, QPoint where) {
     menu = new QMenu(dlg);
     menu->setObjectName(QStringLiteral("menu266"));
     AddPopUpCommands(menu, dlg->hwnd());
+    // Restore is the window's own (the tray's menu has no layout to restore), before Exit.
+    QAction* exit = menu->actions().constLast();
+    auto* restore = new QAction(QStringLiteral("&Restore"), menu);
+    restore->setData(static_cast<uint>(kMenuRestore));
+    menu->insertAction(exit, restore);
+    const HWND hwnd = dlg->hwnd();
+    QObject::connect(restore, &QAction::triggered, menu,
+                     [hwnd] { PostCommand(hwnd, kMenuRestore); });
   }
+  const bool full = dlg->state<MainState>().frameState == SWP_MAXIMIZE;
+  for (QAction* action : menu->actions())
+    if (action->data().toUInt() == kMenuRestore) action->setVisible(full);
   menu->popup(dlg->mapToGlobal(where));
 }
 
@@ -406,6 +417,15 @@ void Command(Dialog* dlg, ULONG command) {
       // maximise at all: the maximise handling gives the place and size directly.
       SWP swp = WinQueryWindowPos(hwnd);
       swp.fl = SWP_MAXIMIZE;
+      MinMaxFrame(dlg, &swp);
+      dlg->resize(swp.cx, swp.cy);
+      dlg->move(swp.x, swp.y);
+      break;
+    }
+    case kMenuRestore: {
+      // From the full layout back to the compact one or the mini icon, as the frame's restore.
+      SWP swp = WinQueryWindowPos(hwnd);
+      swp.fl = SWP_RESTORE;
       MinMaxFrame(dlg, &swp);
       dlg->resize(swp.cx, swp.cy);
       dlg->move(swp.x, swp.y);
@@ -633,9 +653,16 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_RESTORE:
       RestoreMessage(dlg);
       return 0;
-    case WM_MINMAXFRAME:
-      MinMaxFrame(dlg, reinterpret_cast<SWP*>(mp1));
+    case WM_MINMAXFRAME: {
+      auto* swp = reinterpret_cast<SWP*>(mp1);
+      // The full layout is the maximised state, though the window system shows it as a normal
+      // window: its maximise (the button, a double click on the title bar, the window menu)
+      // is then the way back to the small layout.
+      if ((swp->fl & SWP_MAXIMIZE) && dlg->state<MainState>().frameState == SWP_MAXIMIZE)
+        swp->fl = (swp->fl & ~SWP_MAXIMIZE) | SWP_RESTORE;
+      MinMaxFrame(dlg, swp);
       return 0;
+    }
     case WM_MOVE:
       // Read once the move has settled: while a frame is first shown its position is briefly
       // that of the client area.

@@ -25,6 +25,7 @@ constexpr ULONG kMenuClear = 702;
 constexpr ULONG kMenuAbout = 703;
 constexpr ULONG kMenuHistory = 704;
 constexpr ULONG kMenuMaximize = 256;
+constexpr ULONG kMenuRestore = 705;  // the main window's own menu, while the full layout shows
 constexpr ULONG kMenuExit = 999;
 }  // namespace MainWindow
 

@@ -377,9 +377,9 @@ class TestMainWindow : public QObject {
     QVERIFY(log.find("Restore from MiniIcon") == std::string::npos);
   }
 
-  // Maximise, maximise again, restore, and once more: every maximise gives the full layout at
-  // the last place (never the screen), counted as maximised; every restore gives the compact
-  // layout or the mini icon.
+  // Every maximise gives the full layout at the last place (never the screen), counted as
+  // maximised; every way back from it gives the compact layout or the mini icon: the frame's
+  // maximise pressed again, the pop-up menu's Restore, minimise and restore. Each way twice.
   void everyMaximiseGivesTheFullLayoutAndEveryRestoreTheSmallOne_data() {
     QTest::addColumn<bool>("iconMode");
     QTest::newRow("JotpinIcon No") << false;
@@ -393,28 +393,42 @@ class TestMainWindow : public QObject {
     const QPoint place = dlg->pos();
     const QSize full(gSWP.cx, gSWP.cy);
     const auto state = [this] { return WinQueryWindowPos(main_).fl; };
-    for (int round = 0; round < 2; ++round) {
-      for (int maximise = 0; maximise < 2; ++maximise) {
-        QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
-        QTRY_VERIFY(!(dlg->windowState() & Qt::WindowMaximized));
-        QTRY_COMPARE(dlg->size(), full);
-        QCOMPARE(dlg->pos(), place);
-        QVERIFY(state() & SWP_MAXIMIZE);
-        QVERIFY(!(state() & SWP_RESTORE));
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
-        QVERIFY(HasFrameButtons(dlg));
-        QVERIFY(InView(dlg, dlg->control(kStatusList)));
+    enum Way { MaximiseAgain, MenuRestore, MinimiseAndRestore };
+    for (int round = 0; round < 6; ++round) {
+      const Way way = static_cast<Way>(round % 3);
+      QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
+      QTRY_VERIFY(!(dlg->windowState() & Qt::WindowMaximized));
+      QTRY_COMPARE(dlg->size(), full);
+      QCOMPARE(dlg->pos(), place);
+      QVERIFY(state() & SWP_MAXIMIZE);
+      QVERIFY(!(state() & SWP_RESTORE));
+      QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
+      QVERIFY(HasFrameButtons(dlg));
+      QVERIFY(InView(dlg, dlg->control(kStatusList)));
+
+      switch (way) {
+        case MaximiseAgain:
+          QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
+          break;
+        case MenuRestore:
+          dlg->send(WM_COMMAND, MPFROM2SHORT(static_cast<USHORT>(kMenuRestore), CMDSRC_MENU), 0);
+          break;
+        case MinimiseAndRestore:
+          QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
+          QTRY_VERIFY(state() & SWP_MINIMIZE);
+          QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
+          break;
       }
-      // The window system restores a window from its minimised state.
-      QVERIFY(SetWindowState(dlg, Qt::WindowMinimized));
-      QTRY_VERIFY(state() & SWP_MINIMIZE);
-      QVERIFY(SetWindowState(dlg, Qt::WindowNoState));
-      QTRY_VERIFY(dlg->height() < full.height());
+      QTRY_VERIFY2(dlg->height() < full.height(), QByteArray::number(round).constData());
+      QTRY_VERIFY(!(dlg->windowState() & Qt::WindowMaximized));
       QCOMPARE(dlg->pos(), place);
       QVERIFY(state() & SWP_RESTORE);
       QCOMPARE(dlg->control(kMiniIcon)->isVisibleTo(dlg), iconMode);
       QCOMPARE(dlg->control(kSend)->isVisibleTo(dlg), !iconMode);
-      if (iconMode) QVERIFY(dlg->width() < full.width() / 4);
+      if (iconMode)
+        QVERIFY(dlg->width() < full.width() / 4);
+      else
+        QVERIFY(OutOfView(dlg, dlg->control(kStatusList)));
     }
   }
 
@@ -768,11 +782,29 @@ class TestMainWindow : public QObject {
     dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
     auto* menu = dlg->findChild<QMenu*>(QStringLiteral("menu266"));
     QVERIFY(menu != nullptr);
-    QStringList texts;
-    for (QAction* a : menu->actions())
-      texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, QStringList({"&Send", "&Config", "C&lear", "&History", "&About", "-",
-                                 "&Maximize", "E&xit"}));
+    const auto shown = [menu] {
+      QStringList texts;
+      for (QAction* a : menu->actions())
+        if (a->isVisible()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      return texts;
+    };
+    QCOMPARE(shown(), QStringList({"&Send", "&Config", "C&lear", "&History", "&About", "-",
+                                   "&Maximize", "E&xit"}));
+    menu->hide();
+    // Where the full layout shows, Restore is there too, and gives the compact window back.
+    QVERIFY(SetWindowState(dlg, Qt::WindowMaximized));
+    QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
+    dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
+    QCOMPARE(shown(), QStringList({"&Send", "&Config", "C&lear", "&History", "&About", "-",
+                                   "&Maximize", "&Restore", "E&xit"}));
+    QAction* restore = menu->actions().at(menu->actions().size() - 2);
+    QCOMPARE(restore->text(), QStringLiteral("&Restore"));
+    restore->trigger();
+    menu->hide();
+    QTRY_VERIFY(dlg->height() < gSWP.cy);
+    QVERIFY(WinQueryWindowPos(main_).fl & SWP_RESTORE);
+    dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
+    QVERIFY(!shown().contains(QStringLiteral("&Restore")));
     menu->hide();
     dlg->send(WM_BUTTON2DOWN, MPFROM2SHORT(10, 10), 0);
     QCOMPARE(dlg->findChildren<QMenu*>().size(), 1);  // loaded once
