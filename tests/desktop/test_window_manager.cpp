@@ -1,7 +1,8 @@
 // The main window and its modal windows on a real X display (Xvfb) with a real window manager
 // (openbox): each modal window is shown in one step and is mapped; commands from the tray's menu
 // while one is open bring it forward; a click on the blocked main window does the same; Exit
-// closes the open window first, as its own close would.
+// closes the open window first, as its own close would; a double click on the title bar
+// toggles the full layout.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -342,6 +343,63 @@ class TestWindowManager : public QObject {
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+  }
+
+  // A double click on the title bar (openbox's maximise toggle) gives the full layout, and
+  // the next one the compact window or, with "JotpinIcon" Yes, the mini icon, every round.
+  void aDoubleClickOnTheTitleBarMaximisesAndRestoresEveryRound_data() {
+    QTest::addColumn<bool>("iconMode");
+    QTest::newRow("JotpinIcon No") << false;
+    QTest::newRow("JotpinIcon Yes") << true;
+  }
+  void aDoubleClickOnTheTitleBarMaximisesAndRestoresEveryRound() {
+    QFETCH(bool, iconMode);
+    Dialog* dlg = main();
+    QVERIFY(dlg != nullptr);
+    const QSize full(gSWP.cx, gSWP.cy);
+    const auto doubleClickTitle = [dlg] {
+      const QRect frame = dlg->frameGeometry();
+      const int title = dlg->geometry().top() - frame.top();
+      Run(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+           QString::number(frame.top() + title / 2), QStringLiteral("click"),
+           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+           QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("mousemove_restore")});
+    };
+    const auto fullShows = [dlg, full] {
+      return dlg->size() == full && !(dlg->windowState() & Qt::WindowMaximized) &&
+             (WinQueryWindowPos(dlg->hwnd()).fl & SWP_MAXIMIZE) &&
+             dlg->control(MainWindow::kSend)->isVisibleTo(dlg);
+    };
+    const auto smallShows = [dlg, full, iconMode] {
+      const bool small = iconMode ? dlg->width() < full.width() / 4 : dlg->width() == full.width();
+      return small && dlg->height() < full.height() &&
+             !(dlg->windowState() & Qt::WindowMaximized) &&
+             (WinQueryWindowPos(dlg->hwnd()).fl & SWP_RESTORE) &&
+             dlg->control(MainWindow::kMiniIcon)->isVisibleTo(dlg) == iconMode;
+    };
+    if (!iconMode) QVERIFY(QTest::qWaitFor(smallShows, kBoundMs));
+    gJotpinIcon.set(iconMode ? "Yes" : "No");
+    for (int round = 0; round < 3; ++round) {
+      const QByteArray where = "round " + QByteArray::number(round);
+      // The mini icon has no frame buttons: its way to the full layout is the menu's Maximize.
+      if (iconMode)
+        WinPostMsg(main_, WM_COMMAND,
+                   MPFROM2SHORT(static_cast<USHORT>(MainWindow::kMenuMaximize), CMDSRC_MENU), 0);
+      else
+        doubleClickTitle();
+      QVERIFY2(QTest::qWaitFor(fullShows, kBoundMs), where.constData());
+      doubleClickTitle();
+      QVERIFY2(QTest::qWaitFor(smallShows, kBoundMs), where.constData());
+    }
+    // Back to the compact window for what follows.
+    gJotpinIcon.set("No");
+    WinPostMsg(main_, WM_COMMAND,
+               MPFROM2SHORT(static_cast<USHORT>(MainWindow::kMenuMaximize), CMDSRC_MENU), 0);
+    QVERIFY(QTest::qWaitFor(fullShows, kBoundMs));
+    WinPostMsg(main_, WM_COMMAND,
+               MPFROM2SHORT(static_cast<USHORT>(MainWindow::kMenuRestore), CMDSRC_MENU), 0);
+    QVERIFY(QTest::qWaitFor([dlg, full] { return dlg->height() < full.height(); }, kBoundMs));
   }
 
   // Exit from the tray with a typed note open: the Send window asks, and No keeps both it and
