@@ -358,6 +358,9 @@ class TestWindowManager : public QObject {
     QVERIFY(dlg != nullptr);
     const QSize full(gSWP.cx, gSWP.cy);
     const auto doubleClickTitle = [dlg] {
+      // On the title bar, never the window (a double click there is Send): once it is framed.
+      QVERIFY(QTest::qWaitFor([dlg] { return dlg->frameGeometry().top() < dlg->geometry().top(); },
+                              kBoundMs));
       const QRect frame = dlg->frameGeometry();
       const int title = dlg->geometry().top() - frame.top();
       Run(QStringLiteral("xdotool"),
