@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -15,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "windows/dialog.h"
+#include "windows/reply_window.h"
 
 namespace {
 
@@ -173,21 +173,12 @@ Notifier& TheNotifier() {
 
 namespace {
 
-// The words of the note itself: below the last line the reply window puts under an included
-// text (a reply carries the received text above it), up to three lines and 200 characters.
+// The words of the note itself (a reply carries the received text above them), up to three
+// lines and 200 characters.
 QString NoteExcerpt(const QString& text) {
   constexpr int kLines = 3;
   constexpr int kChars = 200;
-  static const QRegularExpression kLineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
-  QStringList lines = text.split(kLineEnd);
-  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-    if (lines[i].trimmed() == QLatin1String("------- Reply ------")) {
-      lines = lines.mid(i + 1);
-      break;
-    }
-  }
-  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
-  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  const QStringList lines = NoteOwnLines(text);
   QString excerpt = lines.mid(0, kLines).join(QLatin1Char('\n'));
   if (excerpt.size() > kChars) {
     qsizetype cut = kChars;

@@ -141,7 +141,7 @@ void HandingOn(const Recipient& to, ULONG port, const std::string& host, std::st
   HistoryRow row;
   row.direction = HistoryDirection::kOut;
   row.kind = to.reply ? kKindReply : kKindNote;
-  row.name = AsUtf8(to.name);
+  row.name = AsUtf8(to.person.empty() ? to.name : to.person);
   row.host = AsUtf8(HostPart(host));
   row.peerPort = static_cast<int>(port);
   row.text = AsUtf8(text);

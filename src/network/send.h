@@ -17,6 +17,9 @@ struct Recipient {
   ULONG tag = 0;
   std::string name;
   bool reply = false;  // a reply to a received note, as the history tells it
+  // The person the history files the request under, first name first, when it is not `name`
+  // (a reply goes to a host; the book shows its names last name first).
+  std::string person{};
 };
 
 // What became of each host of one SendTo call.

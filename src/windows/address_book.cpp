@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "foundation/log.h"
@@ -169,27 +170,39 @@ bool EntryIsForHost(std::string_view hosts, std::string_view host, std::string_v
   return false;
 }
 
+// The one entry for the host and name, else the one entry for the host alone.
+std::optional<NameEntry> ReplyEntryFor(std::string_view host, std::string_view dotted,
+                                       std::string_view name) {
+  int byHost = 0;
+  int byHostAndName = 0;
+  std::optional<NameEntry> hostEntry;
+  std::optional<NameEntry> hostAndNameEntry;
+  for (NameEntry& e : ReadNameEntries()) {
+    if (!EntryIsForHost(e.host, host, dotted)) continue;
+    ++byHost;
+    if (SameText(e.name, name)) {
+      ++byHostAndName;
+      hostAndNameEntry = e;
+    }
+    hostEntry = std::move(e);
+  }
+  if (byHostAndName == 1) return hostAndNameEntry;
+  if (byHost == 1) return hostEntry;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name) {
-  int byHost = 0;
-  int byHostAndName = 0;
-  std::string hostPort;
-  std::string hostAndNamePort;
-  for (const NameEntry& e : ReadNameEntries()) {
-    if (!EntryIsForHost(e.host, host, dotted)) continue;
-    ++byHost;
-    hostPort = e.port;
-    if (SameText(e.name, name)) {
-      ++byHostAndName;
-      hostAndNamePort = e.port;
-    }
-  }
-  const std::string* chosen =
-      byHostAndName == 1 ? &hostAndNamePort : (byHost == 1 ? &hostPort : nullptr);
-  if (chosen == nullptr) return 0;
-  const long value = TextToNumber(*chosen);
+  const std::optional<NameEntry> chosen = ReplyEntryFor(host, dotted, name);
+  if (!chosen) return 0;
+  const long value = TextToNumber(chosen->port);
   return value > 0 && value <= 65535 ? static_cast<ULONG>(value) : 0;
+}
+
+std::string ReplyNameFor(std::string_view host, std::string_view dotted, std::string_view name) {
+  const std::optional<NameEntry> chosen = ReplyEntryFor(host, dotted, name);
+  return chosen ? chosen->name : std::string();
 }
 
 void PublishAddressBookHosts() {

@@ -77,6 +77,8 @@ const char* TextChanged(HWND hwnd, ULONG id);
 // there is no such entry or more than one. An entry is for a host when one of its ";"-separated
 // hosts equals `host` or `dotted` (letter case aside).
 ULONG ReplyPortFor(std::string_view host, std::string_view dotted, std::string_view name);
+// The name (first name first) of the entry ReplyPortFor takes its port from; empty when none.
+std::string ReplyNameFor(std::string_view host, std::string_view dotted, std::string_view name);
 
 // Hands the hosts of the names section to the receive service's known hosts ("OnlyKnownHosts").
 // Called at start-up and whenever the book is saved; names are resolved off this thread.

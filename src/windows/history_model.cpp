@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QFont>
-#include <QRegularExpression>
-
 #include <algorithm>
+
+#include "windows/reply_window.h"
 
 HistoryModel::HistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 HistoryModel::~HistoryModel() = default;
@@ -94,9 +94,9 @@ QString HistoryModel::TimeText(std::int64_t ms) {
 }
 
 QString HistoryModel::FirstLine(const std::string& text) {
-  const QString all = QString::fromStdString(text);
-  const qsizetype end = all.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-  return end < 0 ? all : all.left(end);
+  // A reply's own words come first, not the text it includes.
+  const QStringList lines = NoteOwnLines(QString::fromStdString(text));
+  return lines.isEmpty() ? QString() : lines.first();
 }
 
 QString HistoryModel::OutcomeText(const HistoryRow& row) {

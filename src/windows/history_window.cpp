@@ -388,6 +388,9 @@ HWND HistoryWindow::openSelected() {
           : (note.direction == HistoryDirection::kIn ? "Note @ " : "Note to " + note.name + " @ ") +
                 when;
   WinSetWindowText(hwnd, title);
+  // A note that went out names whom it went to.
+  if (note.direction == HistoryDirection::kOut)
+    WinSetDlgItemText(hwnd, NoteWindow::kFrom, "Note To:");
   WinSetDlgItemPeerText(hwnd, NoteWindow::kNameGroup, note.name);
   WinSetDlgItemPeerText(hwnd, NoteWindow::kHost, note.host.empty() ? note.address : note.host);
   MLESetText(hwnd, NoteWindow::kText, note.text);

@@ -42,8 +42,10 @@ HWND OpenReplyTo(HWND hwnd) {
   const ULONG addr = ResolveHost(host.c_str());
   // The address book may know the port the sender listens on (0 when it does not).
   const std::string name = WinQueryDlgItemText(hwnd, kNameGroup, kNoteNameCapacity);
-  const ULONG port =
-      ReplyPortFor(host, addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string(), name);
+  const std::string dotted = addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string();
+  const ULONG port = ReplyPortFor(host, dotted, name);
+  // The reply is the sender's, by the name the note came with, else the book's for that host.
+  SetReplyPerson(reply, name.empty() ? ReplyNameFor(host, dotted, name) : name);
   AddressReply(reply, addr, port);
   return reply;
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +52,7 @@ void SetDefaultButton(HWND hwnd, ULONG id) {
 // UM_HANDOFF_DONE that reports it).
 struct ReplyState {
   ULONG bookPort = 0;
+  std::string person;
   DeliveryResults results;
   std::shared_ptr<HandOffResult> handOff;
   bool sending = false;  // from Send until UM_HANDOFF_DONE
@@ -78,7 +80,7 @@ void SendReply(Dialog* dlg) {
   EnableDlgItem(hwnd, kSend, false);
   state.results.clear();
   state.handOff = std::make_shared<HandOffResult>();
-  const Recipient to{state.results.add(host), host, true};
+  const Recipient to{state.results.add(host), host, true, state.person};
   WinSetDlgItemText(hwnd, kSummary, state.results.summary());
   HandOff(hwnd, text,
           {{ReplyPorts(state.bookPort),
@@ -130,6 +132,25 @@ void IncludeInReply(HWND hwnd, std::string_view text) {
   MLEInsertText(hwnd, kText, length, kSeparator);
   // The answer is typed below the separator.
   if (edit) edit->moveCursor(QTextCursor::End);
+}
+
+QStringList NoteOwnLines(const QString& text) {
+  static const QRegularExpression kLineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+  const QString separator = QString::fromLatin1(kSeparator).trimmed();
+  QStringList lines = text.split(kLineEnd);
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    if (lines[i].trimmed() == separator) {
+      lines = lines.mid(i + 1);
+      break;
+    }
+  }
+  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+void SetReplyPerson(HWND reply, std::string person) {
+  if (DialogFromHwnd(reply) != nullptr) StateOf()[reply].person = std::move(person);
 }
 
 DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {

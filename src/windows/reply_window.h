@@ -1,5 +1,8 @@
 #pragma once
 // The reply window's template and control identifiers.
+#include <QString>
+#include <QStringList>
+#include <string>
 #include <string_view>
 
 #include "windows/window_table.h"
@@ -21,3 +24,10 @@ constexpr ULONG kSummary = 1006;  // what became of the last reply, until the ne
 void AddressReply(HWND reply, ULONG addr, ULONG bookPort);
 // The received text in the reply window, with the separator below it and the cursor after that.
 void IncludeInReply(HWND reply, std::string_view text);
+// Whom the reply window `reply` answers, first name first; the history files its replies under
+// that name (empty: under the host).
+void SetReplyPerson(HWND reply, std::string person);
+
+// The lines of a note's own words: those below the last separator line a reply puts under an
+// included text (all of them when there is none), without blank lines at either end.
+QStringList NoteOwnLines(const QString& text);

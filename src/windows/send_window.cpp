@@ -178,7 +178,10 @@ void SendSelected(Dialog* dlg) {
     for (PNAMEENTRY r : list->selectedRecords()) {
       const std::string host = r->pszHost ? r->pszHost : "";
       const std::string name = r->Record.pszIcon ? r->Record.pszIcon : "";
-      const Recipient to{sent.results.add(name), name};
+      // The history keeps one form of a person's name: first name first, as notes arrive.
+      std::string person;
+      if (list == ListOf(dlg) && CheckYes(gLastNameFirst.get())) CvtFirstLast(name, person);
+      const Recipient to{sent.results.add(name), name, false, person};
       auto handOff = std::make_shared<HandOffResult>();
       sent.records.push_back(r);
       sent.handOffs.push_back(handOff);

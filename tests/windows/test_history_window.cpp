@@ -204,6 +204,21 @@ class TestHistoryWindow : public QObject {
                     .contains(QStringLiteral("The build is green again #1")));
   }
 
+  void aNoteThatWentOutOpensAsSentTo() {
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QStringLiteral("jammed #15 "));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    QCOMPARE(w->selectedNote()->direction, HistoryDirection::kOut);
+    Dialog* dlg = DialogFromHwnd(w->openSelected());
+    QVERIFY(dlg != nullptr);
+    QVERIFY(dlg->windowTitle().startsWith(QStringLiteral("Note to Bob Stone @ ")));
+    QCOMPARE(dlg->control<QGroupBox>(NoteWindow::kFrom)->title(), QStringLiteral("Note To:"));
+    QVERIFY(dlg->control<QGroupBox>(NoteWindow::kNameGroup)
+                ->title()
+                .contains(QStringLiteral("Bob Stone")));
+  }
+
   void copyAndMarkRead() {
     HistoryWindow* w = window();
     find<QLineEdit>("historySearch")->setText(QStringLiteral("jammed #15 "));
@@ -332,6 +347,61 @@ class TestHistoryWindow : public QObject {
                QString::fromLatin1(c.text));
     QCOMPARE(GaveUpText(QStringLiteral("Bob Stone"), QStringLiteral("gave up after 24 hours")),
              QStringLiteral("Not delivered to Bob Stone: gave up after 24 hours"));
+  }
+
+  void aReplyIsFiledUnderThePersonItAnswers_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("Reply") << static_cast<int>(NoteWindow::kReply);
+    QTest::newRow("Reply Include") << static_cast<int>(NoteWindow::kReplyInclude);
+  }
+  void aReplyIsFiledUnderThePersonItAnswers() {
+    QFETCH(int, button);
+    // A sender thread of its own takes the reply, to a loopback port nobody listens on: the
+    // row is made as the reply is handed on.
+    static Mailbox statuses([](const PostedMessage&) {});
+    static const bool started = SockInit(1, statuses.hwnd()) == 0;
+    QVERIFY(started);
+    gSocket.store(FreeLoopbackPort());
+    const std::string words = "answer " + std::to_string(button);
+    HistoryRow received = NoteRow(kNotes + 20 + button);
+    received.direction = HistoryDirection::kIn;
+    received.name = "Bob Beta";
+    received.host = "localhost";
+    received.text = "ask " + std::to_string(button);
+    HistoryChange change;
+    change.row = received;
+    NoteHistoryWriter()->push(change);
+    WaitWritten();
+    HistoryWindow* w = window();
+    find<QLineEdit>("historySearch")->setText(QString::fromStdString(received.text));
+    QCOMPARE(shown(), 1);
+    w->selectRow(0);
+    const HWND note = w->openSelected();
+    QVERIFY(note != 0);
+    WinSendMsg(note, WM_COMMAND, MPFROM2SHORT(button, CMDSRC_PUSHBUTTON));
+    QCoreApplication::sendPostedEvents();
+    const HWND reply = FindWindowById(ID_REPLY);
+    QVERIFY(reply != 0);
+    auto* text = DialogFromHwnd(reply)->control<QPlainTextEdit>(ReplyWindow::kText);
+    if (button == static_cast<int>(NoteWindow::kReplyInclude))
+      QTRY_VERIFY(text->toPlainText().contains(QString::fromStdString(received.text)));
+    text->moveCursor(QTextCursor::End);
+    text->insertPlainText(QString::fromStdString(words));
+    WinSendMsg(reply, WM_COMMAND, MPFROM2SHORT(ReplyWindow::kSend, CMDSRC_PUSHBUTTON));
+    // The reply's row is the person's, and the person filter finds it.
+    auto db = HistoryDb::openReader(path_, nullptr);
+    HistoryFilter f;
+    f.words = words;
+    f.person = "bob beta";
+    f.direction = static_cast<int>(HistoryDirection::kOut);
+    QTRY_VERIFY_WITH_TIMEOUT(db->page(f, 0, 5).size() == 1, 20000);
+    QCOMPARE(db->page(f, 0, 5)[0].name, std::string("Bob Beta"));
+    QCOMPARE(db->page(f, 0, 5)[0].kind, std::string(kKindReply));
+    // The list shows the reply's own words first, not the text it includes.
+    find<QLineEdit>("historySearch")->setText(QString::fromStdString(words));
+    QTRY_COMPARE(shown(), 1);
+    QCOMPARE(w->model()->data(w->model()->index(0, HistoryModel::kFirstLine)).toString(),
+             QString::fromStdString(words));
   }
 
   void notesAreDeletedOneByOneAndBeforeADate() {

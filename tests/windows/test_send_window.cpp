@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "handoff_support.h"
+#include "history/history_db.h"
 #include "history/note_history.h"
 #include "network/messages.h"
 #include "network/receive.h"
@@ -343,6 +344,34 @@ class TestSendWindow : public QObject {
              qPrintable(mark.data(Qt::ToolTipRole).toString()));
     QCOMPARE(NoteHistoryWaiting()->count(), std::size_t{1});
     QCOMPARE(Count(noteLog(), ">>>--- Not delivered Jotpin\r\n"), notDeliveredBefore);
+    QVERIFY(closeAndWait(d));
+    StopNoteHistory();
+  }
+
+  // The book shows "Alpha, Ann"; the history files the note under "Ann Alpha", the form her own
+  // notes come with.
+  void theHistoryKeepsTheNameFirstNameFirst() {
+    const std::string path = dir_.file("history.sqlite");
+    StartNoteHistory(path, port_, "", {});
+    gLastNameFirst.set("Yes");
+    WriteFileBytes(ini_,
+                   Profile({"[Jotpin/2_Names]", "  Name0001=Ann Alpha", "  Host0001=127.0.0.1",
+                            "  Port0001=" + std::to_string(port_), "  NameCount=1", ""}));
+    Dialog* d = open();
+    select(d, {0});
+    setNote(d, "first name first");
+    click(d, kSend);
+    QTRY_COMPARE_WITH_TIMEOUT(d->control<QLabel>(kSummary)->text(),
+                              QStringLiteral("Sent to 1 of 1"), 20000);
+    QVERIFY(NoteHistoryWriter()->flush(std::chrono::seconds(20)));
+    auto db = HistoryDb::openReader(path, nullptr);
+    QVERIFY(db != nullptr);
+    HistoryFilter f;
+    f.words = "first name first";
+    f.direction = static_cast<int>(HistoryDirection::kOut);
+    const std::vector<HistoryRow> rows = db->page(f, 0, 5);
+    QCOMPARE(rows.size(), std::size_t{1});
+    QCOMPARE(rows[0].name, std::string("Ann Alpha"));
     QVERIFY(closeAndWait(d));
     StopNoteHistory();
   }
