@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <chrono>
+#include <unordered_set>
 
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -358,6 +359,21 @@ void HistoryWindow::selectRow(int row) {
   list_->scrollTo(index);
 }
 
+namespace {
+
+// The rows sent again in this run: each click would send one more copy.
+std::unordered_set<std::int64_t>& ResentRows() {
+  static std::unordered_set<std::int64_t> ids;
+  return ids;
+}
+
+bool Resendable(const HistoryRow& r) {
+  return r.direction == HistoryDirection::kOut && r.outcome == kOutcomeNotDelivered &&
+         !ResentRows().contains(r.id);
+}
+
+}  // namespace
+
 void HistoryWindow::showSelected() {
   const HistoryRow* r = selectedNote();
   details_->setText(r != nullptr ? Details(*r) : QString());
@@ -367,8 +383,7 @@ void HistoryWindow::showSelected() {
   copy_->setEnabled(any);
   delete_->setEnabled(any);
   read_->setEnabled(any && r->unread);
-  resend_->setEnabled(any && r->direction == HistoryDirection::kOut &&
-                      r->outcome == kOutcomeNotDelivered);
+  resend_->setEnabled(any && Resendable(*r));
 }
 
 HWND HistoryWindow::openSelected() {
@@ -400,9 +415,9 @@ HWND HistoryWindow::openSelected() {
 
 bool HistoryWindow::resendSelected() {
   const HistoryRow* r = selectedNote();
-  if (r == nullptr || r->direction != HistoryDirection::kOut ||
-      r->outcome != kOutcomeNotDelivered || r->text.empty())
-    return false;
+  if (r == nullptr || !Resendable(*r) || r->text.empty()) return false;
+  // Sent again once: a try that fails is a row of its own, which can be sent again in turn.
+  ResentRows().insert(r->id);
   const std::string name = r->name;
   const std::string host = r->host.empty() ? r->address : r->host;
   const std::string text = r->text;
@@ -417,6 +432,7 @@ bool HistoryWindow::resendSelected() {
   };
   // The new try is a row of its own; the old one stays as it was.
   HandOff(0, text, {std::move(entry)});
+  showSelected();
   return true;
 }
 

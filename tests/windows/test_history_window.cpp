@@ -266,6 +266,9 @@ class TestHistoryWindow : public QObject {
     w->selectRow(0);
     QVERIFY(find<QPushButton>("historyResend")->isEnabled());
     QVERIFY(w->resendSelected());
+    // Once is enough: Send again is off for that row at once, and a second click sends nothing.
+    QVERIFY(!find<QPushButton>("historyResend")->isEnabled());
+    QVERIFY(!w->resendSelected());
     // The new try is a row of its own, sent; the note came in as well.
     QTRY_COMPARE_WITH_TIMEOUT(shown(), 3, 20000);
     auto db = HistoryDb::openReader(path_, nullptr);
@@ -275,6 +278,14 @@ class TestHistoryWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         db->page(f, 0, 5).size() == 2 && db->page(f, 0, 5)[0].outcome == kOutcomeSent, 20000);
     QCOMPARE(db->page(f, 0, 5)[1].outcome, std::string(kOutcomeNotDelivered));
+    // Listed again, the first try still cannot be sent again.
+    int original = -1;
+    for (int row = 0; row < shown(); ++row)
+      if (w->model()->noteAt(row)->id == failed.id) original = row;
+    QVERIFY(original >= 0);
+    w->selectRow(original);
+    QCOMPARE(w->selectedNote()->id, failed.id);
+    QVERIFY(!find<QPushButton>("historyResend")->isEnabled());
   }
 
   // Notes waiting for their recipients come first, above the list; Send now tries one again at
