@@ -150,7 +150,7 @@ QStringList NoteOwnLines(const QString& text) {
 }
 
 void SetReplyPerson(HWND reply, std::string person) {
-  if (DialogFromHwnd(reply) != nullptr) StateOf()[reply].person = std::move(person);
+  if (Dialog* dlg = DialogFromHwnd(reply)) dlg->state<ReplyState>().person = std::move(person);
 }
 
 DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
