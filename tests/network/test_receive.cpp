@@ -618,7 +618,9 @@ TEST_F(ReceiveTest, AFailingAcceptIsRetriedAndTheServiceAnswersAgain) {
   // Standard input, output and error stay open all along: with the limit at 3 no thread of the
   // process can have another descriptor, whatever another thread closes meanwhile.
   for (int standard = 0; standard < 3; ++standard)
-    if (::fcntl(standard, F_GETFD) == -1) ASSERT_EQ(::open("/dev/null", O_RDWR), standard);
+    if (::fcntl(standard, F_GETFD) == -1) {
+      ASSERT_EQ(::open("/dev/null", O_RDWR), standard);
+    }
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit lowered = saved;
