@@ -14,6 +14,9 @@ constexpr int kStatusPostAttempts = 50;
 constexpr ULONG kStatusPostPauseMs = 50;
 
 void PostStatus(HWND hwnd, MPARAM mp1, ULONG mp2) {
+  // A request with no asking window (a resend from the history, a tool) names handle 0, which
+  // never takes a post: retrying it only held the sender thread 2.5 s per status.
+  if (hwnd == 0) return;
   PostWithRetry(hwnd, UM_STATUS, mp1, mp2, kStatusPostAttempts, kStatusPostPauseMs);
 }
 

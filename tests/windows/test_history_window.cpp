@@ -250,6 +250,12 @@ class TestHistoryWindow : public QObject {
     });
     QCOMPARE(RecvInit(port, main.hwnd()), 0);
     SockInit(0, main.hwnd());
+    // The service listens only after its start pause; the resend must not race it.
+    QVERIFY(main.waitFor([](const std::vector<PostedMessage>& got) {
+      for (const PostedMessage& m : got)
+        if (m.msg == UM_STATUS && m.mp1 == ST_RECV_READY) return true;
+      return false;
+    }));
     HistoryRow failed = NoteRow(kNotes + 10);
     failed.direction = HistoryDirection::kOut;
     failed.text = "resend me please";
