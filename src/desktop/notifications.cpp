@@ -27,6 +27,19 @@ constexpr char kDefaultAction[] = "default";
 constexpr char kDesktopEntry[] = "org.jotpin.jotpin2";
 constexpr char kCategory[] = "im.received";
 
+// One Notify call of the program's own: its name, icon and desktop entry, with these actions.
+QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStringList& actions,
+                        const QString& category) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
+       << actions
+       << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
+                      {QStringLiteral("category"), category}}
+       << int{-1};
+  return call;
+}
+
 // The notifications shown, by the service's id, and the windows they stand for.
 class Notifier : public QObject {
   Q_OBJECT
@@ -50,14 +63,7 @@ class Notifier : public QObject {
       unavailable(bus.lastError().message());
       return;
     }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
-         << QStringList{}
-         << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
-                        {QStringLiteral("category"), QStringLiteral("transfer")}}
-         << int{-1};
-    bus.asyncCall(call);
+    bus.asyncCall(NotifyCall(summary, body, {}, QStringLiteral("transfer")));
   }
 
   void notify(HWND window, const QString& summary, const QString& body) {
@@ -66,13 +72,9 @@ class Notifier : public QObject {
       unavailable(bus.lastError().message());
       return;
     }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
-         << QStringList{QString::fromLatin1(kDefaultAction), QStringLiteral("Show")}
-         << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
-                        {QStringLiteral("category"), QString::fromLatin1(kCategory)}}
-         << int{-1};
+    const QDBusMessage call =
+        NotifyCall(summary, body, {QString::fromLatin1(kDefaultAction), QStringLiteral("Show")},
+                   QString::fromLatin1(kCategory));
     QPointer<Dialog> dlg(DialogFromHwnd(window));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     ++unanswered_;

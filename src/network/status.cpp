@@ -14,15 +14,15 @@ constexpr int kStatusPostAttempts = 50;
 constexpr ULONG kStatusPostPauseMs = 50;
 
 void PostStatus(HWND hwnd, MPARAM mp1, ULONG mp2) {
-  // A request with no asking window (a resend from the history, a tool) names handle 0, which
-  // never takes a post: retrying it only held the sender thread 2.5 s per status.
-  if (hwnd == 0) return;
   PostWithRetry(hwnd, UM_STATUS, mp1, mp2, kStatusPostAttempts, kStatusPostPauseMs);
 }
 
 }  // namespace
 
 bool PostWithRetry(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, int attempts, ULONG pauseMs) {
+  // Handle 0 (a request with no asking window: a resend from the history, a tool) never takes a
+  // post; waiting on it only held the poster, 2.5 s per status.
+  if (hwnd == 0) return false;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (WinPostMsg(hwnd, msg, mp1, mp2)) return true;
     if (attempt < attempts) DosSleep(pauseMs);
