@@ -103,14 +103,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString() + "/";
   const unsigned short port = FreeLoopbackPort();
-  gDataPath.set(folder);
-  gINIFile.set(folder + "Jotpin2.INI");
-  gAppName.set("Jotpin/2");
-  PutString(S_SOCKET, std::to_string(port));
-  PutString(S_MYNAME, "Bench");
-  PutString(S_BEEP, "No");
-  PutString(S_DEBUGLOG, "No");
-  PutString(S_REVERSELOOKUP, "No");
+  WriteBenchProfile(folder, port, false);
   PutString(S_THREADS, "64");
   LoadSettings();
   ResetLogState();

@@ -109,14 +109,7 @@ int main(int argc, char* argv[]) {
   }
   const std::string folder = dir.path().toStdString() + "/";
   const unsigned short port = FreeLoopbackPort();
-  gDataPath.set(folder);
-  gINIFile.set(folder + "Jotpin2.INI");
-  gAppName.set("Jotpin/2");
-  PutString(S_SOCKET, std::to_string(port));
-  PutString(S_MYNAME, "Bench");
-  PutString(S_BEEP, "No");
-  PutString(S_DEBUGLOG, std::getenv("BENCH_DEBUG") ? "Yes" : "No");
-  PutString(S_REVERSELOOKUP, "No");
+  WriteBenchProfile(folder, port, std::getenv("BENCH_DEBUG") != nullptr);
   // Every note here comes from one address: no flood guard in the way.
   WriteIniString("Jotpin/2", "FloodLimit", "0", gINIFile.get());
   LoadSettings();

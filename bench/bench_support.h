@@ -9,9 +9,14 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/profile.h"
+#include "foundation/profile_place.h"
+#include "foundation/settings.h"
+#include "foundation/startup.h"
 #include "network/messages.h"
 #include "network/receive.h"
 #include "support/support.h"
@@ -22,6 +27,19 @@ inline sockaddr_in LoopbackAddress(unsigned short port) {
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return a;
+}
+
+// A profile of the program's own in `folder` (ending in '/'), written by its writer: listening on
+// `port`, no beep, no reverse lookups; the debug log as asked.
+inline void WriteBenchProfile(const std::string& folder, unsigned short port, bool debugLog) {
+  gDataPath.set(folder);
+  gINIFile.set(folder + "Jotpin2.INI");
+  gAppName.set("Jotpin/2");
+  PutString(S_SOCKET, std::to_string(port));
+  PutString(S_MYNAME, "Bench");
+  PutString(S_BEEP, "No");
+  PutString(S_DEBUGLOG, debugLog ? "Yes" : "No");
+  PutString(S_REVERSELOOKUP, "No");
 }
 
 inline constexpr char kBenchNote[] = "0003Ann0012Lunch at 12?";
