@@ -70,6 +70,24 @@ QString Run(const QString& program, const QStringList& args) {
   return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
+// Where the X server has a top-level window's client area, in root coordinates: the truth the
+// window manager acts on, which Qt's cached geometry reaches only later under load.
+QRect ClientOnScreen(WId window) {
+  QProcess info;
+  info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+  if (!info.waitForFinished(kBoundMs)) return {};
+  int x = 0, y = 0, w = 0, h = 0;
+  for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+    const QByteArray t = line.trimmed();
+    const auto value = [&t] { return t.mid(t.indexOf(':') + 1).trimmed().toInt(); };
+    if (t.startsWith("Absolute upper-left X:")) x = value();
+    if (t.startsWith("Absolute upper-left Y:")) y = value();
+    if (t.startsWith("Width:")) w = value();
+    if (t.startsWith("Height:")) h = value();
+  }
+  return QRect(x, y, w, h);
+}
+
 Dialog* LivePage(ULONG id) {
   for (Dialog* d : LiveDialogs())
     if (d->id() == id) return d;
@@ -358,16 +376,23 @@ class TestWindowManager : public QObject {
     QVERIFY(dlg != nullptr);
     const QSize full(gSWP.cx, gSWP.cy);
     const auto doubleClickTitle = [dlg] {
-      // On the title bar, never the window (a double click there is Send): once it is framed.
-      QVERIFY(QTest::qWaitFor([dlg] { return dlg->frameGeometry().top() < dlg->geometry().top(); },
-                              kBoundMs));
-      const QRect frame = dlg->frameGeometry();
-      const int title = dlg->geometry().top() - frame.top();
+      // On the title bar, never the window (a double click there is Send): once it is framed
+      // and Qt's idea of where it is agrees with the X server's, since a click aimed at a stale
+      // place lands in the window after a maximise.
+      QRect client;
+      QVERIFY(QTest::qWaitFor(
+          [dlg, &client] {
+            client = ClientOnScreen(dlg->winId());
+            return dlg->frameGeometry().top() < dlg->geometry().top() && client == dlg->geometry();
+          },
+          kBoundMs));
+      const int title = dlg->geometry().top() - dlg->frameGeometry().top();
       Run(QStringLiteral("xdotool"),
-          {QStringLiteral("mousemove"), QString::number(frame.center().x()),
-           QString::number(frame.top() + title / 2), QStringLiteral("click"),
-           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-           QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("mousemove_restore")});
+          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+           QString::number(client.center().x()), QString::number(client.top() - title / 2),
+           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+           QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"),
+           QStringLiteral("mousemove_restore")});
     };
     const auto fullShows = [dlg, full] {
       return dlg->size() == full && !(dlg->windowState() & Qt::WindowMaximized) &&
