@@ -388,11 +388,10 @@ class TestWindowManager : public QObject {
           kBoundMs));
       const int title = dlg->geometry().top() - dlg->frameGeometry().top();
       Run(QStringLiteral("xdotool"),
-          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-           QString::number(client.center().x()), QString::number(client.top() - title / 2),
-           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-           QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"),
-           QStringLiteral("mousemove_restore")});
+          {QStringLiteral("mousemove"), QString::number(client.center().x()),
+           QString::number(client.top() - title / 2), QStringLiteral("click"),
+           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+           QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("mousemove_restore")});
     };
     const auto fullShows = [dlg, full] {
       return dlg->size() == full && !(dlg->windowState() & Qt::WindowMaximized) &&
