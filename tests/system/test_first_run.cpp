@@ -82,8 +82,15 @@ TEST(FirstRun, NamePromptLeadsToTheNotebookAndTheNameIsStored) {
          !(GetIniString("Jotpin/2", "MyName", "", name, 256, profile) == 0 && !name.empty()))
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(name, "Ann Lee");
-  // The notebook is gone and the program goes on.
-  EXPECT_TRUE(Xdotool(x.display(), "search --onlyvisible --name '^Configure Jotpin/2$'").empty());
+  // The notebook goes (the name is stored as it closes, so it may still be mapped a moment
+  // longer) and the program goes on.
+  const auto notebookShown = [&x] {
+    return !Xdotool(x.display(), "search --onlyvisible --name '^Configure Jotpin/2$'").empty();
+  };
+  const auto gone = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < gone && notebookShown())
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(notebookShown());
   EXPECT_TRUE(program.running());
   program.stop();
 }
