@@ -7,8 +7,19 @@
 
 #include "windows/multi_line_edit.h"
 
+namespace {
+
+// Asks for no more room than its minimum, so that its window opens at the size its layout needs
+// rather than at the scroll area's large default: less to fill and paint per window.
+class NoteTextArea : public MultiLineEdit {
+ public:
+  QSize sizeHint() const override { return minimumSize(); }
+};
+
+}  // namespace
+
 MultiLineEdit* NewNoteTextArea(bool readOnly, bool roomForNote) {
-  auto* text = new MultiLineEdit;
+  auto* text = roomForNote ? new NoteTextArea : new MultiLineEdit;
   text->setReadOnly(readOnly);
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

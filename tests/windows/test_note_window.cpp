@@ -169,6 +169,30 @@ class TestNoteWindow : public QObject {
     SetAddressResolver(nullptr);
   }
 
+  // The window opens at the size its layout needs, not larger, with every control in it and
+  // room for six lines of forty characters of text.
+  void opensAtTheSizeItsLayoutNeeds() {
+    const ShownNote shown = ShowNote(NoteWire("Ann", "hi"), Address("10.1.2.3"), 1);
+    Dialog* dlg = shown.dlg;
+    QVERIFY(dlg != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->size(), dlg->minimumSizeHint().expandedTo(dlg->minimumSize()));
+    for (ULONG id :
+         {NoteWindow::kFrom, NoteWindow::kHost, NoteWindow::kNameGroup, NoteWindow::kText,
+          NoteWindow::kClose, NoteWindow::kReply, NoteWindow::kReplyInclude}) {
+      QWidget* w = dlg->control(id);
+      QVERIFY2(w != nullptr && w->isVisible(), qPrintable(QString::number(id)));
+      QVERIFY2(dlg->rect().contains(QRect(w->mapTo(dlg, QPoint(0, 0)), w->size())),
+               qPrintable(QString::number(id)));
+    }
+    auto* host = dlg->control<QLabel>(NoteWindow::kHost);
+    QVERIFY(host->height() >= host->fontMetrics().height());
+    auto* text = dlg->control<QPlainTextEdit>(NoteWindow::kText);
+    const QFontMetrics metrics(text->font());
+    QVERIFY(text->width() >= metrics.averageCharWidth() * 40);
+    QVERIFY(text->height() >= metrics.lineSpacing() * 6);
+  }
+
   void twoNotesNumberedInTurn() {
     const ShownNote first = ShowNote(NoteWire("Ann", "first"), Address("192.168.7.9"), 1);
     const ShownNote second = ShowNote(NoteWire("Ann", "second"), Address("192.168.7.9"), 2);
