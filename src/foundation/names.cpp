@@ -36,8 +36,9 @@ NumberedKey::NumberedKey(std::string_view prefix, int n) {
 }
 
 std::vector<NameEntry> ReadNameEntries() {
-  // One read of the file; every get gives what GetStringN would give.
-  ProfileBatch batch(gINIFile.get());
+  // One read of the file, without waiting for a writer's lock (the windows read it); every get
+  // gives what GetStringN would give.
+  ProfileBatch batch(gINIFile.get(), ProfileBatch::ReadOnly{});
   const bool readPorts = CheckNo(gP6711.get());
   std::vector<NameEntry> entries;
   for (int n = 1; n <= kMaxNames; ++n) {

@@ -26,7 +26,14 @@ std::int32_t WriteIniString(std::string_view appName, std::string_view keyName,
 // calls of GetIniString and WriteIniString one by one would give.
 class ProfileBatch {
  public:
+  // Holds the profile's lock from here to the end, so no other writer comes between the read
+  // and the commit.
   explicit ProfileBatch(std::string fileName);
+  // Reads only, without the lock: the file is only ever replaced by rename, so the reads see it
+  // whole, as it was before or after a writer's change, and a writer that keeps the lock never
+  // holds them up. Its writes are refused (-EPERM).
+  struct ReadOnly {};
+  ProfileBatch(std::string fileName, ReadOnly);
   ~ProfileBatch();
   ProfileBatch(const ProfileBatch&) = delete;
   ProfileBatch& operator=(const ProfileBatch&) = delete;

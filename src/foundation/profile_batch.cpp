@@ -15,7 +15,7 @@ using namespace profile_internal;
 
 struct ProfileBatch::Impl {
   std::string fileName;
-  std::unique_ptr<ProfileLock> lock;  // held for the whole batch
+  std::unique_ptr<ProfileLock> lock;  // held for the whole batch; none when it only reads
   int loadError = 0;
   Lines lines;
   bool dirty = false;
@@ -195,6 +195,11 @@ ProfileBatch::ProfileBatch(std::string fileName) : impl_(std::make_unique<Impl>(
   impl_->loadError = LoadLines(impl_->fileName, impl_->lines);
 }
 
+ProfileBatch::ProfileBatch(std::string fileName, ReadOnly) : impl_(std::make_unique<Impl>()) {
+  impl_->fileName = std::move(fileName);
+  impl_->loadError = LoadLines(impl_->fileName, impl_->lines);
+}
+
 ProfileBatch::~ProfileBatch() = default;
 
 std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyName,
@@ -213,6 +218,7 @@ std::int32_t ProfileBatch::get(std::string_view appName, std::string_view keyNam
 
 std::int32_t ProfileBatch::write(std::string_view appName, std::string_view keyName,
                                  std::string_view value) {
+  if (!impl_->lock) return -EPERM;
   const std::string& header = impl_->wantedForWrite(appName);
   impl_->forgetAfterWrite();
   if (impl_->loadError == ENOENT) {

@@ -16,11 +16,12 @@
 #include "foundation/profile_failure.h"
 #include "platform/file_trust.h"
 
+// Long enough for any write of a sane profile by another copy of the program, short enough
+// that a copy that hangs while holding the lock holds up a save for little time.
+std::atomic<ULONG> gProfileLockWaitMs{5000};
+
 namespace {
 
-// Long enough for any write of a sane profile by another copy of the program, short enough
-// that a copy that hangs while holding the lock freezes no window for long.
-constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr auto kFirstPause = std::chrono::milliseconds(1);
 constexpr auto kLongestPause = std::chrono::milliseconds(25);
 
@@ -70,7 +71,8 @@ ProfileLock::ProfileLock(const std::string& fileName) {
     error_ = EPERM;
     return;
   }
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(gProfileLockWaitMs.load());
   auto pause = kFirstPause;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     error_ = errno;

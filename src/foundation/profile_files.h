@@ -1,8 +1,11 @@
 #pragma once
 // The files beside a profile: the lock file that lets one writer at a time replace it, and the
 // temporary copies a write makes before it renames one over the profile.
+#include <atomic>
 #include <string>
 #include <string_view>
+
+#include "platform/types.h"
 
 // The file a write replaces: the profile itself, or the file its symbolic link names.
 std::string ProfileTarget(const std::string& fileName);
@@ -15,6 +18,9 @@ std::string ProfileRefusal(const std::string& fileName);
 // read-modify-replace of the profile holds it, so two programs sharing a profile take turns
 // and neither undoes the other's write. The profile itself cannot carry the lock: it is
 // replaced by rename. A lock held elsewhere is waited for, up to a few seconds.
+// How long a ProfileLock waits for another writer's lock, in milliseconds.
+extern std::atomic<ULONG> gProfileLockWaitMs;  // 5000
+
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string& fileName);

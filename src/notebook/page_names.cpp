@@ -14,12 +14,14 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
+#include "network/name_lookup.h"
 #include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_names.h"
 #include "windows/address_book.h"
 #include "windows/name_list.h"
 #include "windows/services.h"
+#include "windows/window_thread.h"
 
 using namespace NamesPage;
 
@@ -61,15 +63,6 @@ void ClearFields(HWND hwnd) {
   for (ULONG id : {kName, kHost, kPort}) WinSetDlgItemText(hwnd, id, "");
 }
 
-// A dotted host becomes the name the resolver gives it (when "ReverseLookup" is yes).
-std::string LookedUpHost(const std::string& host) {
-  const ULONG ip = DottedToAddress(host.c_str());
-  if (ip == INADDR_ALL_ONES) return host;
-  std::string name;
-  ReverseLookup(&ip, name);
-  return CutUtf8(name, kNameTextSize - 1);
-}
-
 void FreeText(char* text) {
   if (text != nullptr && text != gNoText) FreeSubMem(g1Meg, text, std::strlen(text) + 1);
 }
@@ -84,6 +77,26 @@ void ReplaceText(char*& field, const std::string& text) {
   if (field == gNoText) return;
   std::memcpy(field, text.data(), text.size());
   field[text.size()] = '\0';
+}
+
+// A dotted host becomes the name the resolver gives it (when "ReverseLookup" is yes), looked up
+// off the window thread: the entry holds the dotted form until the name comes, and takes it then
+// if it is still in the list with that host. Saved before then, it keeps the dotted form.
+void LookUpEnteredHost(HWND hwnd, PNAMEENTRY record) {
+  const std::string dotted = record->pszHost != nullptr ? record->pszHost : "";
+  const ULONG ip = DottedToAddress(dotted.c_str());
+  if (ip == INADDR_ALL_ONES) return;
+  LookUpHostName(ip, [hwnd, record, dotted](const std::string& host) {
+    RunForWindow(hwnd, [hwnd, record, dotted, host] {
+      Dialog* page = DialogFromHwnd(hwnd);
+      NameList* list = ListOf(hwnd);
+      if (page == nullptr || list == nullptr || list->rowOf(record) < 0) return;
+      if (record->pszHost == nullptr || dotted != record->pszHost || host == dotted) return;
+      ReplaceText(record->pszHost, CutUtf8(host, kNameTextSize - 1));
+      list->recordChanged(record);
+      StateOf(page).namesChange = 1;
+    });
+  });
 }
 
 // An entry without a name would end the stored list early, so none is accepted.
@@ -132,11 +145,11 @@ void AddEntry(Dialog* page) {
     return;
   }
   state.namesChange = 1;
-  host = LookedUpHost(host);
   PNAMEENTRY record = AddName(name, host, port);
   SortNames();
   SelectOnly(hwnd, record);
   ClearFields(hwnd);
+  if (record != nullptr) LookUpEnteredHost(hwnd, record);
 }
 
 // The port's leading decimal digits; none gives 0.
@@ -257,7 +270,6 @@ void ModifyEntry(Dialog* page) {
   std::string display = name;
   if (CheckYes(gLastNameFirst.get())) CvtLastFirst(name, display);
   display = CutUtf8(display, kDisplayNameSize - 1);
-  host = LookedUpHost(host);
   ReplaceText(state.record->Record.pszIcon, display);
   ReplaceText(state.record->pszHost, host);
   if (!keepPort) {
@@ -268,6 +280,7 @@ void ModifyEntry(Dialog* page) {
   list->recordChanged(state.record);
   SelectOnly(hwnd, state.record);
   ClearFields(hwnd);
+  LookUpEnteredHost(hwnd, state.record);
   state.record = nullptr;
   state.namesChange = 1;
 }

@@ -12,6 +12,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
+#include "network/name_lookup.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
 #include "network/records.h"
@@ -22,6 +23,7 @@
 #include "windows/title_width.h"
 #include "windows/window_hooks.h"
 #include "windows/window_parts.h"
+#include "windows/window_thread.h"
 
 using namespace AutoReplyWindow;
 
@@ -36,10 +38,9 @@ int arnumber = 0;
 }  // namespace
 
 void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
-  std::string host;
+  // The dotted address at once; the name, when one comes, replaces it.
   const ULONG addr = reply.addr;
-  ReverseLookup(&addr, host);
-  WinSetDlgItemPeerText(hwnd, kHost, host);
+  WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
 
   ++arnumber;
   const std::string when = DateTimeText();
@@ -69,11 +70,19 @@ void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
   }
 
   MLESetText(hwnd, kText, payload.autoText);
-  LogAutoReply(host, title, payload);
   const QString sender = answeredBy.empty() ? QStringLiteral("AutoReply")
                                             : FromWire(answeredBy) + QStringLiteral(" (AutoReply)");
-  if (const auto& shown = TheWindowHooks().noteShown)
-    shown(hwnd, sender, FromWire(host), FromWire(payload.autoText));
+  // As for a note: the record and the notification wait for the host text, looked up off the
+  // window thread; the record is written even when the window has been closed meanwhile.
+  LookUpHostName(addr,
+                 [hwnd, title = std::string(title), payload, sender](const std::string& host) {
+                   LogAutoReply(host, title, payload);
+                   RunForWindow(hwnd, [hwnd, host, text = payload.autoText, sender] {
+                     WinSetDlgItemPeerText(hwnd, kHost, host);
+                     if (const auto& shown = TheWindowHooks().noteShown)
+                       shown(hwnd, sender, FromWire(host), FromWire(text));
+                   });
+                 });
 }
 
 namespace {

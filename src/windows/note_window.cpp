@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "windows/title_width.h"
 #include "windows/window_hooks.h"
 #include "windows/window_parts.h"
+#include "windows/window_thread.h"
 
 using namespace NoteWindow;
 
@@ -34,12 +34,19 @@ namespace {
 
 constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
 
+// The note window's own state: the sender's address, as the note came (all ones before).
+struct NoteState {
+  ULONG addr = INADDR_ALL_ONES;
+};
+
 // Opens a reply window and tells it the sender's address; returns the reply window.
 HWND OpenReplyTo(HWND hwnd) {
   const HWND reply = OpenREPLY(HWND_DESKTOP, nullptr);
   if (reply == 0) return 0;
+  Dialog* dlg = DialogFromHwnd(hwnd);
+  // The address the note came from, not the host text shown: a name would be looked up again.
+  const ULONG addr = dlg != nullptr ? dlg->state<NoteState>().addr : INADDR_ALL_ONES;
   const std::string host = WinQueryDlgItemText(hwnd, kHost, kHostCapacity);
-  const ULONG addr = ResolveHost(host.c_str());
   // The address book may know the port the sender listens on (0 when it does not).
   const std::string name = WinQueryDlgItemText(hwnd, kNameGroup, kNoteNameCapacity);
   const std::string dotted = addr != INADDR_ALL_ONES ? DottedIP(addr) : std::string();
@@ -73,6 +80,7 @@ void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
 
   // The dotted address at once; the name, when one comes, replaces it.
   const ULONG addr = note.addr;
+  if (Dialog* d = DialogFromHwnd(hwnd)) d->state<NoteState>().addr = addr;
   WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
   describe(DottedIP(addr));
 
@@ -89,19 +97,12 @@ void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
   LookUpHostName(
       addr, [hwnd, name = note.name, title, text = note.text, describe](const std::string& host) {
         LogReceivedNote(name, host, title, text);
-        auto show = [hwnd, name, host, text, describe] {
-          if (DialogFromHwnd(hwnd) == nullptr) return;
+        RunForWindow(hwnd, [hwnd, name, host, text, describe] {
           WinSetDlgItemPeerText(hwnd, kHost, host);
           describe(host);
           if (const auto& shown = TheWindowHooks().noteShown)
             shown(hwnd, FromWire(name), FromWire(host), FromWire(text));
-        };
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr) return;
-        if (QThread::currentThread() == app->thread())
-          show();
-        else
-          QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+        });
       });
 }
 

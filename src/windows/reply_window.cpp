@@ -18,6 +18,7 @@
 #include "network/handoff.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/note_limits.h"
 #include "network/records.h"
 #include "network/status.h"
@@ -27,6 +28,7 @@
 #include "windows/services.h"
 #include "windows/title_width.h"
 #include "windows/window_parts.h"
+#include "windows/window_thread.h"
 
 using namespace ReplyWindow;
 
@@ -113,15 +115,25 @@ void ReplyHandedOn(Dialog* dlg, ULONG failedEntries) {
 
 }  // namespace
 
-void AddressReply(HWND hwnd, ULONG addr, ULONG bookPort) {
-  std::string host;
-  ReverseLookup(&addr, host);
+namespace {
+
+void ShowReplyHost(HWND hwnd, const std::string& host) {
   WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
-  if (Dialog* dlg = DialogFromHwnd(hwnd)) {
-    // The title says only "Reply To:"; a screen reader is told to whom.
+  // The title says only "Reply To:"; a screen reader is told to whom.
+  if (Dialog* dlg = DialogFromHwnd(hwnd))
     dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
-    dlg->state<ReplyState>().bookPort = bookPort;
-  }
+}
+
+}  // namespace
+
+void AddressReply(HWND hwnd, ULONG addr, ULONG bookPort) {
+  if (Dialog* dlg = DialogFromHwnd(hwnd)) dlg->state<ReplyState>().bookPort = bookPort;
+  // The dotted address at once (a reply sent before the name comes goes to it); the name, looked
+  // up off the window thread, replaces it when it comes.
+  ShowReplyHost(hwnd, DottedIP(addr));
+  LookUpHostName(addr, [hwnd](const std::string& host) {
+    RunForWindow(hwnd, [hwnd, host] { ShowReplyHost(hwnd, host); });
+  });
 }
 
 void IncludeInReply(HWND hwnd, std::string_view text) {

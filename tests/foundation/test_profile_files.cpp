@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/names.h"
 #include "foundation/profile.h"
 #include "foundation/profile_files.h"
 #include "foundation/settings.h"
@@ -102,6 +107,34 @@ TEST(ProfileLock, TwoProcessesWritingAtOnceLoseNoWrite) {
     std::string seed;
     EXPECT_EQ(GetIniString(kSection, "Seed", "", seed, 8, file), 0);
   }
+}
+
+// The windows read the address book while another copy may be writing the profile: the reads
+// take no lock, so a writer that keeps it (here: for as long as the lock's wait could last) holds
+// up no read, and the read sees the file as it stands.
+TEST(ProfileLock, AddressBookReadWhileAWriterHoldsTheLock) {
+  TempDir dir;
+  gINIFile.set(dir.file("Jotpin2.INI"));
+  ASSERT_EQ(PutStringN(NumberedKey("Name", 1), "Ann Lee"), 0u);
+  ASSERT_EQ(PutStringN(NumberedKey("Host", 1), "10.1.2.3"), 0u);
+  const ULONG wait = gProfileLockWaitMs.exchange(600'000);
+  std::optional<ProfileLock> writer(std::in_place, gINIFile.get());
+  ASSERT_TRUE(writer->held());
+  std::future<std::vector<NameEntry>> read = std::async(std::launch::async, ReadNameEntries);
+  const bool readWhileHeld = read.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  writer.reset();
+  gProfileLockWaitMs = wait;
+  EXPECT_TRUE(readWhileHeld) << "the read waited for the writer's lock";
+  const std::vector<NameEntry> entries = read.get();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "Ann Lee");
+  EXPECT_EQ(entries[0].host, "10.1.2.3");
+  // A batch that only reads writes nothing.
+  ProfileBatch reader(gINIFile.get(), ProfileBatch::ReadOnly{});
+  EXPECT_EQ(reader.write(kSection, "NameCount", "9"), -EPERM);
+  EXPECT_EQ(reader.commit(), 0);
+  std::string count;
+  EXPECT_EQ(GetIniString(kSection, "NameCount", "", count, 8, gINIFile.get()), 3);
 }
 
 TEST(ProfileLock, LockFileBesideTheProfile) {

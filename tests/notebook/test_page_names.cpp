@@ -11,6 +11,7 @@
 #include "support/qt_test_main.h"
 #include "windows/address_book.h"
 #include "windows/name_list.h"
+#include "windows/note_test_support.h"
 
 using namespace nb;
 using namespace NamesPage;
@@ -131,7 +132,9 @@ class TestPageNames : public QObject {
       p.fill("Ann Lee", "127.0.0.1");
       p.press(kAdd);
       QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Lee, Ann"}));
-      QCOMPARE(p.column(NameList::kHostColumn), QStringList({QString::fromStdString(Lookup127())}));
+      // The name comes from the lookup, off the window thread.
+      QTRY_COMPARE_WITH_TIMEOUT(p.column(NameList::kHostColumn),
+                                QStringList({QString::fromStdString(Lookup127())}), 20000);
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6711"}));
       QVERIFY(p.list()->isRecordSelected(p.list()->record(0)));
       for (ULONG id : {kName, kHost, kPort}) QVERIFY(p.field(id)->text().isEmpty());
@@ -164,10 +167,35 @@ class TestPageNames : public QObject {
       p.fill("Copy B", "127.0.0.1", "6712");
       p.press(kAdd);
       QCOMPARE(p.column(NameList::kPortColumn), QStringList({"6712"}));
+      QTRY_COMPARE_WITH_TIMEOUT(p.column(NameList::kHostColumn),
+                                QStringList({QString::fromStdString(Lookup127())}), 20000);
       nb.done();
     }
     QCOMPARE(env.names("Host0001"), Lookup127());
     QCOMPARE(env.names("Port0001"), std::string("6712"));
+  }
+
+  // A name server that does not answer holds up no click: the entry is added with the dotted
+  // host at once, the page goes on answering, and the name replaces the address when it comes.
+  void aDottedHostIsLookedUpOffTheWindowThread() {
+    Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=Yes", "  LastNameFirst=No"}));
+    notetest::HeldResolver resolver(DottedToAddress("10.1.2.3"), "peer.example");
+    {
+      Notebook nb;
+      Page p{nb};
+      p.fill("Ann Lee", "10.1.2.3");
+      p.press(kAdd);
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"10.1.2.3"}));
+      p.fill("Bob Ray", "beta");
+      p.press(kAdd);
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"10.1.2.3", "beta"}));
+      resolver.release();
+      QTRY_COMPARE_WITH_TIMEOUT(p.column(NameList::kHostColumn),
+                                QStringList({"peer.example", "beta"}), 20000);
+      nb.done();
+    }
+    QCOMPARE(env.names("Host0001"), std::string("peer.example"));
+    QCOMPARE(env.names("Host0002"), std::string("beta"));
   }
 
   void reverseLookupBoxTakesEffectAtOnce() {
@@ -256,8 +284,9 @@ class TestPageNames : public QObject {
     p.fill("Cy Dee", "127.0.0.1");
     p.press(kAdd);
     QCOMPARE(Titles(), QStringList({"Host already in list"}));
-    QCOMPARE(p.column(NameList::kHostColumn),
-             QStringList({QString::fromStdString(looked), QString::fromStdString(looked)}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        p.column(NameList::kHostColumn),
+        QStringList({QString::fromStdString(looked), QString::fromStdString(looked)}), 20000);
   }
 
   void addAndModifyRefuseAnEmptyName() {
@@ -334,7 +363,7 @@ class TestPageNames : public QObject {
     p.type(kHost, "127.0.0.1");
     p.press(kModify);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
-    QCOMPARE(p.list()->record(0)->pszHost, Lookup127());
+    QTRY_COMPARE_WITH_TIMEOUT(std::string(p.list()->record(0)->pszHost), Lookup127(), 20000);
   }
 
   void modifyWithoutADoubleClick() {

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/records.h"
 #include "network/recv_block.h"
 #include "support/support.h"
@@ -24,6 +28,37 @@
 #include "windows/engine_inbox.h"
 
 namespace notetest {
+
+// A name server that holds back its answer for `held` (the name `name`) until release(), or a
+// minute at most, and knows no other address. The lookup's bound is longer than that, so the
+// answer is waited for; both are put back at the end.
+class HeldResolver {
+ public:
+  HeldResolver(ULONG held, std::string name) : bound_(gNameLookupBoundMs.exchange(120'000)) {
+    std::shared_future<void> released = release_.get_future().share();
+    SetAddressResolver([held, name = std::move(name), released](ULONG addr) -> std::string {
+      if (addr != held) return {};
+      released.wait_for(std::chrono::minutes(1));
+      return name;
+    });
+  }
+  ~HeldResolver() {
+    release();
+    SetAddressResolver(nullptr);
+    gNameLookupBoundMs = bound_;
+  }
+  HeldResolver(const HeldResolver&) = delete;
+  HeldResolver& operator=(const HeldResolver&) = delete;
+  void release() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
+ private:
+  ULONG bound_;
+  std::promise<void> release_;
+  bool released_ = false;
+};
 
 // The engine's data folder and profile live in `dir`; both logs are on. `settings` are written
 // to the profile before it is loaded, as a person would have configured them.

@@ -85,6 +85,23 @@ class TestAutoReplyWindow : public QObject {
     }
   }
 
+  // A name server that does not answer holds up no window: the dotted address shows at once;
+  // the record waits for the name, which then replaces the address in the window too.
+  void hostLookedUpOffTheWindowThread() {
+    UseFolder(dir_, {{S_REVERSELOOKUP, "Yes"}});
+    HeldResolver resolver(Address("10.1.2.3"), "peer.example");
+    Dialog* d = ShowAutoReply("Out today", Address("10.1.2.3"));
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->control<QLabel>(kHost)->text(), Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(TextOf(d), QStringLiteral("Out today"));
+    QCOMPARE(NoteLog(dir_), std::string());
+    resolver.release();
+    QTRY_COMPARE_WITH_TIMEOUT(d->control<QLabel>(kHost)->text(),
+                              Isolated(QStringLiteral("peer.example")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        NoteLog(dir_).find("< >--- AutoReplypeer.example\r\n") != std::string::npos, 20000);
+  }
+
   void payloadFillsTheFields_data() {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("name");

@@ -139,6 +139,20 @@ class TestReplyWindow : public QObject {
     QCOMPARE(Shown(reply->control<QLabel>(kHost)->text()), address);
   }
 
+  // A name server that does not answer holds up no window: the dotted address shows at once and
+  // the name replaces it when it comes.
+  void senderLookedUpOffTheWindowThread() {
+    UseFolder(dir_, {{S_REVERSELOOKUP, "Yes"}});
+    HeldResolver resolver(Address("10.1.2.3"), "peer.example");
+    Dialog* reply = OpenReply();
+    AddressReply(reply->hwnd(), Address("10.1.2.3"), 0);
+    QCOMPARE(Shown(reply->control<QLabel>(kHost)->text()), QStringLiteral("10.1.2.3"));
+    resolver.release();
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(reply->control<QLabel>(kHost)->text()),
+                              QStringLiteral("peer.example"), 20000);
+    QCOMPARE(reply->accessibleName(), QStringLiteral("Reply to peer.example"));
+  }
+
   void includedTextGetsTheSeparator_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("shown");
