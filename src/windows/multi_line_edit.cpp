@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,7 +18,6 @@ static QString normaliseLineEnds(QString text) {
 
 MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
-  ShowFocusFrame(this);
   connect(document(), &QTextDocument::contentsChanged, this, &MultiLineEdit::enforceLimit);
 }
 
@@ -40,6 +40,19 @@ void MultiLineEdit::enforceLimit() {
   cursor.setPosition(end, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
   enforcing_ = false;
+}
+
+bool MultiLineEdit::event(QEvent* e) {
+  const bool handled = QPlainTextEdit::event(e);
+  // The focus frame drawn over the style's own frame rather than by a style sheet: a style sheet
+  // gives every edit (one in each note window) a style of its own to build, polish and paint
+  // through. Gaining or losing the keyboard repaints the frame.
+  if (e->type() == QEvent::Paint && hasFocus()) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  return handled;
 }
 
 void MultiLineEdit::keyPressEvent(QKeyEvent* e) {

@@ -11,7 +11,8 @@ class QKeyEvent;
 class QWidget;
 
 // A multi-line edit with a limit on the number of characters it holds. Tab and Shift+Tab move
-// the keyboard on to the next control like everywhere else; Ctrl+Tab types a tab.
+// the keyboard on to the next control like everywhere else; Ctrl+Tab types a tab. While it has
+// the keyboard it shows a frame in the highlight colour, which the style draws none of.
 class MultiLineEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -20,6 +21,7 @@ class MultiLineEdit : public QPlainTextEdit {
   int textLimit() const { return limit_; }
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -28,8 +30,8 @@ class MultiLineEdit : public QPlainTextEdit {
   bool enforcing_ = false;
 };
 
-// A frame in the highlight colour round the scroll area (a text or a list) while it has the
-// keyboard: the style draws none of its own there.
+// A frame in the highlight colour round a list while it has the keyboard: the style draws
+// none of its own there (multi-line edits draw theirs themselves).
 void ShowFocusFrame(QWidget* area);
 
 // Ctrl+Enter (either Enter key) anywhere in the button's window presses the button.
