@@ -6,7 +6,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6
   libasound2-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
   libxcb1-dev xvfb xauth xdotool openbox x11-utils dbus dbus-x11 python3-dbusmock trayer \
   qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian \
-  avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi libxcb1-dev python3-gi
+  avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi python3-gi \
+  imagemagick iproute2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test build deps bench fuzz clean install uninstall package

@@ -267,9 +267,12 @@ TEST(Install, DesktopEntryMetainfoManPageAndIconsPassTheirChecks) {
   if (FindOnPath("appstreamcli").empty()) {
     skipped.push_back("appstreamcli (appstream)");
   } else {
-    const CommandResult r = RunCommand({"appstreamcli", "validate", "--no-net", metainfo});
+    // Pedantic: not even a hint is left.
+    const CommandResult r =
+        RunCommand({"appstreamcli", "validate", "--no-net", "--pedantic", metainfo});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Validation was successful"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Validation was successful."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(": "), std::string::npos) << r.out;  // "I: id:line: tag ..."
   }
   if (FindOnPath("man").empty()) {
     skipped.push_back("man (man-db)");
@@ -340,8 +343,8 @@ TEST(Install, DebianPackageUnpacksToARunningProgram) {
   fs::permissions(root.path(), fs::perms(0755));
   const CommandResult unpacked = RunCommand({"dpkg-deb", "-x", deb, root.path().string()});
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
-  for (const char* f : {"usr/share/applications/org.jotpin.jotpin2.desktop", "usr/share/man/man1/jotpin2.1.gz",
-                        "usr/share/doc/jotpin2/copyright"})
+  for (const char* f : {"usr/share/applications/org.jotpin.jotpin2.desktop",
+                        "usr/share/man/man1/jotpin2.1.gz", "usr/share/doc/jotpin2/copyright"})
     EXPECT_TRUE(fs::exists(root.path() / f)) << f;
   ExpectInstalledRunUsesXdgFolders((root.path() / "usr/bin/jotpin2").string());
 }
