@@ -86,14 +86,6 @@ bool SendNote(unsigned short port, ULONG from, const std::string& note) {
   return got >= 2 && answer[0] == 'O' && answer[1] == 'K';
 }
 
-std::string Wire(const std::string& name, const std::string& text) {
-  char head[8];
-  std::snprintf(head, sizeof head, "%04zu", name.size() % 10000);
-  std::string out = head + name;
-  std::snprintf(head, sizeof head, "%04zu", text.size() % 10000);
-  return out + head + text;
-}
-
 std::string GoodText(int i) {
   return "good note #" + std::to_string(i) + ".";
 }
@@ -173,7 +165,7 @@ int main() {
   // Malformed and over-long notes, one after another.
   threads.emplace_back([&] {
     const std::string garbage = "ab\x01\xFF" + std::string(100, '\x9D');
-    const std::string overLong = Wire(std::string(200, 'n'), std::string(kOverLong, 't'));
+    const std::string overLong = NoteWire(std::string(200, 'n'), std::string(kOverLong, 't'));
     for (long i = 0; !stop; ++i) {
       ++bad.sent;
       if (SendNote(port, Address(22, 1 + i % 4), i % 2 ? garbage : overLong)) ++bad.acknowledged;
@@ -193,7 +185,7 @@ int main() {
       for (int i = a; i < kGoodNotes; i += kGoodAddresses) {
         const auto t0 = Clock::now();
         ++good.sent;
-        if (SendNote(port, Address(10, 1 + a), Wire("Ann", GoodText(i)))) {
+        if (SendNote(port, Address(10, 1 + a), NoteWire("Ann", GoodText(i)))) {
           ++good.acknowledged;
           answered.push_back(i);
         }

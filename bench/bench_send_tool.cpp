@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "network/note_wire.h"
 #include "support/program.h"
 
 extern char** environ;
@@ -102,13 +103,10 @@ class Listeners {
     }
     for (const auto& [c, bytes] : open) ::close(c);
   }
-  // "%04d%s%04d%s" is complete once both lengths are in and the text has arrived.
+  // Complete once both lengths are in and the text has arrived.
   static bool Complete(const std::string& b) {
-    if (b.size() < 4) return false;
-    const std::size_t name = std::strtoul(b.substr(0, 4).c_str(), nullptr, 10);
-    if (b.size() < 8 + name) return false;
-    const std::size_t text = std::strtoul(b.substr(4 + name, 4).c_str(), nullptr, 10);
-    return b.size() >= 8 + name + text;
+    const std::size_t whole = AnnouncedNoteBytes(b.data(), b.size());
+    return whole != 0 && b.size() >= whole;
   }
 
   std::vector<int> listening_;

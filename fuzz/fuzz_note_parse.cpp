@@ -9,6 +9,7 @@
 
 #include "foundation/utf8_cut.h"
 #include "network/note_parse.h"
+#include "network/note_wire.h"
 
 namespace {
 

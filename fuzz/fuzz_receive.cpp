@@ -49,7 +49,7 @@ std::string ExpectedNote(const std::string& stream, const std::vector<std::size_
   for (std::size_t end : ends) {
     if (end == 0) continue;
     const std::size_t have = std::min(end, kRecvBufferSize);
-    if (have >= kRecvBufferSize || NoteBytesWanted(stream.data(), have) <= have)
+    if (have >= kRecvBufferSize || NoteBytesWanted(stream.data(), have, kRecvBufferSize) <= have)
       return stream.substr(0, have);
   }
   return stream.substr(0, std::min(stream.size(), kRecvBufferSize));

@@ -20,6 +20,7 @@
 #include "network/messages.h"
 #include "network/name_lookup.h"
 #include "network/note_parse.h"
+#include "network/note_wire.h"
 #include "network/recv_block.h"
 #include "network/send.h"
 #include "network/sender.h"

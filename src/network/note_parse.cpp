@@ -13,26 +13,6 @@ std::string_view UpToZero(std::string_view bytes) {
   return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The C library's decimal conversion over a field: leading blanks, a sign, then digits up to
-// the first non-digit.
-long DecimalField(std::string_view field) {
-  std::size_t i = 0;
-  while (i < field.size() && IsBlank(field[i])) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-    negative = field[i] == '-';
-    ++i;
-  }
-  long value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
-    value = value * 10 + (field[i] - '0');
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 std::string_view RecvMsgData(const RecvMsg* block) {
@@ -41,20 +21,6 @@ std::string_view RecvMsgData(const RecvMsg* block) {
   const std::size_t length = block->len - kRecvMsgExtra;
   const char* msg = reinterpret_cast<const char*>(block) + offsetof(RecvMsg, msg);
   return std::string_view(msg, length);
-}
-
-NoteMessage ParseNoteMessage(std::string_view data) {
-  NoteMessage note;
-  long nameLength = DecimalField(UpToZero(data.substr(0, 4)));
-  if (nameLength < 0) nameLength = 0;
-  const std::size_t nameStart = 4;
-  std::size_t take = static_cast<std::size_t>(nameLength);
-  if (take > kNoteNameCapacity - 1) take = kNoteNameCapacity - 1;
-  if (data.size() > nameStart) note.name = UpToZero(data.substr(nameStart, take));
-  // The text length field is not read: the text runs to the end of what was received.
-  const std::size_t textStart = nameStart + static_cast<std::size_t>(nameLength) + 4;
-  if (textStart < data.size()) note.text = UpToZero(data.substr(textStart));
-  return note;
 }
 
 AutoReplyPayload ParseAutoReplyPayload(std::string_view payload) {

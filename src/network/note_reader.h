@@ -6,18 +6,11 @@
 #include <string_view>
 
 #include "network/note_limits.h"
+#include "network/note_wire.h"
 
 // The receive buffer: the longest note this program sends arrives whole; a longer one is cut
 // to it.
 constexpr std::size_t kRecvBufferSize = kWireNoteBytes;
-
-// The length the note needs before more can be said about it: the end of the next length field
-// while one is still coming, then the whole announced note, cut to the buffer. 0 once the data
-// shows malformed fields: what came is the note.
-std::size_t NoteBytesWanted(const char* buf, std::size_t have);
-
-// The whole length the note's fields announce, once both are in and well formed; else 0.
-std::size_t AnnouncedNoteBytes(const char* buf, std::size_t have);
 
 class NoteReader {
  public:

@@ -14,35 +14,19 @@
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/records.h"
+#include "network/request_text.h"
 #include "network/sender.h"
 #include "platform/control.h"
 #include "platform/queues.h"
 
 namespace {
 
-constexpr std::size_t kSendTextSize = kRequestTextBytes;
 constexpr ULONG kQueuePriority = 7;
 constexpr ULONG kEmptyListPauseMs = 100;
 constexpr int kEmptyListWaits = 20;
 constexpr ULONG kAfterWritePauseMs = 100;
 // The record's len field is 16 bits wide.
 constexpr std::size_t kMaxRequestText = 0xFFFF - kMsgTextHeader - 1;
-
-// Port, 0xFF, host, 0xFF, sender name, 0xFF, note text, cut to the SendText buffer.
-std::string RequestText(ULONG port, const std::string& host, const std::string& name,
-                        const char* msg) {
-  char portText[16];
-  std::snprintf(portText, sizeof portText, "%d", static_cast<int>(port));
-  std::string text = portText;
-  text += '\xFF';
-  text += host;
-  text += '\xFF';
-  text += name;
-  text += '\xFF';
-  if (msg != nullptr) text += msg;
-  text.resize(Utf8CutLength(text, kSendTextSize - 1));
-  return text;
-}
 
 // Writes the request to sender thread ix, taken from the idle list; the thread is given back
 // when the request could not be written.
@@ -81,7 +65,7 @@ ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Re
     pos = end + 1;
     if (host.empty()) continue;
     anyHost = true;
-    const std::string text = RequestText(port, host, name, msg);
+    const std::string text = ComposeRequestText(port, host, name, msg != nullptr ? msg : "");
     const NoteHistoryHooks* history = to.tag != 0 ? NoteHistory() : nullptr;
     if (history != nullptr && history->handingOn != nullptr)
       history->handingOn(to, port, host, msg != nullptr ? msg : "");
@@ -126,7 +110,7 @@ LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg,
     thread = GetThread();
   } while (thread == -1);
   if (thread < 0) return thread;
-  const std::string text = RequestText(port, host, gMyName.get(), msg);
+  const std::string text = ComposeRequestText(port, host, gMyName.get(), msg != nullptr ? msg : "");
   const USHORT rc = WriteRequest(static_cast<ULONG>(thread), port, hwnd,
                                  static_cast<ULONG>(text.size()), text.c_str(), to);
   return rc == 0 ? thread : -static_cast<LONG>(rc);

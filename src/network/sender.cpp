@@ -24,7 +24,9 @@
 #include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
+#include "network/note_wire.h"
 #include "network/recv_block.h"
+#include "network/request_text.h"
 #include "network/socket_io.h"
 #include "network/status.h"
 
@@ -41,8 +43,7 @@ std::atomic<ULONG> gAnswerTimeoutMs{30000};
 
 namespace {
 
-// The note message as sent, and the answer as read.
-constexpr std::size_t kMessageBufferSize = kWireNoteBytes + 1;
+// The answer as read.
 constexpr std::size_t kAnswerCapacity = 4096;
 constexpr ULONG kMutexWaitMs = 100;
 constexpr auto kStartWait = std::chrono::seconds(10);
@@ -115,33 +116,6 @@ void NotDelivered(ThreadGlobal* tg, const std::string& host, ULONG code, ULONG v
   if (tg->Tag != 0 && !waits) LogNotDelivered(tg->Recipient, host, reason);
 }
 
-struct NoteRequest {
-  std::string port;
-  std::string host;
-  std::string name;
-  std::string text;
-};
-
-// Port, host, name and text are separated by 0xFF; the text is the rest and may hold 0xFF.
-NoteRequest SplitRequest(const std::string& request) {
-  NoteRequest r;
-  const char kDelimiter = '\xFF';
-  std::size_t pos = request.find(kDelimiter);
-  r.port = request.substr(0, pos);
-  if (pos == std::string::npos) return r;
-  ++pos;
-  while (pos < request.size() && request[pos] == ' ') ++pos;
-  std::size_t end = request.find(kDelimiter, pos);
-  r.host = request.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-  if (end == std::string::npos) return r;
-  pos = end + 1;
-  end = request.find(kDelimiter, pos);
-  r.name = request.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-  if (end == std::string::npos) return r;
-  r.text = request.substr(end + 1);
-  return r;
-}
-
 // What a failed connect's error says of why.
 ULONG ConnectReason(int error) {
   switch (error) {
@@ -187,7 +161,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   RequestStatus(tg, ST_QUEUED, tg->IX);
   MsgLog(request);
 
-  NoteRequest r = SplitRequest(request);
+  NoteRequest r = SplitRequestText(request);
   MsgLog(r.port);
   const std::size_t space = r.host.find(' ');
   if (space != std::string::npos) r.host.resize(space);
@@ -225,19 +199,13 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   ::setsockopt(tg->ss, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
 
   MsgLog("CONNECTED: Sending ->->->");
-  char buf[kMessageBufferSize + 1] = {};
-  const int formatted =
-      std::snprintf(buf, kMessageBufferSize, "%04d%s%04d%s", static_cast<int>(r.name.size()),
-                    r.name.c_str(), static_cast<int>(r.text.size()), r.text.c_str());
-  const std::size_t messageLength = formatted < 0
-                                        ? 0
-                                        : (static_cast<std::size_t>(formatted) < kMessageBufferSize
-                                               ? static_cast<std::size_t>(formatted)
-                                               : kMessageBufferSize - 1);
-  MsgLog(std::string_view(buf, messageLength));
+  std::string message = ComposeNoteMessage(r.name, r.text);
+  if (message.size() > kWireNoteBytes) message.resize(kWireNoteBytes);
+  const std::size_t messageLength = message.size();
+  MsgLog(message);
 
   RequestStatus(tg, ST_CONNECTED, addr);
-  const ssize_t sent = ::send(tg->ss, buf, messageLength, MSG_NOSIGNAL);
+  const ssize_t sent = ::send(tg->ss, message.data(), messageLength, MSG_NOSIGNAL);
   if (sent != static_cast<ssize_t>(messageLength)) {
     NotDelivered(tg, r.host, ST_SEND_ERROR, addr);
     closesocket(tg->ss);
@@ -245,7 +213,7 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
     return;
   }
 
-  std::memset(buf, 0, sizeof buf);
+  char buf[kAnswerCapacity + 1] = {};
   bool waitedOut = false;
   const long nchars = ReadAnswer(tg->ss, buf, kAnswerCapacity, &waitedOut);
   MsgLogf("nchars=%d, [%-.256s]", static_cast<int>(nchars), buf);

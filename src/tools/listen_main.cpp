@@ -19,6 +19,7 @@
 #include "network/name_lookup.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
+#include "network/note_wire.h"
 #include "network/receive.h"
 #include "network/status.h"
 #include "platform/clock.h"

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "network/messages.h"
+#include "network/note_wire.h"
 
 namespace {
 

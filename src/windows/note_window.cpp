@@ -15,6 +15,7 @@
 #include "network/note_limits.h"
 #include "network/note_log.h"
 #include "network/note_parse.h"
+#include "network/note_wire.h"
 #include "network/records.h"
 #include "platform/clock.h"
 #include "windows/address_book.h"

@@ -203,7 +203,7 @@ TEST_F(EngineTest, ANoteLongerThanTheReceiveBufferIsCutThereAndStillReportedAsSe
   ASSERT_EQ(notes.size(), 3u);
   const std::string& got = notes[0].data;
   ASSERT_EQ(got.size(), kWireNoteBytes);
-  EXPECT_EQ(got.substr(0, 7), "0003Ann");
+  EXPECT_EQ(got.substr(0, 7), NoteWire("Ann", text).substr(0, 7));
   EXPECT_EQ(got.substr(11), text.substr(0, got.size() - 11));
 }
 

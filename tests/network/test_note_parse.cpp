@@ -1,4 +1,5 @@
 #include "network/note_parse.h"
+#include "network/note_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/pool.h"
+#include "network/note_limits.h"
 
 namespace {
 
@@ -45,6 +47,34 @@ TEST(NoteParse, NoteMessages) {
   for (const NoteCase& c : cases) {
     SCOPED_TRACE(c.label);
     const NoteMessage note = ParseNoteMessage(c.data);
+    EXPECT_EQ(note.name, c.name);
+    EXPECT_EQ(note.text, c.text);
+  }
+}
+
+// The sender's bytes for a note, and what the receiving side reads back out of them.
+TEST(NoteParse, ComposedMessagesReadBackWhole) {
+  EXPECT_EQ(ComposeNoteMessage("Ann", "Lunch at 12?"), "0003Ann0012Lunch at 12?");
+  EXPECT_EQ(ComposeNoteMessage("", ""), "00000000");
+  // A length beyond four digits takes more, as "%04d" writes it.
+  EXPECT_EQ(ComposeNoteMessage("", std::string(10000, 't')).substr(0, 9), "000010000");
+  const struct {
+    const char* label;
+    std::string name;
+    std::string text;
+  } cases[] = {
+      {"worked example", "Ann", "Lunch at 12?"},
+      {"two lines", "Bob", "one\r\ntwo\r\n"},
+      {"UTF-8", "Ren\xC3\xA9", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"digits in the name", "42", "12"},
+      {"longest name and text", std::string(kNameBytes, 'n'), std::string(kNoteTextBytes, 't')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string wire = ComposeNoteMessage(c.name, c.text);
+    EXPECT_EQ(AnnouncedNoteBytes(wire.data(), wire.size()), wire.size());
+    EXPECT_EQ(NoteBytesWanted(wire.data(), wire.size(), kWireNoteBytes), wire.size());
+    const NoteMessage note = ParseNoteMessage(wire);
     EXPECT_EQ(note.name, c.name);
     EXPECT_EQ(note.text, c.text);
   }

@@ -33,7 +33,7 @@
 
 namespace {
 
-const std::string kLunch = "0003Ann0012Lunch at 12?";
+const std::string kLunch = NoteWire("Ann", "Lunch at 12?");
 
 // A socket listening on port of every interface, as another program would; -1 on failure.
 int ListenOnAnyAddress(unsigned short port, bool reuseAddress) {

@@ -11,6 +11,7 @@
 #include "network/handoff.h"
 #include "network/note_limits.h"
 #include "network/records.h"
+#include "network/request_text.h"
 #include "network/send.h"
 #include "network/sender.h"
 #include "platform/queues.h"
@@ -105,6 +106,45 @@ TEST_F(SendTest, ARequestCarriesPortHostNameAndTextInAPoolBlock) {
             "");
 }
 
+// What the sender thread reads back out of a request text: blanks before the host are skipped,
+// the text keeps any 0xFF it holds, and a short request leaves the missing fields empty.
+TEST(RequestText, SplitsIntoPortHostNameAndText) {
+  const struct {
+    const char* what;
+    std::string request;
+    NoteRequest fields;
+  } cases[] = {
+      {"composed",
+       ComposeRequestText(6711, "hostA", "Ann", "Hello"),
+       {"6711", "hostA", "Ann", "Hello"}},
+      {"blanks before the host",
+       ComposeRequestText(7000, "  hostB ", "Ann", "x"),
+       {"7000", "hostB ", "Ann", "x"}},
+      {"0xFF inside the text",
+       ComposeRequestText(1, "h", "Bob",
+                          "a\xFF"
+                          "b"),
+       {"1", "h", "Bob",
+        "a\xFF"
+        "b"}},
+      {"empty text", ComposeRequestText(6711, "h", "Ann", ""), {"6711", "h", "Ann", ""}},
+      {"port only", "6711", {"6711", "", "", ""}},
+      {"no name", "6711\xFFh", {"6711", "h", "", ""}},
+      {"no text",
+       "6711\xFFh\xFF"
+       "Ann",
+       {"6711", "h", "Ann", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const NoteRequest r = SplitRequestText(c.request);
+    EXPECT_EQ(r.port, c.fields.port);
+    EXPECT_EQ(r.host, c.fields.host);
+    EXPECT_EQ(r.name, c.fields.name);
+    EXPECT_EQ(r.text, c.fields.text);
+  }
+}
+
 TEST_F(SendTest, ARecipientsTagAndNameTravelWithTheRequest) {
   idleThread(0);
   const ULONG tag = NextRequestTag();
@@ -115,9 +155,7 @@ TEST_F(SendTest, ARecipientsTagAndNameTravelWithTheRequest) {
   EXPECT_EQ(handOff.queued, 1);
   EXPECT_TRUE(handOff.failedHosts.empty());
   const Element e = take(0);
-  EXPECT_EQ(e.text,
-            "6711\xFFhostA\xFF"
-            "Ann\xFFHi");
+  EXPECT_EQ(e.text, ComposeRequestText(6711, "hostA", "Ann", "Hi"));
   EXPECT_EQ(e.recipient, "Lee, Ann");
   EXPECT_EQ(e.header.tag, tag);
   EXPECT_EQ(e.header.hwnd, asking_.hwnd());
@@ -144,7 +182,7 @@ TEST_F(SendTest, EveryHostWhoseHandOffFailedIsReported) {
               kSendFailed);
     EXPECT_EQ(handOff.queued, 1);
     EXPECT_EQ(handOff.failedHosts, c.failed);
-    EXPECT_EQ(take(c.working).text.substr(0, 11), "6711\xFF" + c.queued + "\xFF");
+    EXPECT_EQ(take(c.working).text, ComposeRequestText(6711, c.queued, "Ann", "x"));
     EXPECT_EQ(GetThread(), static_cast<LONG>(c.broken)) << "the broken thread was given back";
   }
 }
@@ -156,9 +194,7 @@ TEST_F(SendTest, TheQueueIsOpenedOnceAndKept) {
   const HQUEUE first = gPorts[0].que;
   ReleaseThread(0);
   ASSERT_EQ(SendTo(asking_.hwnd(), 6711, "hostA", "y"), 0u);
-  EXPECT_EQ(take(0).text,
-            "6711\xFFhostA\xFF"
-            "Ann\xFFy");
+  EXPECT_EQ(take(0).text, ComposeRequestText(6711, "hostA", "Ann", "y"));
   EXPECT_EQ(gPorts[0].que, first);
   EXPECT_EQ(debugLineCount("\\QUEUES\\JOTPIN2\\JOTPIN0.QUE"), 1u);
 }
@@ -233,35 +269,25 @@ TEST_F(SendTest, WaitsForTheMutexAreNotCountedAgainstTheIdleWait) {
     writer.join();
   }
   EXPECT_EQ(result.load(), 0u);
-  EXPECT_EQ(take(0).text,
-            "6711\xFFhostA\xFF"
-            "Ann\xFFx");
+  EXPECT_EQ(take(0).text, ComposeRequestText(6711, "hostA", "Ann", "x"));
 }
 
 TEST_F(SendTest, EachHostOfTheListGetsItsOwnRequestAndThreadInTurn) {
   idleThread(0);
   idleThread(1);
   EXPECT_EQ(SendTo(asking_.hwnd(), 7000, ";hostA;;hostB ;", "x"), 0u);
-  EXPECT_EQ(take(0).text,
-            "7000\xFFhostA\xFF"
-            "Ann\xFFx");
-  EXPECT_EQ(take(1).text,
-            "7000\xFFhostB \xFF"
-            "Ann\xFFx");
+  EXPECT_EQ(take(0).text, ComposeRequestText(7000, "hostA", "Ann", "x"));
+  EXPECT_EQ(take(1).text, ComposeRequestText(7000, "hostB ", "Ann", "x"));
 }
 
 TEST_F(SendTest, TheNameIsTakenWhenTheRequestIsBuilt) {
   idleThread(0);
   SendTo(asking_.hwnd(), 1, "h", "t");
-  EXPECT_EQ(take(0).text,
-            "1\xFFh\xFF"
-            "Ann\xFFt");
+  EXPECT_EQ(take(0).text, ComposeRequestText(1, "h", "Ann", "t"));
   gMyName.set("Bob");
   ReleaseThread(0);
   SendTo(asking_.hwnd(), 1, "h", "t");
-  EXPECT_EQ(take(0).text,
-            "1\xFFh\xFF"
-            "Bob\xFFt");
+  EXPECT_EQ(take(0).text, ComposeRequestText(1, "h", "Bob", "t"));
 }
 
 TEST_F(SendTest, AListWithoutAnyHostQueuesNothingAndFails) {
@@ -324,9 +350,7 @@ bool CompleteUtf8(const std::string& s) {
 
 TEST_F(SendTest, ALongTextIsCutToTheBufferAtACharacterBoundary) {
   idleThread(0);
-  const std::string prefix =
-      "6711\xFFh\xFF"
-      "Ann\xFF";
+  const std::string prefix = ComposeRequestText(6711, "h", "Ann", "");
   for (const std::string ch : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     for (std::size_t shift = 0; shift < 4; ++shift) {
       std::string text(shift, 'x');
@@ -377,17 +401,11 @@ TEST_F(SendTest, AHandOffReturnsAtOnceAndReportsEachEntryInOrder) {
   // Two threads for three entries: the third waits for a thread, and the caller does not.
   ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF, 2));
   EXPECT_TRUE(Only(asking_.messages(), UM_HANDOFF_DONE).empty());
-  EXPECT_EQ(take(0).text,
-            "7000\xFFhostA\xFF"
-            "Ann\xFFx");
+  EXPECT_EQ(take(0).text, ComposeRequestText(7000, "hostA", "Ann", "x"));
   ReleaseThread(0);  // the waiting entry takes it at once
   ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
-  EXPECT_EQ(take(1).text,
-            "7000\xFFhostB\xFF"
-            "Ann\xFFx");
-  EXPECT_EQ(take(0).text,
-            "7000\xFFhostC\xFF"
-            "Ann\xFFx");
+  EXPECT_EQ(take(1).text, ComposeRequestText(7000, "hostB", "Ann", "x"));
+  EXPECT_EQ(take(0).text, ComposeRequestText(7000, "hostC", "Ann", "x"));
 
   const auto each = Only(asking_.messages(), UM_HANDOFF);
   ASSERT_EQ(each.size(), 3u);
@@ -416,14 +434,10 @@ TEST_F(SendTest, BatchesGivenWhileTheHandOffThreadIsBusyGoOutInTheirOrder) {
     sent.push_back(take(0).text);
     ReleaseThread(0);
   }
-  EXPECT_EQ(sent, (std::vector<std::string>{"7000\xFFhostA\xFF"
-                                            "Ann\xFFx",
-                                            "7000\xFFhostB\xFF"
-                                            "Ann\xFFx",
-                                            "7000\xFFhostC\xFF"
-                                            "Ann\xFFy",
-                                            "7000\xFFhostD\xFF"
-                                            "Ann\xFFz"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{ComposeRequestText(7000, "hostA", "Ann", "x"),
+                                            ComposeRequestText(7000, "hostB", "Ann", "x"),
+                                            ComposeRequestText(7000, "hostC", "Ann", "y"),
+                                            ComposeRequestText(7000, "hostD", "Ann", "z")}));
   ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 3));
   std::vector<MPARAM> sizes;
   for (const auto& done : Only(asking_.messages(), UM_HANDOFF_DONE)) sizes.push_back(done.mp1);
@@ -438,9 +452,7 @@ TEST_F(SendTest, AHandOffTriesTheEntrysPortsInTurnAndCountsTheFailures) {
           {{{6712, 6711}, "h", {}, [&] { before.push_back("first"); }, {}},
            {{6712}, "h", {}, [&] { before.push_back("second"); }, {}}});
   ASSERT_TRUE(asking_.waitForCount(UM_HANDOFF_DONE, 1));
-  EXPECT_EQ(take(1).text,
-            "6711\xFFh\xFF"
-            "Ann\xFFt");
+  EXPECT_EQ(take(1).text, ComposeRequestText(6711, "h", "Ann", "t"));
   const auto each = Only(asking_.messages(), UM_HANDOFF);
   ASSERT_EQ(each.size(), 2u);
   EXPECT_EQ(each[0].mp2, 0u) << "the second port went through";

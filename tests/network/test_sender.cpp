@@ -23,7 +23,7 @@
 namespace {
 
 const std::string kText = "Lunch at 12?";
-const std::string kWire = "0003Ann0012Lunch at 12?";
+const std::string kWire = NoteWire("Ann", "Lunch at 12?");
 const std::vector<ULONG> kDelivered = {ST_QUEUED, ST_CONNECTED, ST_SENT, ST_CLEAR};
 const std::vector<ULONG> kNotDelivered = {ST_QUEUED, ST_CONNECTED, ST_NOT_SENT, ST_CLEAR};
 

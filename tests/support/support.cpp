@@ -178,15 +178,3 @@ void FileSizeLimit::lift() {
   std::signal(SIGXFSZ, previous_);
   lifted_ = true;
 }
-
-std::string NoteWire(std::string_view name, std::string_view text) {
-  char length[16];
-  std::string wire;
-  std::snprintf(length, sizeof length, "%04d", static_cast<int>(name.size()));
-  wire += length;
-  wire += name;
-  std::snprintf(length, sizeof length, "%04d", static_cast<int>(text.size()));
-  wire += length;
-  wire += text;
-  return wire;
-}

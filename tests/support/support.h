@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "network/note_wire.h"
 #include "platform/window_handles.h"
 
 struct PostedMessage {
@@ -93,5 +94,7 @@ class FileSizeLimit {
   bool lifted_ = false;
 };
 
-// A note as it goes on the wire: name length, name, text length, text ("%04d%s%04d%s").
-std::string NoteWire(std::string_view name, std::string_view text);
+// A note as it goes on the wire, composed as the sender composes it.
+inline std::string NoteWire(std::string_view name, std::string_view text) {
+  return ComposeNoteMessage(name, text);
+}

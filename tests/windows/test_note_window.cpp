@@ -96,7 +96,7 @@ class TestNoteWindow : public QObject {
     QTest::newRow("two lines") << QByteArray::fromStdString(NoteWire("Bob", "one\r\ntwo")) << "Bob"
                                << "one\ntwo" << QByteArray("Bob") << QByteArray("one\r\ntwo");
     QTest::newRow("worked example")
-        << QByteArray("0003Ann0012Lunch at 12?") << "Ann"
+        << QByteArray::fromStdString(NoteWire("Ann", "Lunch at 12?")) << "Ann"
         << "Lunch at 12?" << QByteArray("Ann") << QByteArray("Lunch at 12?");
     QTest::newRow("name longer than the data") << QByteArray("0040Annabel") << "Annabel"
                                                << "" << QByteArray("Annabel") << QByteArray();
