@@ -206,6 +206,16 @@ class WaitingNotesTest : public NetworkTest {
     return db ? db->page(out, 0, 1000) : std::vector<HistoryRow>{};
   }
   std::size_t waiting() { return NoteHistoryWaiting()->count(); }
+  // A note leaves the schedule a moment before its row's new outcome is queued for the
+  // database: done means both.
+  bool noneWaits() {
+    return Until([&] {
+      if (waiting() != 0) return false;
+      for (const HistoryRow& row : outRows())
+        if (row.outcome == kOutcomeWaiting) return false;
+      return true;
+    });
+  }
   std::string noteLog() { return ReadFileBytes(gDataPath.get() + "JOTPIN2.LOG"); }
   static std::vector<std::string> Texts(const std::vector<BlockCopy>& blocks) {
     std::vector<std::string> texts;
@@ -242,7 +252,7 @@ TEST_F(WaitingNotesTest, APeerThatComesUpAfter5sGetsTheNoteAtTheFirstRetry) {
   const auto notes = main_.waitBlocks(UM_NOTE, 1);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].data.find("are you back?"), std::string::npos);
-  ASSERT_TRUE(Until([&] { return waiting() == 0; }));
+  ASSERT_TRUE(noneWaits());
   rows = outRows();
   EXPECT_EQ(rows[0].outcome, kOutcomeSent);
   EXPECT_EQ(rows[0].attempts, 2);
@@ -266,7 +276,7 @@ TEST_F(WaitingNotesTest, APeerThatSendsANoteFirstGetsItsWaitingNotesAtOnceInOrde
   EXPECT_EQ(Texts(notes),
             (std::vector<std::string>{NoteWire("Bob Stone", "I am back"), NoteWire("Ann", "one"),
                                       NoteWire("Ann", "two"), NoteWire("Ann", "three")}));
-  ASSERT_TRUE(Until([&] { return waiting() == 0; }));
+  ASSERT_TRUE(noneWaits());
   for (const HistoryRow& row : outRows()) EXPECT_EQ(row.outcome, kOutcomeSent) << row.text;
 }
 
@@ -321,7 +331,7 @@ TEST_F(WaitingNotesTest, ATinyWaitHoursGivesUpWithTheRecord) {
   advance(3 * kSecond);
   EXPECT_EQ(waiting(), 1u);
   advance(1 * kSecond);
-  ASSERT_TRUE(Until([&] { return waiting() == 0; }));
+  ASSERT_TRUE(noneWaits());
   const auto rows = outRows();
   EXPECT_EQ(rows[0].outcome, kOutcomeNotDelivered);
   EXPECT_EQ(rows[0].detail, "gave up after 0.001 hours");
@@ -348,7 +358,7 @@ TEST_F(WaitingNotesTest, CancelAndSendNow) {
   EXPECT_TRUE(SendWaitingNoteNow(now));
   const auto notes = main_.waitBlocks(UM_NOTE, 1);
   EXPECT_EQ(Texts(notes), (std::vector<std::string>{NoteWire("Ann", "to send now")}));
-  ASSERT_TRUE(Until([&] { return waiting() == 0; }));
+  ASSERT_TRUE(noneWaits());
   rows = outRows();
   EXPECT_EQ(rows[0].outcome, kOutcomeSent);
   EXPECT_EQ(rows[1].outcome, kOutcomeNotDelivered);
