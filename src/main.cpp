@@ -91,7 +91,7 @@ int main(int argc, char* argv[]) {
   StartDescriptorReserve();
   // Only the main window's close ends the run, whatever other windows come and go.
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(WinLoadPointer(kProgramIconId));
+  QApplication::setWindowIcon(WindowIcon(kProgramIconId));
   // The installed desktop entry: Wayland's app id, and what the desktop groups windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.jotpin.jotpin2"));
   // A copy of this user already serves the port: its main window comes forward instead.

@@ -146,7 +146,7 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
         adjustSize();
         PlaceOnScreen(this);
       }
-      setWindowIcon(WinLoadPointer(id_));
+      setWindowIcon(WindowIcon(id_));
       return procedure(msg, mp1, mp2).value_or(0);
     case WM_DESTROY: {
       const MRESULT result = procedure(msg, mp1, mp2).value_or(0);

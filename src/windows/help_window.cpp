@@ -53,7 +53,7 @@ QDialog* CreateHelpWindow() {
   auto* window = new QDialog(nullptr, Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QStringLiteral("Jotpin/2 Help"));
-  window->setWindowIcon(WinLoadPointer(kProgramIconId));
+  window->setWindowIcon(WindowIcon(kProgramIconId));
   window->setAccessibleDescription(QStringLiteral("The Jotpin/2 manual"));
   auto* browser = new QTextBrowser(window);
   browser->setObjectName(QStringLiteral("helpBrowser"));

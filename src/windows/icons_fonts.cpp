@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStyle>
+#include <unordered_map>
 
 static QString iconPath(ULONG resourceId) {
   return QStringLiteral(":/windows/icons/%1.svg").arg(resourceId);
@@ -23,6 +24,17 @@ QIcon WinLoadPointer(ULONG resourceId) {
                    ? QIcon(iconPath(resourceId))
                    : QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton);
   loaded.emplace(resourceId, icon);
+  return icon;
+}
+
+QIcon WindowIcon(ULONG resourceId) {
+  static auto& drawn = *new std::unordered_map<ULONG, QIcon>;  // never destroyed, as above
+  const auto found = drawn.find(resourceId);
+  if (found != drawn.end()) return found->second;
+  const QIcon scalable = WinLoadPointer(resourceId);
+  QIcon icon;
+  for (int pixels : {16, 32, 48}) icon.addPixmap(scalable.pixmap(pixels, pixels));
+  drawn.emplace(resourceId, icon);
   return icon;
 }
 

@@ -9,6 +9,11 @@
 // icon when the program has none of that number.
 QIcon WinLoadPointer(ULONG resourceId);
 bool HasProgramIcon(ULONG resourceId);
+// The same icon as a window's frame carries it: drawn once at the few sizes title bars and
+// window switchers show. Qt's X11 plugin sends a window's icon to the X server for every window
+// (an application-wide icon included), at each size the icon has, or at four sizes up to
+// 128 pixels for a scalable one; fixed small sizes make that a sixth of the data.
+QIcon WindowIcon(ULONG resourceId);
 constexpr ULONG kProgramIconId = 1;  // the program's own icon
 
 // The font of a template's "8.Helv" and its kin: the desktop's font, at a size as much below

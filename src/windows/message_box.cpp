@@ -47,7 +47,7 @@ ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG
   // window it belongs to (a notebook page has none of its own).
   box.setWindowFlags((box.windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  box.setWindowIcon(WinLoadPointer(kProgramIconId));
+  box.setWindowIcon(WindowIcon(kProgramIconId));
   const int r = box.exec();
   ULONG answer = MBID_OK;
   if (yesNo) answer = (r == QMessageBox::Yes) ? MBID_YES : MBID_NO;

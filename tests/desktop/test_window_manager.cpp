@@ -363,6 +363,34 @@ class TestWindowManager : public QObject {
     QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
   }
 
+  // A note window's icon reaches the X server at the sizes title bars and switchers show, not
+  // at the four sizes up to 128 pixels that Qt draws a scalable icon at for every window.
+  void aNoteWindowsIconReachesTheXServerAtSmallSizes() {
+    QVERIFY(QTest::qWaitFor([this] { return !SendRawNote(port_, NoteWire("Lee", "icon")).empty(); },
+                            kBoundMs));
+    QVERIFY(QTest::qWaitFor([] { return !WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+    Dialog* note = WindowsOf(ID_JOTPIN).first();
+    QVERIFY(
+        QTest::qWaitFor([note] { return note->isVisible() && Viewable(note->winId()); }, kBoundMs));
+    // "_NET_WM_ICON = w, h, w*h pixels, w, h, ...", as the X server holds it.
+    const QString property =
+        Run(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(note->winId()), QStringLiteral("-notype"),
+             QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
+             QStringLiteral("_NET_WM_ICON")});
+    const QStringList values = property.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QList<int> sizes;
+    for (qsizetype i = 0; i + 1 < values.size();) {
+      const int w = values[i].trimmed().toInt(), h = values[i + 1].trimmed().toInt();
+      QVERIFY2(w > 0 && w == h, qPrintable(property.left(200)));
+      sizes.append(w);
+      i += 2 + qsizetype{w} * h;
+    }
+    QCOMPARE(sizes, (QList<int>{16, 32, 48}));
+    WinSendMsg(note->hwnd(), WM_CLOSE, 0, 0);
+    QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+  }
+
   // A double click on the title bar (openbox's maximise toggle) gives the full layout, and
   // the next one the compact window, every round. (The mini icon's rebuilt frame is not always
   // reported by Qt under load, so its title bar cannot be found reliably here.)

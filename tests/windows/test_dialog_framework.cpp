@@ -247,13 +247,14 @@ class TestDialogFramework : public QObject {
   }
 
   void eachIconIsLoadedOnceAndShared() {
-    const qint64 key = WinLoadPointer(259).cacheKey();
-    QCOMPARE(WinLoadPointer(259).cacheKey(), key);
+    QCOMPARE(WinLoadPointer(259).cacheKey(), WinLoadPointer(259).cacheKey());
+    const qint64 key = WindowIcon(259).cacheKey();
+    QCOMPARE(WindowIcon(259).cacheKey(), key);
     Dialog* a = OpenTestWindow(259);
     Dialog* b = OpenTestWindow(259);
     QCOMPARE(a->windowIcon().cacheKey(), key);
     QCOMPARE(b->windowIcon().cacheKey(), key);
-    QVERIFY(WinLoadPointer(265).cacheKey() != key);
+    QVERIFY(WindowIcon(265).cacheKey() != key);
     WinSendMsg(a->hwnd(), WM_CLOSE, 0, 0);
     WinSendMsg(b->hwnd(), WM_CLOSE, 0, 0);
   }
