@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "fuzz_input.h"
 #include "network/acknowledgement.h"
 #include "network/note_parse.h"
 #include "network/note_reader.h"
@@ -19,28 +20,8 @@
 namespace {
 
 [[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "fuzz_receive: %s\n", what);
-  std::abort();
+  FuzzCheckFailed("fuzz_receive", what);
 }
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t byte() { return empty() ? 0 : data_[at_++]; }
-  std::string_view chunk() {
-    const std::size_t want = byte();
-    const std::size_t n = std::min(want, size_ - at_);
-    std::string_view out(reinterpret_cast<const char*>(data_) + at_, n);
-    at_ += n;
-    return out;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 // What the framing must give, worked out from the whole stream and the segment ends alone: the
 // first end at which the note is complete by its length fields (or the buffer is full), else
@@ -91,7 +72,7 @@ void CheckAcknowledgement(std::uint8_t switches, std::string_view autoText, std:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   const std::uint8_t switches = in.byte();
   const std::string_view autoText = in.chunk();
   const std::string_view name = in.chunk();

@@ -6,7 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt fuzz_receive fuzz_peer_text fuzz_note_log)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_profile fuzz_note_parse fuzz_getopt fuzz_receive fuzz_peer_text fuzz_note_log
+  fuzz_admission fuzz_wire_text)
 
 make -s -C "$here" -j 4
 

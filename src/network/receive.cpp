@@ -22,6 +22,7 @@
 #include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/acknowledgement.h"
+#include "network/admission.h"
 #include "network/flood_guard.h"
 #include "network/history_hooks.h"
 #include "network/hostnames.h"
@@ -64,8 +65,7 @@ struct ThreadGlobalR : StatusTargets {
 struct Connection {
   int fd = -1;
   ULONG addr = 0;
-  Clock::time_point accepted;
-  Clock::time_point deadline;
+  Admission::Id slot = 0;
   bool heard = false;           // a byte came
   Clock::time_point dropQuiet;  // while dropping: answered if nothing comes by then
   NoteReader reader;
@@ -100,7 +100,9 @@ class ReceiveService {
   void readFrom(Connection& c);
   void noteComplete(Connection& c);
   void writeAnswer(Connection& c);
-  void close(std::size_t i);
+  void forget(std::vector<ConnectionPtr>::iterator it);
+  void sweepClosed();
+  void setBounds();
   int pollTimeoutMs(Clock::time_point now) const;
   void reportFloods(Clock::time_point now);
 
@@ -110,7 +112,7 @@ class ReceiveService {
   long acceptFailures_ = 0;
   FloodGuard flood_;
   Clock::time_point nextFloodReport_{};
-  const std::size_t slots_ = RecvConnectionSlots();
+  Admission slots_{RecvConnectionSlots(), kRecvMaxPerAddress};
   unsigned long refusedSinceReport_ = 0;
   Clock::time_point nextRefusalReport_{};
 };
@@ -137,16 +139,15 @@ bool ReceiveService::admit(ULONG addr, Clock::time_point now) {
             DottedIP(addr).c_str());
     return false;
   }
-  const auto fromAddr = std::count_if(connections_.begin(), connections_.end(),
-                                      [addr](const ConnectionPtr& c) { return c->addr == addr; });
-  if (static_cast<std::size_t>(fromAddr) >= kRecvMaxPerAddress) {
+  const Admission::Verdict verdict = slots_.ask(addr);
+  if (verdict == Admission::Verdict::kTooManyFromAddress) {
     LogAddress(addr);
     MsgLogf("Too many connections from %s (%zu) - closed without answer", DottedIP(addr).c_str(),
-            static_cast<std::size_t>(fromAddr));
+            slots_.from(addr));
     refused(now);
     return false;
   }
-  if (connections_.size() >= slots_ && !evictSilent()) {
+  if (verdict == Admission::Verdict::kSlotsFull && !evictSilent()) {
     LogAddress(addr);
     MsgLogf("Too many connections in progress (%zu) - closed without answer", connections_.size());
     refused(now);
@@ -158,23 +159,49 @@ bool ReceiveService::admit(ULONG addr, Clock::time_point now) {
 // Silent connections cost a peer nothing to hold; with the slots full the one silent longest
 // makes room, so that holding slots does not shut out notes that are on their way.
 bool ReceiveService::evictSilent() {
-  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+  for (const Admission::Id slot : slots_.silentLongestFirst()) {
+    const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                 [slot](const ConnectionPtr& c) { return c->slot == slot; });
+    if (it == connections_.end()) continue;
     Connection& c = **it;
-    if (c.heard || c.answering()) continue;
     // Bytes may wait unread since the last poll: such a connection is not silent.
     readFrom(c);
     if (c.fd < 0) {  // its note came whole and went, or it ended: its slot is free
-      connections_.erase(it);
+      forget(it);
       return true;
     }
-    if (c.heard) continue;
+    if (c.heard || c.answering()) continue;
     LogAddress(c.addr);
     MsgLogf("Slots full: silent connection from %s closed to make room", DottedIP(c.addr).c_str());
     closesocket(c.fd);
-    connections_.erase(it);
+    c.fd = -1;
+    forget(it);
     return true;
   }
   return false;
+}
+
+// A connection closed: its slot is free.
+void ReceiveService::forget(std::vector<ConnectionPtr>::iterator it) {
+  slots_.release((*it)->slot);
+  connections_.erase(it);
+}
+
+// The connections closed since the last look give up their slots.
+void ReceiveService::sweepClosed() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if ((*it)->fd >= 0) {
+      ++it;
+      continue;
+    }
+    slots_.release((*it)->slot);
+    it = connections_.erase(it);
+  }
+}
+
+void ReceiveService::setBounds() {
+  slots_.setBounds(std::chrono::milliseconds(gRecvFirstByteMs.load()),
+                   std::chrono::milliseconds(gRecvNoteDeadlineMs.load()));
 }
 
 void ReceiveService::refused(Clock::time_point now) {
@@ -223,9 +250,7 @@ void ReceiveService::acceptPending(Clock::time_point now) {
     auto c = std::make_unique<Connection>();
     c->fd = rs;
     c->addr = addr;
-    c->accepted = now;
-    c->deadline = now + std::chrono::milliseconds(
-                            std::min(gRecvFirstByteMs.load(), gRecvNoteDeadlineMs.load()));
+    c->slot = slots_.admit(addr, now);
     connections_.push_back(std::move(c));
   }
 }
@@ -249,7 +274,7 @@ void ReceiveService::readFrom(Connection& c) {
     }
     if (n > 0 && !c.heard) {
       c.heard = true;
-      c.deadline = c.accepted + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
+      slots_.heard(c.slot);
     }
     if (n == 0) {
       c.reader.finish();
@@ -290,6 +315,7 @@ void ReceiveService::noteComplete(Connection& c) {
   }
   ++tg_.JotpinNum;
   c.answer = ComposeAcknowledgement();
+  slots_.answering(c.slot);
   writeAnswer(c);
   // With a history the note's window opens once the note is kept there.
   const NoteHistoryHooks* history = NoteHistory();
@@ -313,9 +339,9 @@ void ReceiveService::writeAnswer(Connection& c) {
 }
 
 int ReceiveService::pollTimeoutMs(Clock::time_point now) const {
-  Clock::time_point next = Clock::time_point::max();
+  Clock::time_point next = slots_.nextDeadline();
   for (const auto& c : connections_)
-    next = std::min(next, c->dropping() ? std::min(c->deadline, c->dropQuiet) : c->deadline);
+    if (c->dropping()) next = std::min(next, c->dropQuiet);
   if (listenerRestsUntil_ > now) next = std::min(next, listenerRestsUntil_);
   next = std::min(next, nextFloodReport_);
   if (refusedSinceReport_ > 0) next = std::min(next, nextRefusalReport_);
@@ -327,6 +353,7 @@ int ReceiveService::pollTimeoutMs(Clock::time_point now) const {
 void ReceiveService::run() {
   std::vector<pollfd> fds;
   for (;;) {
+    setBounds();
     const Clock::time_point before = Clock::now();
     const bool listening = listenerRestsUntil_ <= before;
     fds.clear();
@@ -351,23 +378,21 @@ void ReceiveService::run() {
       else
         readFrom(c);
     }
+    sweepClosed();
+    std::vector<Admission::Id> answeredNow;
     for (auto& cp : connections_) {
       Connection& c = *cp;
-      if (c.fd >= 0 && c.dropping() && (now >= c.dropQuiet || now >= c.deadline)) {
+      if (c.fd >= 0 && c.dropping() && (now >= c.dropQuiet || now >= slots_.deadline(c.slot))) {
         noteComplete(c);  // all of the note that is kept is in
-        continue;
+        answeredNow.push_back(c.slot);
       }
-      if (c.fd < 0 || now < c.deadline) continue;
-      // The short bound of a silent connection holds while the slots are at least half taken;
-      // with room to spare it gets the whole-note deadline, as a sender may post its status to
-      // a slow window between connecting and sending.
-      if (!c.heard && connections_.size() * 2 < slots_) {
-        const auto whole = c.accepted + std::chrono::milliseconds(gRecvNoteDeadlineMs.load());
-        if (now < whole) {
-          c.deadline = whole;
-          continue;
-        }
-      }
+    }
+    for (const Admission::Id slot : slots_.expired(now)) {
+      if (std::find(answeredNow.begin(), answeredNow.end(), slot) != answeredNow.end()) continue;
+      const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                   [slot](const ConnectionPtr& c) { return c->slot == slot; });
+      if (it == connections_.end() || (*it)->fd < 0) continue;
+      Connection& c = **it;
       LogAddress(c.addr);
       if (c.answering())
         MsgLog("Answer not taken in time - connection closed");
@@ -376,7 +401,7 @@ void ReceiveService::run() {
       closesocket(c.fd);
       c.fd = -1;
     }
-    std::erase_if(connections_, [](const ConnectionPtr& c) { return c->fd < 0; });
+    sweepClosed();
     reportFloods(now);
     reportRefusals(now);
     if (listening && ready > 0 && (fds[0].revents & POLLIN) != 0) acceptPending(now);
