@@ -22,7 +22,7 @@ JOTPIN_SETTINGS(JOTPIN_DEFINE_SETTING)
 
 std::atomic<ULONG> gSocket{6711};
 
-GuardedText gVersion(32, "OS/2 1.31", GuardedText::ProcessLifetime{});
+GuardedText gVersion(kVersionCapacity, "OS/2 1.31", GuardedText::ProcessLifetime{});
 
 namespace {
 

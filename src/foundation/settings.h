@@ -163,4 +163,5 @@ void LoadSettings();
 
 // The program's version text (31 characters at most), taken from the main window at start-up;
 // shown in the About window and sent in auto-replies.
-extern GuardedText gVersion;  // 32, "OS/2 1.31"
+constexpr std::size_t kVersionCapacity = 32;
+extern GuardedText gVersion;  // kVersionCapacity, "OS/2 1.31"

@@ -7,6 +7,14 @@
 
 namespace {
 
+// The longest answer: "OK\r\n", the auto text, the separator and the three information lines,
+// each setting at its capacity, fits the buffer uncut.
+constexpr std::size_t kLongestAnswer =
+    4 + (kSettings[S_AUTOTEXT].capacity - 1) + 2 + sizeof "[Received by : ][]\n" - 1 +
+    (kSettings[S_MYNAME].capacity - 1) + sizeof "[Jotpin Version : ][]\n" - 1 +
+    (kVersionCapacity - 1) + sizeof "[At Local Time : ][00:00:00]" - 1;
+static_assert(kLongestAnswer < kAckBufferSize);
+
 void AppendCut(std::string& out, const std::string& text) {
   const std::size_t room = kAckBufferSize - 1 - out.size();
   out.append(text, 0, text.size() < room ? text.size() : room);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/settings.h"
+#include "network/note_limits.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ ULONG ReverseLookup(const ULONG* ip, std::string& host) {
 }
 
 std::string LocalHostName() {
-  char name[256];
+  char name[kHostBytes + 1];
   if (gethostname(name, sizeof name) != 0) return {};
   name[sizeof name - 1] = '\0';
   return name;

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "network/note_limits.h"
+
 // Each length field is four decimal digits.
 constexpr std::size_t kNoteLengthFieldBytes = 4;
 // The name is taken into a buffer of this size (with its terminator).
 constexpr std::size_t kNoteNameCapacity = 512;
+static_assert(kNoteNameCapacity - 1 >= kNameBytes, "a name this program sends arrives whole");
 
 // The message for a name and a text, as the sender writes it. A length above 9999 takes more
 // digits, as the C library's "%04d" does.

@@ -2,18 +2,21 @@
 
 #include <cstdio>
 
+#include "foundation/settings.h"
 #include "foundation/utf8_cut.h"
 #include "network/note_limits.h"
 
 namespace {
 
 constexpr char kDelimiter = '\xFF';
+// The sender name is the "MyName" setting, whole.
+static_assert(kSettings[S_MYNAME].capacity - 1 == kNameBytes);
 
 }  // namespace
 
 std::string ComposeRequestText(ULONG port, std::string_view host, std::string_view name,
                                std::string_view text) {
-  char portText[16];
+  char portText[kPortTextBytes + 1];
   std::snprintf(portText, sizeof portText, "%d", static_cast<int>(port));
   std::string request = portText;
   request += kDelimiter;

@@ -45,6 +45,8 @@ namespace {
 
 // The answer as read.
 constexpr std::size_t kAnswerCapacity = 4096;
+// Every answer this program composes is read whole.
+static_assert(kAnswerCapacity >= kAckBufferSize - 1);
 constexpr ULONG kMutexWaitMs = 100;
 constexpr auto kStartWait = std::chrono::seconds(10);
 

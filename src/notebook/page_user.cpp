@@ -18,6 +18,8 @@ using namespace UserPage;
 namespace {
 
 constexpr int kNameLimit = 32;
+// A name of that many characters, in any script, is stored whole.
+static_assert(4 * kNameLimit <= kSettings[S_MYNAME].capacity - 1);
 
 // Shown in place of the host name when the system does not tell it.
 constexpr const char* kUnknownHost = "(host name not available)";

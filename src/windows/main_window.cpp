@@ -294,7 +294,7 @@ void Initialize(Dialog* dlg) {
   // 1: the information block and the help association are the framework's part.
   // 2, 3: the version from the template, then every setting.
   gHwndFrame = hwnd;
-  gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, 32));
+  gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, kVersionCapacity));
   LoadSettings();
   WatchNoteLog();
   if (!PortSuffix().isEmpty()) dlg->setAccessibleDescription(WindowDescription(kId) + PortSuffix());

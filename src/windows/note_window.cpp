@@ -33,7 +33,7 @@ using namespace NoteWindow;
 
 namespace {
 
-constexpr std::size_t kHostCapacity = 256;  // 255 bytes of host text
+constexpr std::size_t kHostCapacity = kHostBytes + 1;
 
 // The note window's own state: the sender's address, as the note came (all ones before).
 struct NoteState {

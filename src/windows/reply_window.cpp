@@ -35,7 +35,9 @@ using namespace ReplyWindow;
 namespace {
 
 constexpr int kTextLimit = kNoteChars;
+// The destination, at most 254 bytes, goes into a request whole.
 constexpr std::size_t kHostCapacity = 255;
+static_assert(kHostCapacity - 1 <= kHostBytes);
 constexpr std::size_t kTextCapacity = kNoteTextBytes + 1;
 constexpr std::size_t kStatusCapacity = 255;
 constexpr ULONG kDefaultPort = 6711;
