@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6
   libxcb1-dev xvfb xauth xdotool openbox x11-utils dbus dbus-x11 python3-dbusmock trayer \
   qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian \
   avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi python3-gi \
-  imagemagick iproute2 sway libwayland-dev wayland-protocols libglib2.0-bin
+  imagemagick iproute2 sway libwayland-dev wayland-protocols libglib2.0-bin xfce4-panel xfconf
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test build deps bench fuzz clean install uninstall package

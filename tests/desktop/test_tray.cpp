@@ -1,8 +1,14 @@
-// The tray icon on a real X display (Xvfb) with a real XEmbed tray (trayer): none without a
-// tray; a tray started later gets the icon by itself; with one, the badge and tooltip count the
+// The tray icon on a real X display (Xvfb) with a real XEmbed tray (trayer), and with
+// xfce4-panel's notification area over its StatusNotifierWatcher: none without a tray; a tray
+// started later gets the icon by itself; with one, the badge and tooltip count the
 // unread notes, a click brings them forward (or the main window when none is unread), and the menu
 // holds the main window's commands and "Start at login".
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -10,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -65,7 +72,7 @@ class TestTray : public QObject {
   std::string display_;
   QTemporaryDir dir_;
   QProcess trayer_;
-  QProcess watcher_;
+  QProcess panel_;
   Dialog* main_ = nullptr;
 
   // trayer as the tray: a small panel in the top right corner of the test's display.
@@ -85,6 +92,29 @@ class TestTray : public QObject {
     if (trayer_.state() == QProcess::NotRunning && !startTrayer()) return nullptr;
     (void)QTest::qWaitFor([this] { return StartTray(main_->hwnd()); }, kBoundMs);
     return TrayIcon();
+  }
+
+  // A click of the first button in the middle of xfce4-panel's window, through the X server.
+  bool clickPanel() {
+    QProcess search;
+    search.start(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+         QStringLiteral("xfce4-panel"), QStringLiteral("getwindowgeometry"),
+         QStringLiteral("--shell"), QStringLiteral("%@")});
+    if (!search.waitForFinished(kBoundMs)) return false;
+    int x = -1, y = -1, width = 0, height = 0;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("X=")) x = line.mid(2).toInt();
+      if (line.startsWith("Y=")) y = line.mid(2).toInt();
+      if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
+      if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
+    }
+    if (x < 0 || y < 0 || width <= 0 || height <= 0) return false;
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(x + width / 2),
+                              QString::number(y + height / 2), QStringLiteral("click"),
+                              QStringLiteral("1")}) == 0;
   }
 
   // A click of the first button on the tray icon, through the X server.
@@ -114,10 +144,11 @@ class TestTray : public QObject {
 
   void cleanupTestCase() {
     CloseAll();
-    if (trayer_.state() != QProcess::NotRunning) {
-      trayer_.terminate();
-      if (!trayer_.waitForFinished(kBoundMs)) trayer_.kill();
-      trayer_.waitForFinished(kBoundMs);
+    for (QProcess* p : {&trayer_, &panel_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(kBoundMs)) p->kill();
+      p->waitForFinished(kBoundMs);
     }
   }
 
@@ -215,28 +246,72 @@ class TestTray : public QObject {
     gSocket.store(usual);
   }
 
-  // A panel's StatusNotifierWatcher with its host (a small GDBus service standing in for the
-  // panel) that comes after the program looked: the icon is registered with it.
-  void aStatusNotifierHostThatComesLaterGetsTheIcon() {
+  // xfce4-panel with its notification area (the systray plugin: an XEmbed tray and a
+  // StatusNotifierWatcher with its host of its own) started after the program looked, as at
+  // login: the icon is registered with the panel's watcher, and a click on it in the panel brings
+  // the main window forward.
+  void aLateXfcePanelShowsTheIconThroughItsStatusNotifierWatcher() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QSKIP("no session bus");
-    if (QProcess::execute(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QStringLiteral("from gi.repository import Gio")}) != 0)
-      QSKIP("python3-gi is not installed");
+    for (const char* tool : {"xfce4-panel", "xfconf-query"})
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed (xfce4-panel)").arg(tool)));
     QVERIFY(!StartTray(main_->hwnd()));
-    watcher_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(JOTPIN_TEST_SOURCE_DIR "/desktop/status_notifier_watcher.py")});
-    QVERIFY(watcher_.waitForStarted(kBoundMs));
-    QByteArray said;
-    const auto saidSoFar = [this, &said] {
-      said += watcher_.readAllStandardOutput();
-      return said;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(saidSoFar().contains("READY\n"), kBoundMs);
+
+    // The panel's settings, through its settings service on the test's bus: one small panel in
+    // the top left corner holding only the notification area.
+    const QList<QStringList> settings{{"/configver", "int", "2"},
+                                      {"/panels", "int", "1", "-a"},
+                                      {"/panels/panel-1/position", "string", "p=6;x=0;y=0"},
+                                      {"/panels/panel-1/position-locked", "bool", "true"},
+                                      {"/panels/panel-1/size", "uint", "32"},
+                                      {"/panels/panel-1/length", "uint", "1"},
+                                      {"/panels/panel-1/plugin-ids", "int", "1", "-a"},
+                                      {"/plugins/plugin-1", "string", "systray"}};
+    for (const QStringList& s : settings) {
+      QStringList args{"-c", "xfce4-panel", "-n", "-p", s[0], "-t", s[1], "-s", s[2]};
+      if (s.size() > 3) args << s[3];
+      QCOMPARE(QProcess::execute(QStringLiteral("xfconf-query"), args), 0);
+    }
+    panel_.start(QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")});
+    QVERIFY(panel_.waitForStarted(kBoundMs));
     QTRY_VERIFY_WITH_TIMEOUT(TrayIcon() != nullptr, kBoundMs);
-    QTRY_VERIFY_WITH_TIMEOUT(saidSoFar().contains("REGISTERED "), kBoundMs);
-    watcher_.terminate();
-    watcher_.waitForFinished(kBoundMs);
+
+    // The watcher names the item by its connection to the bus ("<connection>/<path>"), one of
+    // this process's.
+    const auto registered = [] {
+      QDBusConnection bus = QDBusConnection::sessionBus();
+      QDBusMessage get = QDBusMessage::createMethodCall(
+          QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+      get << QStringLiteral("org.kde.StatusNotifierWatcher")
+          << QStringLiteral("RegisteredStatusNotifierItems");
+      const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+      const QStringList items =
+          qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toStringList();
+      return std::any_of(items.cbegin(), items.cend(), [&bus](const QString& item) {
+        const QDBusReply<uint> pid =
+            bus.interface()->servicePid(item.section(QLatin1Char('/'), 0, 0));
+        return pid.isValid() && pid.value() == QCoreApplication::applicationPid();
+      });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(registered(), kBoundMs);
+
+    // Shown in the panel: a click there, on the panel's only item, brings the main window
+    // forward from another window.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(200, 100);
+    other.move(400, 300);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other, kBoundMs));
+    for (QDeadlineTimer deadline(kBoundMs);
+         QApplication::activeWindow() != main_ && !deadline.hasExpired();) {
+      QVERIFY(clickPanel());
+      (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == main_; }, 3000);
+    }
+    QCOMPARE(QApplication::activeWindow(), main_);
   }
 
   void theMenuHoldsTheCommandsAndStartAtLogin() {
