@@ -7,6 +7,8 @@
 #include "desktop/discovery.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "history/note_history.h"
+#include "network/receive.h"
 
 namespace {
 
@@ -16,9 +18,16 @@ Nearby* sNearby = nullptr;
 // (a daemon that is only not running yet is waited for by the client itself).
 constexpr int kRetryMs = 30000;
 
+// A copy whose receive service still starts (or could not listen) is not announced yet: those
+// who find it would be refused. Without a service in this process (tests) nothing waits for it.
+bool ReadyToBeFound() {
+  const ReceiveState state = CurrentReceiveState();
+  return state == ReceiveState::kNotStarted || state == ReceiveState::kListening;
+}
+
 Announcement CurrentAnnouncement() {
   Announcement a;
-  a.on = CheckYes(gAnnounce.get());
+  a.on = CheckYes(gAnnounce.get()) && ReadyToBeFound();
   a.name = gMyName.get();
   a.port = gSocket.load();
   a.version = gVersion.get();
@@ -43,6 +52,17 @@ NearbyPerson ToPerson(const FoundPerson& f) {
   return p;
 }
 
+// A person whose program announces itself can take the notes waiting for them: those go now,
+// whether the note names the announced host, its short name or one of its addresses.
+void TryWaitingNotesOf(const FoundPerson& f) {
+  WaitingNotes* waiting = NoteHistoryWaiting();
+  if (waiting == nullptr) return;
+  const auto port = [](const WaitingNote& n) { return static_cast<unsigned>(n.peerPort); };
+  waiting->seenWhere([&](const WaitingNote& n) {
+    return f.matches(n.host, port(n)) || (!n.address.empty() && f.matches(n.address, port(n)));
+  });
+}
+
 }  // namespace
 
 Nearby* Nearby::instance() {
@@ -61,6 +81,7 @@ void Nearby::startDiscovery() {
         this, [this] { emit peopleChanged(); }, Qt::QueuedConnection);
   };
   hooks.appeared = [this](const FoundPerson& f) {
+    TryWaitingNotesOf(f);  // on this thread: the window thread is no part of a try
     const QString host = Text(f.target());
     const auto port = static_cast<quint16>(f.port);
     QMetaObject::invokeMethod(
@@ -109,6 +130,12 @@ std::optional<bool> Nearby::presence(const std::string& host, unsigned port) con
 void StartDiscovery() {
   if (sNearby != nullptr) return;
   sNearby = new Nearby();
+  // Announced once the service listens (set before the first look at its state).
+  SetReceiveStateHook([](ReceiveState) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [] { UpdateDiscovery(); }, Qt::QueuedConnection);
+  });
   sNearby->startDiscovery();
 }
 
@@ -131,6 +158,7 @@ void UpdateDiscovery() {
 }
 
 void StopDiscovery() {
+  SetReceiveStateHook({});
   delete sNearby;  // its Discovery withdraws the announcement
   sNearby = nullptr;
 }

@@ -44,8 +44,8 @@ class Nearby : public QObject {
  signals:
   void peopleChanged();
   void availabilityChanged(bool available);
-  // A person was found who was not known a moment before: notes waiting for this host and port
-  // can go now.
+  // A person was found who was not known a moment before (the notes waiting for them have
+  // been sent on their way already).
   void personAppeared(const QString& host, quint16 port);
 
  private:

@@ -1,11 +1,13 @@
 #include "history/note_history.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +54,14 @@ struct State {
   // Notes waiting for their recipients, once StartWaitingNotes ran.
   std::unique_ptr<WaitingNotes> waiting;
   HWND statusWindow = 0;
+
+  // While waiting notes run, rows other programs leave waiting for this copy are looked for.
+  std::thread look;
+  std::mutex lookMutex;
+  std::condition_variable lookWake;
+  bool lookStop = false;
+  std::atomic<bool> lookQueued{false};  // a look waits for the writer
+  std::int64_t seenVersion = -1;        // the writer's thread only
 };
 
 State& S() {
@@ -182,12 +192,6 @@ void NotHandedOn(const Recipient& to, const std::string& host, std::string_view 
 
 bool WaitsForPeers() {
   return !CheckNo(gWaitForPeers.get());
-}
-
-// Only a connection that could not be made waits: a peer that took the note and did not answer
-// may have shown it.
-bool CouldNotConnect(ULONG code) {
-  return code == ST_CONNECT_ERROR || code == ST_HOST_NOT_FOUND;
 }
 
 WaitingNote AsWaitingNote(const HistoryRow& row) {
@@ -374,7 +378,46 @@ void StartNoteHistory(const std::string& path, ULONG port, const std::string& no
   SetNoteHistoryHooks(&kHooks);
 }
 
+bool CouldNotConnect(ULONG code) {
+  return code == ST_CONNECT_ERROR || code == ST_HOST_NOT_FOUND;
+}
+
 namespace {
+
+// How often rows left waiting by other programs (jotpin2-send --wait) are looked for.
+constexpr auto kLookForLeftRows = std::chrono::seconds(2);
+
+// On the writer's thread: the rows waiting for this copy, when another connection has written
+// since the last look; those this run never had join the waiting notes.
+void AdoptWaitingRows(HistoryDb& db) {
+  State& s = S();
+  const std::int64_t version = db.dataVersion();
+  if (version == s.seenVersion) return;
+  s.seenVersion = version;
+  WaitingNotes* waiting = sWaiting.load();
+  if (waiting == nullptr) return;
+  std::vector<std::pair<WaitingNote, std::int64_t>> found;
+  for (const HistoryRow& row : db.waiting(static_cast<int>(s.port)))
+    found.emplace_back(AsWaitingNote(row), row.nextTry);
+  if (const std::size_t joined = waiting->adopt(found); joined > 0) {
+    MsgLogf("Waiting notes: %zu taken from the history", joined);
+    WaitingChanged();
+  }
+}
+
+void LookForLeftRows() {
+  State& s = S();
+  std::unique_lock lock(s.lookMutex);
+  while (!s.lookWake.wait_for(lock, kLookForLeftRows, [&s] { return s.lookStop; })) {
+    HistoryWriter* writer = sWriter.load();
+    // One look at a time: a writer in trouble does not pile them up.
+    if (writer == nullptr || s.lookQueued.exchange(true)) continue;
+    writer->run([](HistoryDb& db) {
+      AdoptWaitingRows(db);
+      S().lookQueued.store(false);
+    });
+  }
+}
 
 // Hands a waiting note's try to an idle sender thread, waiting a moment for one.
 bool SendWaitingNote(const WaitingNote& note, unsigned long tag) {
@@ -443,11 +486,18 @@ void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock) {
   // Notes left waiting by an earlier run are tried at once.
   const int port = static_cast<int>(s.port);
   s.writer->run([port](HistoryDb& db) {
+    S().seenVersion = db.dataVersion();
     std::vector<WaitingNote> notes;
     for (const HistoryRow& row : db.waiting(port)) notes.push_back(AsWaitingNote(row));
     if (WaitingNotes* waiting = sWaiting.load()) waiting->load(std::move(notes));
   });
   s.waiting->start();
+  {
+    std::lock_guard lock(s.lookMutex);
+    s.lookStop = false;
+  }
+  s.lookQueued.store(false);
+  s.look = std::thread(LookForLeftRows);
 }
 
 std::int64_t WaitingNextTry(ULONG tag) {
@@ -476,6 +526,14 @@ bool CancelWaitingNote(std::int64_t id) {
 namespace {
 void StopWaiting() {
   State& s = S();
+  if (s.look.joinable()) {
+    {
+      std::lock_guard lock(s.lookMutex);
+      s.lookStop = true;
+    }
+    s.lookWake.notify_all();
+    s.look.join();
+  }
   sWaiting.store(nullptr);
   if (!s.waiting) return;
   s.waiting->stop();

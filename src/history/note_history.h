@@ -29,8 +29,13 @@ void StartNoteHistory(const std::string& path, ULONG port, const std::string& no
                       NoteHistoryEvents events);
 // Notes that could not connect wait ("WaitForPeers") and are tried again through the sender
 // pool, their statuses posted to statusWindow; those an earlier run left waiting are tried at
-// once. After StartNoteHistory; `clock` (ms since the epoch) is the real one unless given.
+// once; rows other programs leave waiting for this port (jotpin2-send --wait) are taken up
+// within moments. After StartNoteHistory; `clock` (ms since the epoch) is the real one unless
+// given.
 void StartWaitingNotes(HWND statusWindow, std::function<std::int64_t()> clock = {});
+// Which failed tries make a note wait: only a connection that could not be made (a peer that
+// took the note and did not answer may have shown it).
+bool CouldNotConnect(ULONG statusCode);
 // The first next try of the note sent as request `tag` that waits (ms; 0 unknown).
 std::int64_t WaitingNextTry(ULONG tag);
 // The scheduler, or null when waiting notes were not started.

@@ -60,6 +60,7 @@ std::int64_t WaitingNotes::add(WaitingNote note) {
   std::int64_t next = 0;
   {
     std::lock_guard lock(mutex_);
+    known_.insert(note.id);
     Peer& peer = peers_[keyOf(note)];
     if (peer.notes.empty() && peer.tag == 0) {
       peer.nextTry = now_() + peer.interval;
@@ -77,12 +78,33 @@ void WaitingNotes::load(std::vector<WaitingNote> notes) {
     std::lock_guard lock(mutex_);
     const std::int64_t now = now_();
     for (WaitingNote& note : notes) {
+      if (!known_.insert(note.id).second) continue;
       Peer& peer = peers_[keyOf(note)];
       peer.nextTry = now;
       insert(peer, std::move(note));
     }
   }
   wake();
+}
+
+std::size_t WaitingNotes::adopt(const std::vector<std::pair<WaitingNote, std::int64_t>>& found) {
+  std::size_t joined = 0;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [note, nextTry] : found) {
+      if (!known_.insert(note.id).second) continue;
+      Peer& peer = peers_[keyOf(note)];
+      // A recipient with a schedule keeps it; the new note goes in its turn.
+      if (peer.notes.empty() && peer.tag == 0) {
+        peer.nextTry = nextTry;
+        peer.interval = std::min(peer.interval * 2, kLongestRetryMs);  // its first try was made
+      }
+      insert(peer, note);
+      ++joined;
+    }
+  }
+  if (joined > 0) wake();
+  return joined;
 }
 
 bool WaitingNotes::tried(unsigned long tag, Result result, const std::string& address,
@@ -124,15 +146,17 @@ bool WaitingNotes::tried(unsigned long tag, Result result, const std::string& ad
 void WaitingNotes::seen(const std::string& addressOrHost) {
   if (addressOrHost.empty()) return;
   const std::string wanted = Lower(addressOrHost);
+  seenWhere(
+      [&wanted](const WaitingNote& n) { return Lower(n.host) == wanted || n.address == wanted; });
+}
+
+void WaitingNotes::seenWhere(const std::function<bool(const WaitingNote&)>& names) {
   bool any = false;
   {
     std::lock_guard lock(mutex_);
     const std::int64_t now = now_();
     for (auto& [key, peer] : peers_) {
-      const bool match = std::any_of(peer.notes.begin(), peer.notes.end(), [&](const auto& n) {
-        return Lower(n.host) == wanted || n.address == wanted;
-      });
-      if (!match) continue;
+      if (!std::any_of(peer.notes.begin(), peer.notes.end(), names)) continue;
       peer.nextTry = now;
       peer.interval = kFirstRetryMs;
       any = true;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct WaitingNote {
@@ -57,6 +59,11 @@ class WaitingNotes {
   std::int64_t add(WaitingNote note);
   // Notes found waiting at start-up: tried at once.
   void load(std::vector<WaitingNote> notes);
+  // Notes found waiting in the history, written there by another program: those never known
+  // here before join their recipients' schedules, a new recipient tried at the note's own next
+  // try (ms; 0 at once). Notes this scheduler had (even ones since delivered, whose row may not
+  // say so yet) are left out. Returns how many joined.
+  std::size_t adopt(const std::vector<std::pair<WaitingNote, std::int64_t>>& found);
 
   // What became of the try of request `tag`; false when the tag is not one of these tries.
   // delivered: the next note of that recipient goes at once; connectFailed: it waits on;
@@ -68,6 +75,8 @@ class WaitingNotes {
 
   // The recipient at this address or host is up: its notes go at once.
   void seen(const std::string& addressOrHost);
+  // The same for every recipient with a note that `names` (called under the lock) says is there.
+  void seenWhere(const std::function<bool(const WaitingNote&)>& names);
   // One note now, or taken out (cancelled, not given up); false when it does not wait.
   bool sendNow(std::int64_t id);
   bool cancel(std::int64_t id, WaitingNote* taken = nullptr);
@@ -102,6 +111,7 @@ class WaitingNotes {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::string, Peer> peers_;
+  std::unordered_set<std::int64_t> known_;  // every note this scheduler has had
   bool stop_ = false, woken_ = false;
   std::thread thread_;
 };

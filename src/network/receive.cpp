@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,41 @@ std::size_t RecvConnectionSlots() {
   return slots;
 }
 
+namespace {
+
+std::atomic<ReceiveState> sReceiveState{ReceiveState::kNotStarted};
+std::mutex sReceiveStateHookMutex;
+std::function<void(ReceiveState)> sReceiveStateHook;
+
+void ReportReceiveState(ReceiveState state) {
+  sReceiveState.store(state);
+  std::function<void(ReceiveState)> hook;
+  {
+    std::lock_guard lock(sReceiveStateHookMutex);
+    hook = sReceiveStateHook;
+  }
+  if (hook) hook(state);
+}
+
+// Whatever way the thread leaves before it listens, it is told as a failure.
+struct ListeningReport {
+  bool listening = false;
+  ~ListeningReport() {
+    if (!listening) ReportReceiveState(ReceiveState::kFailed);
+  }
+};
+
+}  // namespace
+
+ReceiveState CurrentReceiveState() {
+  return sReceiveState.load();
+}
+
+void SetReceiveStateHook(std::function<void(ReceiveState)> hook) {
+  std::lock_guard lock(sReceiveStateHookMutex);
+  sReceiveStateHook = std::move(hook);
+}
+
 USHORT RecvInit(ULONG socketPort, HWND hwnd) {
   MsgLogf("RECVINIT: Port[%ld]", static_cast<long>(socketPort));
   // The descriptor limit is raised here, on the caller's thread, never later under a limit
@@ -437,7 +473,9 @@ USHORT RecvInit(ULONG socketPort, HWND hwnd) {
   slot.socket = socketPort;
   slot.hwnd = hwnd;
   TID tid = 0;
+  sReceiveState.store(ReceiveState::kStarting);
   const APIRET rc = DosCreateThread(&tid, RecvThread, kRecvSlot);
+  if (rc != 0) sReceiveState.store(ReceiveState::kFailed);
   slot.rtid = tid;
   MsgLogf("RECVINIT: rtid[%ld] RC=%ld", static_cast<long>(tid), static_cast<long>(rc));
   return static_cast<USHORT>(rc);
@@ -446,6 +484,7 @@ USHORT RecvInit(ULONG socketPort, HWND hwnd) {
 void RecvThread(ULONG ix) {
   // Lines of this thread go to the log's writer; no peer waits while the file is busy.
   DebugLogWithoutWaiting();
+  ListeningReport report;
   ThreadGlobalR tg;
   tg.hwndMainFrame = gPorts[ix].hwnd;
   tg.hwnd = gPorts[ix].hwnd;
@@ -498,6 +537,8 @@ void RecvThread(ULONG ix) {
     return;
   }
   UserStatus(&tg, ST_RECV_READY, tg.Socket);
+  report.listening = true;
+  ReportReceiveState(ReceiveState::kListening);
 
   ReceiveService(tg).run();
 }

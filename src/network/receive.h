@@ -3,9 +3,18 @@
 // side by side and hands each note to the main window as UM_NOTE.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 
 #include "platform/types.h"
 #include "platform/window_handles.h"
+
+// Whether this process's receive service listens yet: a copy is announced to others only once
+// it does, since a peer that finds it earlier would be refused.
+enum class ReceiveState { kNotStarted, kStarting, kListening, kFailed };
+ReceiveState CurrentReceiveState();
+// Called on the receive thread when the service listens or gives up before it could; any
+// thread may set or clear it.
+void SetReceiveStateHook(std::function<void(ReceiveState)> hook);
 
 // Creates the idle-list mutex, sets up the receive slot and starts RecvThread. 0 on success.
 USHORT RecvInit(ULONG socketPort, HWND hwnd);

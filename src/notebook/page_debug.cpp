@@ -23,13 +23,23 @@ void StatusClicked(HWND hwnd) {
   EnableLines(hwnd, QueryCheck(hwnd, kStatus));
 }
 
-void EnableHistoryDays(HWND hwnd, bool enable) {
-  EnableDlgItem(hwnd, kHistoryDaysLabel, enable);
-  EnableDlgItem(hwnd, kHistoryDays, enable);
+// Waiting notes live in the history: without it neither box nor hours apply.
+void EnableHistoryControls(HWND hwnd, bool history, bool wait) {
+  EnableDlgItem(hwnd, kHistoryDaysLabel, history);
+  EnableDlgItem(hwnd, kHistoryDays, history);
+  EnableDlgItem(hwnd, kWaitForPeers, history);
+  EnableDlgItem(hwnd, kWaitHoursLabel, history && wait);
+  EnableDlgItem(hwnd, kWaitHours, history && wait);
 }
 
 void HistoryClicked(HWND hwnd) {
-  EnableHistoryDays(hwnd, QueryCheck(hwnd, kHistory));
+  EnableHistoryControls(hwnd, QueryCheck(hwnd, kHistory), QueryCheck(hwnd, kWaitForPeers));
+}
+
+// The box can be clicked only while the history's controls are enabled.
+void WaitClicked(HWND hwnd) {
+  EnableDlgItem(hwnd, kWaitHoursLabel, QueryCheck(hwnd, kWaitForPeers));
+  EnableDlgItem(hwnd, kWaitHours, QueryCheck(hwnd, kWaitForPeers));
 }
 
 // In the order they are stored; the log switches go to the file before the buffer.
@@ -41,18 +51,22 @@ const CheckOption kChecks[] = {
      .order = StoreOrder::kFileFirst,
      .clicked = StatusClicked},
     {.control = kHistory, .setting = S_HISTORY, .clicked = HistoryClicked},
+    {.control = kWaitForPeers, .setting = S_WAITFORPEERS, .clicked = WaitClicked},
 };
 
 const SpinOption kSpins[] = {
     {.control = kLines, .setting = S_SENDLINES, .low = 1, .high = 1000},
     {.control = kHistoryDays, .setting = S_HISTORYDAYS, .low = 0, .high = 36500},
+    // Stored only when spun: a fraction of an hour in the profile stays as written.
+    {.control = kWaitHours, .setting = S_WAITHOURS, .low = 0, .high = 8760, .storeWhenSpun = true},
 };
 
 }  // namespace
 
 DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   if (msg == WM_INITDLG && CheckNo(gSendStatus.get())) EnableLines(dlg->hwnd(), false);
-  if (msg == WM_INITDLG && CheckNo(gHistory.get())) EnableHistoryDays(dlg->hwnd(), false);
+  if (msg == WM_INITDLG)
+    EnableHistoryControls(dlg->hwnd(), !CheckNo(gHistory.get()), !CheckNo(gWaitForPeers.get()));
   return kDefaultHandling;
 }
 
@@ -74,6 +88,11 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     auto* days = new QSpinBox(dlg);
     days->setAlignment(Qt::AlignRight);
     daysLabel->setBuddy(days);
+    auto* wait = new QCheckBox(QStringLiteral("Notes wait for people who are away"), dlg);
+    auto* hoursLabel = new QLabel(QStringLiteral("Hours (0 = for ever)"), dlg);
+    auto* hours = new QSpinBox(dlg);
+    hours->setAlignment(Qt::AlignRight);
+    hoursLabel->setBuddy(hours);
 
     auto* grid = new QGridLayout(dlg);
     grid->setColumnMinimumWidth(0, 16);
@@ -89,7 +108,10 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     grid->addWidget(history, 6, 0, 1, 3);
     grid->addWidget(daysLabel, 6, 3, Qt::AlignRight);
     grid->addWidget(days, 6, 4);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(wait, 7, 1, 1, 2);
+    grid->addWidget(hoursLabel, 7, 3, Qt::AlignRight);
+    grid->addWidget(hours, 7, 4);
+    grid->setRowStretch(8, 1);
 
     dlg->addControl(kLogNotes, notes);
     dlg->addControl(kNotesFile, notesFile);
@@ -101,5 +123,8 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     dlg->addControl(kHistory, history);
     dlg->addControl(kHistoryDaysLabel, daysLabel);
     dlg->addControl(kHistoryDays, days);
+    dlg->addControl(kWaitForPeers, wait);
+    dlg->addControl(kWaitHoursLabel, hoursLabel);
+    dlg->addControl(kWaitHours, hours);
   });
 }

@@ -15,4 +15,8 @@ constexpr ULONG kDebugFile = 1006;
 constexpr ULONG kHistory = 1007;
 constexpr ULONG kHistoryDays = 1008;
 constexpr ULONG kHistoryDaysLabel = 1009;
+// Notes that cannot connect wait in the history, so these follow the history's box.
+constexpr ULONG kWaitForPeers = 1010;
+constexpr ULONG kWaitHours = 1011;
+constexpr ULONG kWaitHoursLabel = 1012;
 }  // namespace DebugPage

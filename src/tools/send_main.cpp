@@ -18,7 +18,13 @@
 #include "foundation/names.h"
 #include "foundation/peer_text.h"
 #include "foundation/settings.h"
+#include "foundation/startup.h"
+#include "history/history_db.h"
+#include "history/note_history.h"
+#include "history/queued_notes.h"
 #include "network/delivery_log.h"
+#include "network/history_hooks.h"
+#include "network/hostnames.h"
 #include "network/messages.h"
 #include "network/note_limits.h"
 #include "network/note_parse.h"
@@ -43,8 +49,9 @@ constexpr ULONG kDefaultNearbySeconds = 5;
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "Usage: %s [-i PROFILE] [-n NAME] [-t SECONDS] [-j JOBS] [-q] TARGET... "
-               "[-- TEXT...]\n"
+               "Usage: %s [-i PROFILE] [-n NAME] [-t SECONDS] [-j JOBS] [-q] [--wait [-p PORT]] "
+               "TARGET...\n"
+               "       [-- TEXT...]\n"
                "       %s --nearby [--json] [-t SECONDS]\n"
                "Send one note to every TARGET: host, host:port (port 6711 by default), the "
                "name of an\naddress-book entry or of a person found nearby. The text is TEXT, "
@@ -55,6 +62,11 @@ void PrintUsage(std::FILE* to) {
                "  -t SECONDS  bound of each connect and of each answer (default 15 and 30)\n"
                "  -j JOBS     connections at once (default 16, at most 64)\n"
                "  -q          print failures only\n"
+               "  --wait      a note that cannot connect waits in the history, and the program "
+               "tries it\n"
+               "              again (now if it runs, else when it starts): \"waiting\", exit 0\n"
+               "  -p PORT     with --wait: the copy of the program on PORT tries it (default: the\n"
+               "              profile's port)\n"
                "  --nearby    list the people found nearby (name, host, port, here or away) "
                "within\n"
                "              -t SECONDS (default 5); exit 0 when any were found, else 1\n"
@@ -62,7 +74,8 @@ void PrintUsage(std::FILE* to) {
                "  --help      show this help and exit\n"
                "  --version   show the version and exit\n"
                "\n"
-               "Exit status: 0 every target took the note, 1 some did not, 2 usage error.\n",
+               "Exit status: 0 every target took the note (or, with --wait, it waits), 1 some did "
+               "not,\n2 usage error.\n",
                kProgram, kProgram);
 }
 
@@ -76,6 +89,8 @@ struct Options {
   std::optional<ULONG> seconds;
   int jobs = kDefaultJobs;
   bool quiet = false;
+  bool wait = false;
+  std::optional<std::string> port;  // with --wait: the copy that tries the notes again
   bool nearby = false;
   bool json = false;
   std::vector<std::string> targets;
@@ -112,6 +127,11 @@ Options ParseOptions(int argc, char* argv[]) {
       o.jobs = static_cast<int>(std::min(PositiveNumber(args.value("-j"), "-j"), 64L));
     } else if (arg == "-q") {
       o.quiet = true;
+    } else if (arg == "--wait") {
+      o.wait = true;
+    } else if (arg == "-p") {
+      o.port = args.value("-p");
+      if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
     } else if (arg == "--nearby") {
       o.nearby = true;
     } else if (arg == "--json") {
@@ -124,6 +144,9 @@ Options ParseOptions(int argc, char* argv[]) {
   }
   if (o.json && !o.nearby) UsageError("--json lists people: it goes with --nearby");
   if (o.nearby && (!o.targets.empty() || o.text)) UsageError("--nearby takes no targets or text");
+  if (o.nearby && o.wait) UsageError("--wait sends notes: it does not go with --nearby");
+  if (o.port && !o.wait)
+    UsageError("-p names the copy that tries a waiting note: it goes with --wait");
   if (!o.nearby && o.targets.empty()) UsageError("no target given");
   return o;
 }
@@ -215,9 +238,42 @@ int ListNearby(ULONG seconds, bool json) {
   return people->empty() ? kExitFailed : kExitOk;
 }
 
+// With --wait: where a note that cannot connect is left for the program, and the notes of the
+// targets (a request's tag is its target's place in the list, counted from 1).
+struct LeftWaiting {
+  std::unique_ptr<QueuedNotes> queued;
+  const std::vector<SendTarget>* targets = nullptr;
+  std::string text;
+};
+LeftWaiting sLeft;
+
+// On a sender thread: a note that could not connect waits in the history, so nothing is logged
+// as not delivered. False (and the usual end) when the history cannot take it.
+bool LeaveWaiting(ULONG tag, const std::string&, ULONG addr, ULONG code, std::string_view detail) {
+  if (code == ST_SENT || !CouldNotConnect(code) || !sLeft.queued || sLeft.targets == nullptr ||
+      tag == 0 || tag > sLeft.targets->size())
+    return false;
+  const SendTarget& t = (*sLeft.targets)[tag - 1];
+  std::string why;
+  if (sLeft.queued->queue(AsUtf8(t.person.empty() ? t.name : t.person), AsUtf8(t.host),
+                          addr != 0 ? DottedIP(addr) : "", static_cast<int>(t.port),
+                          AsUtf8(sLeft.text), AsUtf8(detail), HistoryNowMs(), &why))
+    return true;
+  std::fprintf(stderr, "%s: %s cannot wait: the history takes no note: %s\n", kProgram,
+               t.label.c_str(), why.c_str());
+  return false;
+}
+
+const NoteHistoryHooks kLeaveWaitingHooks = [] {
+  NoteHistoryHooks h;
+  h.outcome = LeaveWaiting;
+  return h;
+}();
+
 struct Delivery {
   bool done = false;
   bool sent = false;
+  bool waits = false;   // not sent, left waiting in the history
   std::string failure;  // the status text of the failure
   std::optional<std::string> autoReply;
 };
@@ -254,7 +310,10 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
     while (nextToPrint < targets.size() && results[nextToPrint].done) {
       const Delivery& d = results[nextToPrint];
       const std::string& label = targets[nextToPrint].label;
-      if (!d.sent) {
+      if (!d.sent && d.waits) {
+        // Not a failure, but not delivered either: said even with -q.
+        std::printf("%s: waiting: %s\n", label.c_str(), d.failure.c_str());
+      } else if (!d.sent) {
         allSent = false;
         std::printf("%s: not sent: %s\n", label.c_str(), d.failure.c_str());
       } else if (!quiet) {
@@ -351,6 +410,7 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
       case ST_CONNECT_ERROR:
       case ST_SEND_ERROR:
         SetTextErrorWithReason(e.mp1, value, results[k].failure);
+        results[k].waits = StatusWaits(e.mp1);
         break;
       case ST_CLEAR:
         if (!results[k].done) {
@@ -370,7 +430,7 @@ bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, 
 int main(int argc, char* argv[]) {
   IgnoreFileSizeSignal();
   const Options options = ParseOptions(argc, argv);
-  LoadProgramSettings(argv[0], options.profile, std::nullopt);
+  LoadProgramSettings(argv[0], options.profile, options.port);
   if (options.nearby) {
     const int code = ListNearby(options.seconds.value_or(kDefaultNearbySeconds), options.json);
     std::fflush(nullptr);
@@ -417,6 +477,19 @@ int main(int argc, char* argv[]) {
   if (!EnsureMessagePool()) {
     std::fprintf(stderr, "%s: no memory for the message pool\n", kProgram);
     return kExitFailed;
+  }
+  if (options.wait) {
+    // The program keeps its waiting notes in the history: without it nothing can wait.
+    if (CheckNo(gHistory.get()) || gHistoryFile.get().empty()) {
+      std::fprintf(stderr, "%s: --wait: the history is off (History=No), so no note can wait\n",
+                   kProgram);
+    } else {
+      sLeft.queued =
+          std::make_unique<QueuedNotes>(gHistoryFile.get(), static_cast<int>(gSocket.load()));
+      sLeft.targets = &list.targets;
+      sLeft.text = text;
+      SetNoteHistoryHooks(&kLeaveWaitingHooks);
+    }
   }
   const bool allSent = SendToAll(list.targets, text, options.jobs, options.quiet);
   // The sender threads are never stopped; they end with the process.

@@ -111,6 +111,7 @@ TargetList ResolveTargets(const std::vector<std::string>& args, const std::vecto
       } else {
         t.name = e->name;
       }
+      t.person = e->name;
       t.host = e->host;
       t.port = LeadingDigits(e->port);
       t.label = t.name + " (" + t.host + ":" + std::to_string(t.port) + ")";

@@ -9,8 +9,9 @@
 #include "platform/types.h"
 
 struct SendTarget {
-  std::string label;  // what the result line calls it
-  std::string name;   // the entry's display name; the host for a host target
+  std::string label;   // what the result line calls it
+  std::string name;    // the entry's display name; the host for a host target
+  std::string person;  // an entry's name first name first, as the history files it ("" name)
   std::string host;
   ULONG port = 6711;
 };

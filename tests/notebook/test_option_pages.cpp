@@ -28,6 +28,8 @@ const std::vector<Box>& Boxes() {
       {ID_O_DEBUG, DebugPage::kLogNotes, "LogJotpin", &gLogJotpin},
       {ID_O_DEBUG, DebugPage::kLogDebug, "DebugLog", &gDebugLog},
       {ID_O_DEBUG, DebugPage::kStatus, "SendStatus", &gSendStatus},
+      // Before the history's box: while the history is off, this one cannot be clicked.
+      {ID_O_DEBUG, DebugPage::kWaitForPeers, "WaitForPeers", &gWaitForPeers},
       {ID_O_DEBUG, DebugPage::kHistory, "History", &gHistory},
       {ID_O_CONFIG, SetupPage::kAfterSend, "CloseAfterSend", &gAfterSend},
       {ID_O_CONFIG, SetupPage::kAfterReply, "CloseAfterReply", &gAfterReply},
@@ -124,8 +126,9 @@ class TestOptionPages : public QObject {
     QFETCH(std::string, value);
     QFETCH(bool, ticked);
     QFETCH(bool, dependentsEnabled);
-    Environment env(Lines({"[Jotpin/2]", "  SendStatus=" + value, "  Beep=" + value,
-                           "  AutoReply=" + value, "  History=" + value}));
+    Environment env(
+        Lines({"[Jotpin/2]", "  SendStatus=" + value, "  Beep=" + value, "  AutoReply=" + value,
+               "  History=" + value, "  WaitForPeers=" + value}));
     Notebook nb;
     struct Switch {
       ULONG page;
@@ -138,9 +141,14 @@ class TestOptionPages : public QObject {
          DebugPage::kStatus,
          {DebugPage::kLines, DebugPage::kLinesLabel},
          {DebugPage::kLogNotes, DebugPage::kLogDebug}},
+        // Before the history's box, which leaves it as it found it.
+        {ID_O_DEBUG,
+         DebugPage::kWaitForPeers,
+         {DebugPage::kWaitHours, DebugPage::kWaitHoursLabel},
+         {DebugPage::kLogNotes}},
         {ID_O_DEBUG,
          DebugPage::kHistory,
-         {DebugPage::kHistoryDays, DebugPage::kHistoryDaysLabel},
+         {DebugPage::kHistoryDays, DebugPage::kHistoryDaysLabel, DebugPage::kWaitForPeers},
          {DebugPage::kLogNotes, DebugPage::kStatus}},
         {ID_O_CONFIG,
          SetupPage::kBeep,
@@ -299,6 +307,53 @@ class TestOptionPages : public QObject {
       QCOMPARE(env.value(key), std::to_string(number + 1));
       QCOMPARE(buffer->get(), std::to_string(number + 1));
     }
+  }
+
+  // The hours a note may wait: shown as whole hours, stored only when spun, so a fraction
+  // written in the profile stays as it is; nothing of it applies while the history is off.
+  void waitHoursKeepAFractionUntilSpun_data() {
+    QTest::addColumn<std::string>("written");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("steps");  // up, then as many down
+    QTest::addColumn<std::string>("stored");
+    QTest::newRow("fraction untouched") << std::string("0.001") << 0 << 0 << std::string("0.001");
+    QTest::newRow("fraction spun") << std::string("1.5") << 1 << 1 << std::string("1");
+    QTest::newRow("whole spun") << std::string("024") << 24 << 2 << std::string("24");
+    QTest::newRow("above the range") << std::string("100000") << 8760 << 0 << std::string("100000");
+  }
+  void waitHoursKeepAFractionUntilSpun() {
+    QFETCH(std::string, written);
+    QFETCH(int, shown);
+    QFETCH(int, steps);
+    QFETCH(std::string, stored);
+    Environment env(Lines({"[Jotpin/2]", "  WaitHours=" + written}));
+    {
+      Notebook nb;
+      auto* spin = nb.control<QSpinBox>(ID_O_DEBUG, DebugPage::kWaitHours);
+      QCOMPARE(spin->minimum(), 0);
+      QCOMPARE(spin->maximum(), 8760);
+      QCOMPARE(spin->value(), shown);
+      QVERIFY(spin->isEnabled());
+      for (int i = 0; i < steps; ++i) spin->stepUp();
+      for (int i = 0; i < steps; ++i) spin->stepDown();
+      nb.done();
+    }
+    QCOMPARE(env.value("WaitHours"), stored);
+    QCOMPARE(gWaitHours.get(), stored);
+  }
+
+  void waitingNeedsTheHistory() {
+    Environment env(Lines({"[Jotpin/2]", "  History=No", "  WaitForPeers=Yes"}));
+    Notebook nb;
+    QVERIFY(nb.control<QCheckBox>(ID_O_DEBUG, DebugPage::kWaitForPeers)->isChecked());
+    for (ULONG id : {DebugPage::kWaitForPeers, DebugPage::kWaitHours, DebugPage::kWaitHoursLabel})
+      QVERIFY(!Enabled(nb, ID_O_DEBUG, id));
+    nb.click(ID_O_DEBUG, DebugPage::kHistory);
+    for (ULONG id : {DebugPage::kWaitForPeers, DebugPage::kWaitHours, DebugPage::kWaitHoursLabel})
+      QVERIFY(Enabled(nb, ID_O_DEBUG, id));
+    nb.done();
+    QCOMPARE(env.value("History"), std::string("Yes"));
+    QCOMPARE(env.value("WaitForPeers"), std::string("Yes"));
   }
 
   void typedSpinTextIsTakenAtClose() {

@@ -378,14 +378,14 @@ TEST(ToolsManPages, EveryPageFormatsWithoutWarningsAndTellEveryOption) {
     std::vector<std::string> options;
   } pages[] = {
       {"jotpin2-send.1",
-       {"-i PROFILE", "-n NAME", "-t SECONDS", "-j JOBS", "-q", "--help", "--version",
-        "EXIT STATUS"}},
+       {"-i PROFILE", "-n NAME", "-t SECONDS", "-j JOBS", "-q", "--wait", "-p PORT", "--help",
+        "--version", "EXIT STATUS"}},
       {"jotpin2-listen.1",
        {"-i PROFILE", "-p PORT", "--json", "--auto-reply TEXT", "--help", "--version",
         "EXIT STATUS"}},
       {"jotpin2-history.1",
-       {"-i PROFILE", "-p PORT", "--search WORDS", "--from NAME", "--since DATE", "--in",
-        "--out", "--limit N", "--json", "--help", "--version", "EXIT STATUS"}},
+       {"-i PROFILE", "-p PORT", "--search WORDS", "--from NAME", "--since DATE", "--in", "--out",
+        "--limit N", "--json", "--help", "--version", "EXIT STATUS"}},
   };
   for (const Page& page : pages) {
     TempDir dir;
