@@ -30,10 +30,7 @@ MAY_INCLUDE = {
 
 
 # Includes that still cross the layers, each to be moved behind a hook; any other fails.
-KNOWN_CROSSINGS = {
-    ("src/notebook/page_names.cpp", "desktop/nearby.h"),  # the names page's "Add from nearby"
-    ("src/windows/send_window.cpp", "desktop/nearby.h"),  # the send window's nearby list
-}
+KNOWN_CROSSINGS = set()
 
 
 def sources():

@@ -120,6 +120,16 @@ QList<NearbyPerson> Nearby::people() const {
   return list;
 }
 
+QList<NearbyPeer> Nearby::peers() const {
+  QList<NearbyPeer> list;
+  for (const NearbyPerson& p : people())
+    list << NearbyPeer{p.instance, p.name, p.host, p.port,
+                       [found = p.found](const std::string& host, unsigned port) {
+                         return found.matches(host, port);
+                       }};
+  return list;
+}
+
 std::optional<bool> Nearby::presence(const std::string& host, unsigned port) const {
   if (!available_ || !discovery_) return std::nullopt;
   for (const FoundPerson& f : discovery_->people())

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desktop/discovery.h"
+#include "windows/people_nearby.h"
 
 struct NearbyPerson {
   QString instance;  // the announced name, unique on the network (peer text)
@@ -28,21 +29,23 @@ struct NearbyPerson {
   }
 };
 
-class Nearby : public QObject {
+class Nearby : public PeopleNearby {
   Q_OBJECT
  public:
   // The one instance, made by StartDiscovery; null before it and after StopDiscovery.
   static Nearby* instance();
 
   // True while the daemon runs and "Discover" is Yes: only then are lists and presence shown.
-  bool available() const { return available_; }
+  bool available() const override { return available_; }
   QList<NearbyPerson> people() const;
+  // The people as the windows take them.
+  QList<NearbyPeer> peers() const override;
   // Whether a found service has this address-book host and port: nothing when none has, else
   // whether that person is away.
-  std::optional<bool> presence(const std::string& host, unsigned port) const;
+  std::optional<bool> presence(const std::string& host, unsigned port) const override;
 
  signals:
-  void peopleChanged();
+  // peopleChanged (of PeopleNearby): the list or its availability changed.
   void availabilityChanged(bool available);
   // A person was found who was not known a moment before (the notes waiting for them have
   // been sent on their way already).

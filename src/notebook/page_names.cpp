@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -20,6 +19,7 @@
 #include "notebook/page_names.h"
 #include "windows/address_book.h"
 #include "windows/name_list.h"
+#include "windows/people_nearby.h"
 #include "windows/services.h"
 #include "windows/window_thread.h"
 
@@ -162,7 +162,7 @@ ULONG LeadingDigits(const char* text) {
 
 // The entry's fields filled from a person found (the name first-name-first, as typed here), then
 // added by the rules of Add, its duplicate check among them.
-void AddNearbyPerson(Dialog* page, const NearbyPerson& person) {
+void AddNearbyPerson(Dialog* page, const NearbyPeer& person) {
   const HWND hwnd = page->hwnd();
   WinSetDlgItemText(hwnd, kName, CutUtf8(person.name.toStdString(), kNameTextSize - 1));
   WinSetDlgItemText(hwnd, kHost, person.host.toStdString());
@@ -177,14 +177,14 @@ void AddNearbyPerson(Dialog* page, const NearbyPerson& person) {
 
 // A menu of the people found who are in no entry yet; the one picked is added.
 void AddFromNearby(Dialog* dlg) {
-  Nearby* found = Nearby::instance();
+  PeopleNearby* found = PeopleNearby::instance();
   if (found == nullptr || !found->available()) return;
   QMenu menu(dlg);
   menu.setObjectName(QStringLiteral("nearbyMenu"));
-  const QList<NearbyPerson> people = found->people();
+  const QList<NearbyPeer> people = found->peers();
   NameList* list = ListOf(dlg->hwnd());
   for (int i = 0; i < people.size(); ++i) {
-    const NearbyPerson& p = people[i];
+    const NearbyPeer& p = people[i];
     bool known = false;
     for (PNAMEENTRY r : list != nullptr ? list->records() : std::vector<PNAMEENTRY>{})
       known = known || p.matches(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort));
@@ -207,7 +207,7 @@ void AddFromNearby(Dialog* dlg) {
 
 // "Add from nearby" shows while discovery is available.
 void ShowAddNearby(Dialog* dlg) {
-  Nearby* found = Nearby::instance();
+  PeopleNearby* found = PeopleNearby::instance();
   const bool on = found != nullptr && found->available();
   ShowDlgItem(dlg->hwnd(), kAddNearby, on);
   if (NameList* list = ListOf(dlg->hwnd())) {
@@ -331,8 +331,8 @@ void InitPage(Dialog* dlg) {
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
   if (CheckYes(gP6711.get())) EnablePort(hwnd, false);
-  if (Nearby* found = Nearby::instance())
-    QObject::connect(found, &Nearby::peopleChanged, dlg, [dlg] { ShowAddNearby(dlg); });
+  if (PeopleNearby* found = PeopleNearby::instance())
+    QObject::connect(found, &PeopleNearby::peopleChanged, dlg, [dlg] { ShowAddNearby(dlg); });
   ShowAddNearby(dlg);
 }
 

@@ -10,10 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "desktop/nearby.h"
 #include "foundation/log.h"
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -27,6 +25,7 @@
 #include "windows/delivery_results.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
+#include "windows/people_nearby.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
 #include "windows/window_parts.h"
@@ -58,6 +57,8 @@ struct SendResults {
 // come later are only the main window's).
 struct SendState {
   std::optional<SendResults> last;
+  // The texts (name, host, port) the "Nearby" records point into.
+  std::vector<std::unique_ptr<std::array<std::string, 3>>> nearbyTexts;
 };
 std::optional<SendResults>& LastSend(Dialog* dlg) {
   return dlg->state<SendState>().last;
@@ -102,13 +103,7 @@ ULONG LeadingDigits(const char* text) {
   return port;
 }
 
-// The texts of the "Nearby" records (name, host, port) by window: the records point into them.
-std::unordered_map<HWND, std::vector<std::unique_ptr<std::array<std::string, 3>>>>& NearbyTexts() {
-  static std::unordered_map<HWND, std::vector<std::unique_ptr<std::array<std::string, 3>>>> all;
-  return all;
-}
-
-bool InBook(NameList* book, const NearbyPerson& person) {
+bool InBook(NameList* book, const NearbyPeer& person) {
   for (PNAMEENTRY r : book->records())
     if (person.matches(r->pszHost ? r->pszHost : "", LeadingDigits(r->pszPort))) return true;
   return false;
@@ -120,7 +115,7 @@ void ShowNearby(Dialog* dlg) {
   NameList* book = ListOf(dlg);
   NameList* nearby = NearbyListOf(dlg);
   if (book == nullptr || nearby == nullptr) return;
-  Nearby* found = Nearby::instance();
+  PeopleNearby* found = PeopleNearby::instance();
   const bool on = found != nullptr && found->available();
   if (on)
     book->setPresence([found](PNAMEENTRY r) {
@@ -132,10 +127,10 @@ void ShowNearby(Dialog* dlg) {
   std::vector<std::string> selected;
   for (PNAMEENTRY r : nearby->selectedRecords()) selected.emplace_back(r->Record.pszIcon);
   nearby->removeAll();
-  auto& texts = NearbyTexts()[dlg->hwnd()];
+  auto& texts = dlg->state<SendState>().nearbyTexts;
   texts.clear();
   if (on) {
-    for (const NearbyPerson& person : found->people()) {
+    for (const NearbyPeer& person : found->peers()) {
       if (InBook(book, person)) continue;
       auto t = std::make_unique<std::array<std::string, 3>>(std::array<std::string, 3>{
           person.instance.toStdString(), person.host.toStdString(), std::to_string(person.port)});
@@ -156,7 +151,7 @@ void ShowNearby(Dialog* dlg) {
 
 void ForgetNearby(Dialog* dlg) {
   if (NameList* nearby = NearbyListOf(dlg)) nearby->removeAll();
-  NearbyTexts().erase(dlg->hwnd());
+  dlg->state<SendState>().nearbyTexts.clear();
 }
 
 // Each selected entry's hand-off, in list order, runs off the window thread. Its "Sent" record
@@ -251,8 +246,8 @@ void InitSendWindow(Dialog* dlg) {
     nearby->setPeerText(true);
     nearby->setSplitBarPosition(list->splitBarPosition());
   }
-  if (Nearby* found = Nearby::instance())
-    QObject::connect(found, &Nearby::peopleChanged, dlg, [dlg] { ShowNearby(dlg); });
+  if (PeopleNearby* found = PeopleNearby::instance())
+    QObject::connect(found, &PeopleNearby::peopleChanged, dlg, [dlg] { ShowNearby(dlg); });
   ShowNearby(dlg);
 }
 
@@ -316,7 +311,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;  // then closed
 
     case WM_DESTROY:
-      NearbyTexts().erase(hwnd);
+      ForgetNearby(dlg);  // the records point into the window's texts
       break;
   }
   return kDefaultHandling;
