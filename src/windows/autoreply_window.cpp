@@ -124,11 +124,6 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* host = NewPeerLabel();
-  auto* from = NewGroupAround(QStringLiteral("Auto Reply From:"), host);
-  auto* text = NewNoteTextArea(/*readOnly=*/true, /*roomForNote=*/true);
-  auto* nameGroup = NewGroupAround(QStringLiteral("Auto Response from jotpin:"), text);
-
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setDefault(true);
   auto* timeLabel = PlainLabel(QStringLiteral("Received at:"));
@@ -146,17 +141,10 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   info->addWidget(version, 1, 3);
   info->setColumnStretch(3, 1);
 
-  auto* layout = new QVBoxLayout(dlg);
-  dlg->setMinimumWidth(
-      WidthForTitle(QStringLiteral("AutoReply # 9999 @ Wed Sep 30 23:59:59 2026")));
-  layout->addWidget(from);
-  layout->addWidget(nameGroup, 1);
-  layout->addLayout(info);
-
-  dlg->addControl(kFrom, from);
-  dlg->addControl(kHost, host);
-  dlg->addControl(kNameGroup, nameGroup);
-  dlg->addControl(kText, text);
+  BuildReceivedTextWindow(dlg, {kFrom, kHost, kNameGroup, kText},
+                          QStringLiteral("Auto Reply From:"),
+                          QStringLiteral("Auto Response from jotpin:"),
+                          QStringLiteral("AutoReply # 9999 @ Wed Sep 30 23:59:59 2026"), info);
   dlg->addControl(kClose, close);
   dlg->hideWhileMinimized(kClose);
   dlg->addControl(kTimeLabel, timeLabel);

@@ -133,11 +133,6 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, JOTPINDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* host = NewPeerLabel();
-  auto* from = NewGroupAround(QStringLiteral("Note From:"), host);
-  auto* text = NewNoteTextArea(/*readOnly=*/true, /*roomForNote=*/true);
-  auto* nameGroup = NewGroupAround(QStringLiteral("Host"), text);
-
   auto* replyInclude = new QPushButton(QStringLiteral("Reply Include"));
   auto* reply = new QPushButton(QStringLiteral("Reply"));
   auto* close = new QPushButton(QStringLiteral("Close"));
@@ -151,16 +146,9 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   buttons->addWidget(reply);
   buttons->addWidget(close);
 
-  auto* layout = new QVBoxLayout(dlg);
-  dlg->setMinimumWidth(WidthForTitle(QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026")));
-  layout->addWidget(from);
-  layout->addWidget(nameGroup, 1);
-  layout->addLayout(buttons);
-
-  dlg->addControl(kFrom, from);
-  dlg->addControl(kHost, host);
-  dlg->addControl(kNameGroup, nameGroup);
-  dlg->addControl(kText, text);
+  auto* text = BuildReceivedTextWindow(
+      dlg, {kFrom, kHost, kNameGroup, kText}, QStringLiteral("Note From:"), QStringLiteral("Host"),
+      QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026"), buttons);
   dlg->addControl(kClose, close);
   dlg->hideWhileMinimized(kClose);
   dlg->addControl(kReply, reply);

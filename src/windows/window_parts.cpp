@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "windows/dialog.h"
 #include "windows/multi_line_edit.h"
+#include "windows/title_width.h"
 
 namespace {
 
@@ -42,4 +44,25 @@ QGroupBox* NewGroupAround(const QString& caption, QWidget* content) {
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(content);
   return group;
+}
+
+MultiLineEdit* BuildReceivedTextWindow(Dialog* dlg, const ReceivedTextIds& ids,
+                                       const QString& fromCaption, const QString& textCaption,
+                                       const QString& widestTitle, QLayout* bottom) {
+  auto* host = NewPeerLabel();
+  auto* from = NewGroupAround(fromCaption, host);
+  auto* text = NewNoteTextArea(/*readOnly=*/true, /*roomForNote=*/true);
+  auto* nameGroup = NewGroupAround(textCaption, text);
+
+  auto* layout = new QVBoxLayout(dlg);
+  dlg->setMinimumWidth(WidthForTitle(widestTitle));
+  layout->addWidget(from);
+  layout->addWidget(nameGroup, 1);
+  layout->addLayout(bottom);
+
+  dlg->addControl(ids.from, from);
+  dlg->addControl(ids.host, host);
+  dlg->addControl(ids.nameGroup, nameGroup);
+  dlg->addControl(ids.text, text);
+  return text;
 }
