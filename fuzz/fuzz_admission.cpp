@@ -126,12 +126,11 @@ class Run {
   void pass(Clock::duration d) {
     now_ += d;
     // The deadline in the plainest terms: the whole note's, but only the first byte's for a
-    // silent connection while at least half the slots are taken.
+    // silent connection.
     std::vector<Admission::Id> late;
     for (const Conn& c : conns_) {
       Clock::duration allowed = l_.wholeNote;
-      if (!c.heard && !c.answering && conns_.size() * 2 >= l_.slots)
-        allowed = std::min(l_.firstByte, l_.wholeNote);
+      if (!c.heard && !c.answering) allowed = std::min(l_.firstByte, l_.wholeNote);
       if (now_ - c.accepted >= allowed) late.push_back(c.id);
     }
     if (real_.expired(now_) != late) Broken("timed-out connections differ from the model's");

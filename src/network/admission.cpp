@@ -45,11 +45,7 @@ void Admission::release(Id id) {
 
 Admission::Clock::time_point Admission::deadlineOf(const Slot& s) const {
   const bool silent = !s.heard && !s.answering;
-  // A sender may post its status to a slow window between connecting and sending: the short
-  // bound holds only while silent connections could be crowding out notes.
-  if (silent && slots_.size() * 2 >= capacity_)
-    return s.accepted + std::min(firstByte_, wholeNote_);
-  return s.accepted + wholeNote_;
+  return s.accepted + (silent ? std::min(firstByte_, wholeNote_) : wholeNote_);
 }
 
 Admission::Clock::time_point Admission::deadline(Id id) const {

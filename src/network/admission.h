@@ -17,9 +17,8 @@ class Admission {
 
   Admission(std::size_t slots, std::size_t perAddress);
 
-  // The bounds, from a connection's accept: for its first byte (while at least half the slots
-  // are taken; with room to spare a silent one has the whole-note deadline), and for its whole
-  // note and answer. Read whenever a deadline is looked at.
+  // The bounds, from a connection's accept: for its first byte, and for its whole note and
+  // answer. Read whenever a deadline is looked at.
   void setBounds(Clock::duration firstByte, Clock::duration wholeNote);
 
   enum class Verdict { kRoom, kTooManyFromAddress, kSlotsFull };

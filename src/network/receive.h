@@ -30,9 +30,9 @@ extern std::atomic<ULONG> gRecvStartPauseMs;  // 2000
 // Failed accept calls so far (each is retried after a short rest).
 extern std::atomic<unsigned long> gRecvAcceptFailures;
 
-// How long a connection may stay silent after its accept before the first byte of its note,
-// while the slots are at least half taken; then it is closed without an answer. Milliseconds;
-// the whole-note deadline applies after the first byte, and to silent ones while slots are many.
+// How long a connection may stay silent after its accept before the first byte of its note;
+// then it is closed without an answer. Milliseconds; the whole-note deadline applies after the
+// first byte.
 extern std::atomic<ULONG> gRecvFirstByteMs;  // 2000
 
 // Connections read at the same time from one peer address; beyond them a new one is closed.

@@ -206,8 +206,10 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   const std::size_t messageLength = message.size();
   MsgLog(message);
 
-  RequestStatus(tg, ST_CONNECTED, addr);
+  // The note goes before the status is told: a post to an asking window that has gone waits
+  // out its retries, and the receiver gives a connection that sends nothing a short bound.
   const ssize_t sent = ::send(tg->ss, message.data(), messageLength, MSG_NOSIGNAL);
+  RequestStatus(tg, ST_CONNECTED, addr);
   if (sent != static_cast<ssize_t>(messageLength)) {
     NotDelivered(tg, r.host, ST_SEND_ERROR, addr);
     closesocket(tg->ss);

@@ -66,6 +66,20 @@ TEST_F(EngineTest, WithTwoThreadsSuccessiveNotesAlternate) {
   }
 }
 
+// The asking window may be gone when the note goes (a send window closed after its hand-off):
+// the statuses posted to it wait out their retries, yet the note follows its connect at once,
+// within the receiver's bound for a first byte.
+TEST_F(EngineTest, ANoteWhoseAskingWindowHasGoneArrivesWithinTheFirstByteBound) {
+  startReceive(port_, main_.box());
+  startSender(0, main_.box());
+  Mailbox gone;
+  gone.close();
+  ASSERT_EQ(SendTo(gone.hwnd(), port_, "127.0.0.1", "still there?"), 0u);
+  auto notes = main_.waitBlocks(UM_NOTE, 1, std::chrono::seconds(60));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].data, NoteWire("Ann", "still there?"));
+}
+
 TEST_F(EngineTest, WithOneThreadThreeHostsAreServedOneAfterAnother) {
   startReceive(port_, main_.box());
   startSender(0, main_.box());

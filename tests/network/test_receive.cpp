@@ -319,14 +319,21 @@ TEST_F(ReceiveTest, ANoteAnnouncedLongerThanTheBufferIsCutAtItAndAnswered) {
   }
 }
 
-// While the slots are at least half taken, a connection that sends nothing has a short bound of
-// its own; one that has begun its note has the whole-note deadline.
+// A connection that sends nothing has a short bound of its own, with slots to spare as with half
+// of them taken; one that has begun its note has the whole-note deadline.
 TEST_F(ReceiveTest, ASilentConnectionIsClosedAtTheFirstByteBound) {
   constexpr std::size_t kSlots = 16;
   limitSlots(kSlots);
   gRecvNoteDeadlineMs = 60000;
   gRecvFirstByteMs = 500;
   start();
+  {
+    // Alone, the slots all but empty.
+    Client alone(port_, LoopbackAddress(0, 0, 3));
+    bool closed = false;
+    EXPECT_EQ(alone.readAll(&closed), "");
+    EXPECT_TRUE(closed) << "a silent connection kept with slots to spare";
+  }
   // Half the slots taken by notes on their way.
   std::vector<std::unique_ptr<Client>> talking;
   for (std::size_t i = 0; i < kSlots / 2; ++i) {
