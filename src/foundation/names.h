@@ -33,6 +33,9 @@ struct NameEntry {
 // the first missing name, in one read of the file: what the address book loads. The ports
 // follow the address book's rule: used only when "Default6711" is no.
 std::vector<NameEntry> ReadNameEntries();
+class ProfileBatch;
+// The same from a batch the caller holds (and with it the profile's lock).
+std::vector<NameEntry> ReadNameEntries(ProfileBatch& batch);
 
 // "John Smith" -> "Smith, John" (split at the last blank); no blank: unchanged.
 void CvtLastFirst(std::string_view name, std::string& cvtName);

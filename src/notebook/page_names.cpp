@@ -18,6 +18,7 @@
 #include "notebook/option_page.h"
 #include "notebook/page_names.h"
 #include "windows/address_book.h"
+#include "windows/address_book_watch.h"
 #include "windows/name_list.h"
 #include "windows/people_nearby.h"
 #include "windows/services.h"
@@ -327,6 +328,10 @@ void InitPage(Dialog* dlg) {
   SetHwndID(hwnd, kList);
   state.builtLastNameFirst = CheckYes(gLastNameFirst.get());
   LoadNameList();
+  // Another copy's save shows at once; this page's own edits stay until it saves them.
+  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg, [dlg] {
+    ReloadNameList(ListOf(dlg->hwnd()), &StateOf(dlg).record);
+  });
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/name_merge.h"
 #include "foundation/pool.h"
 #include "foundation/profile.h"
 #include "foundation/profile_failure.h"
@@ -65,6 +67,45 @@ PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_v
   record->pszPort = PoolCopy(port);
   if (storedPort != port) record->pszStoredPort = PoolCopy(storedPort);
   return record;
+}
+
+// The name a record's display name is saved as. An empty value would drop the key and end the
+// list at the next load.
+std::string StoredName(std::string_view display, bool lastNameFirst) {
+  std::string stored(display);
+  if (lastNameFirst) CvtFirstLast(display, stored);
+  if (stored.empty()) stored.append(kEmptyNameStored);
+  return stored;
+}
+
+// A record as the names section keeps it.
+NameEntry EntryOf(PNAMEENTRY r, bool lastNameFirst) {
+  return {StoredName(r->Record.pszIcon ? r->Record.pszIcon : "", lastNameFirst),
+          r->pszHost ? r->pszHost : "", r->pszPort ? r->pszPort : "", StoredPort(r)};
+}
+
+std::vector<NameEntry> EntriesOf(const NameList& list, bool lastNameFirst) {
+  std::vector<NameEntry> entries;
+  entries.reserve(list.records().size());
+  for (PNAMEENTRY r : list.records()) entries.push_back(EntryOf(r, lastNameFirst));
+  return entries;
+}
+
+// The entries read from the file as they are once made records and saved again (the display
+// name is cut, and turned round and back with "LastNameFirst"), so that an entry nobody changed
+// compares equal to its record.
+std::vector<NameEntry> AsRecordsSaveThem(std::vector<NameEntry> entries, bool lastNameFirst) {
+  std::string display;
+  for (NameEntry& e : entries) {
+    display = e.name;
+    if (lastNameFirst) CvtLastFirst(e.name, display);
+    e.name = StoredName(CutUtf8(display, kDisplayNameSize - 1), lastNameFirst);
+  }
+  return entries;
+}
+
+void FreePoolText(char* text) {
+  if (text != nullptr && text != gNoText) FreeSubMem(g1Meg, text, std::strlen(text) + 1);
 }
 
 }  // namespace
@@ -138,12 +179,64 @@ int LoadNameList() {
   const bool lastNameFirst = CheckYes(gLastNameFirst.get());
   std::string scratch;
   std::vector<PNAMEENTRY> records;
-  for (const NameEntry& e : ReadNameEntries())
+  std::vector<NameEntry> entries = ReadNameEntries();
+  for (const NameEntry& e : entries)
     records.push_back(NewRecord(e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch));
   // Appended as AddName would, one after the other, in one insertion.
   list->appendRecords(records);
+  list->setLoadedBook(AsRecordsSaveThem(std::move(entries), lastNameFirst), lastNameFirst);
   SortNames();
   return static_cast<int>(records.size());
+}
+
+int ReloadNameList(NameList* list, PNAMEENTRY* held) {
+  if (list == nullptr || !list->loadedBook()) return 0;
+  const bool lastNameFirst = list->loadedLastNameFirst();
+  std::vector<NameEntry> theirs = AsRecordsSaveThem(ReadNameEntries(), lastNameFirst);
+  if (SameNameEntries(theirs, *list->loadedBook())) return 0;
+  const std::vector<PNAMEENTRY> before = list->records();
+  const std::vector<NameEntry> mine = EntriesOf(*list, lastNameFirst);
+  const std::vector<NameEntry> merged = MergeNameEntries(*list->loadedBook(), theirs, mine);
+
+  // A record stays (with its selection and marks) while the merged book still holds its entry;
+  // the others go and the entries no record holds come as new records.
+  std::vector<bool> kept(before.size(), false);
+  std::vector<PNAMEENTRY> added;
+  std::unordered_map<PNAMEENTRY, int> order;
+  std::string scratch;
+  for (const NameEntry& e : merged) {
+    PNAMEENTRY record = nullptr;
+    for (std::size_t i = 0; i < before.size() && record == nullptr; ++i)
+      if (!kept[i] && SameNameEntry(mine[i], e)) {
+        kept[i] = true;
+        record = before[i];
+      }
+    if (record == nullptr) {
+      record = NewRecord(e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch);
+      added.push_back(record);
+    }
+    order[record] = static_cast<int>(order.size());
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (kept[i]) continue;
+    PNAMEENTRY gone = before[i];
+    if (held != nullptr && *held == gone) *held = nullptr;
+    FreePoolText(gone->Record.pszIcon);
+    FreePoolText(gone->pszHost);
+    FreePoolText(gone->pszPort);
+    FreePoolText(gone->pszStoredPort);
+    list->removeRecord(gone);
+  }
+  list->appendRecords(added);
+  list->sortRecords(
+      [](PNAMEENTRY a, PNAMEENTRY b, void* ranks) -> SHORT {
+        const auto& rank = *static_cast<std::unordered_map<PNAMEENTRY, int>*>(ranks);
+        return static_cast<SHORT>(rank.at(a) < rank.at(b) ? -1 : (rank.at(a) > rank.at(b)));
+      },
+      &order);
+  if (CheckYes(gSortNameList.get())) list->sortRecords(pfnCompare, nullptr);
+  list->setLoadedBook(std::move(theirs), lastNameFirst);
+  return static_cast<int>(merged.size());
 }
 
 namespace {
@@ -228,11 +321,17 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
   if (g1Meg == nullptr) return 1;
   NameList* list = CurrentList();
   if (list == nullptr) return 1;
+  std::vector<NameEntry> book = EntriesOf(*list, lastNameFirstWhenBuilt);
   LONG rc = 0;
   {
     // The writes apply to the lines in memory exactly as PutStringN would to the file; the file
-    // is then replaced once. The batch holds the profile's lock until it goes.
+    // is then replaced once. The batch holds the profile's lock until it goes, so the book read
+    // here is the one replaced: another copy that saved since this list was loaded keeps what
+    // it wrote.
     ProfileBatch batch(gINIFile.get());
+    if (const auto& loaded = list->loadedBook())
+      book = MergeNameEntries(
+          *loaded, AsRecordsSaveThem(ReadNameEntries(batch), lastNameFirstWhenBuilt), book);
     LONG failure = 0;
     auto put = [&](std::string_view key, std::string_view value) {
       const std::int32_t code = batch.write(gNamesSection, key, value);
@@ -240,24 +339,17 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     };
     put("", "");
     int n = 0;
-    std::string converted;
-    for (PNAMEENTRY r : list->records()) {
+    for (const NameEntry& e : book) {
       ++n;
-      std::string_view stored = r->Record.pszIcon ? r->Record.pszIcon : "";
-      if (lastNameFirstWhenBuilt) {
-        CvtFirstLast(stored, converted);
-        stored = converted;
-      }
-      // An empty value would drop the key and end the list at the next load.
-      if (stored.empty()) stored = kEmptyNameStored;
-      put(NumberedKey("Name", n), stored);
-      put(NumberedKey("Host", n), r->pszHost ? r->pszHost : "");
-      put(NumberedKey("Port", n), StoredPort(r));
+      put(NumberedKey("Name", n), e.name);
+      put(NumberedKey("Host", n), e.host);
+      put(NumberedKey("Port", n), e.storedPort);
     }
     put("NameCount", std::to_string(n));
     if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
     rc = CheckProfileWrite(batch.commit(), gINIFile.get());
   }
+  if (rc == 0 && list->loadedBook()) list->setLoadedBook(std::move(book), lastNameFirstWhenBuilt);
   // Read back with a batch of its own: taken while the save's batch still held the lock, it
   // would wait out the lock's bound on every save.
   PublishAddressBookHosts();

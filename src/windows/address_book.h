@@ -87,8 +87,18 @@ void PublishAddressBookHosts();
 // Every entry keeps its "Port%04d" as its stored port; while "Default6711" is on it uses 6711.
 // Reads the profile file once. Returns the number of entries loaded.
 int LoadNameList();
-// Rewrites the names section from the current list, in list order, each entry with its stored
-// port (also while "Default6711" is on, whose readers ignore the ports). lastNameFirstWhenBuilt:
+class NameList;
+// Another copy of the program saved the book: the list takes in what it changed and keeps its own
+// edits not yet saved (MergeNameEntries). Records whose entries stay keep their selection; a
+// record that goes and is *held sets *held to null. Reads the file once; does nothing when the
+// names section is as the list last loaded or saved it, or the list was never loaded. Returns
+// the number of entries then listed, 0 when nothing changed.
+int ReloadNameList(NameList* list, PNAMEENTRY* held = nullptr);
+// Rewrites the names section from the current list, each entry with its stored port (also while
+// "Default6711" is on, whose readers ignore the ports). When the list was loaded from the file
+// and another copy saved the book since, the list's edits (entries added, changed, deleted) are
+// applied to the book the file holds now, read under the profile's lock; else the list is
+// written in list order. lastNameFirstWhenBuilt:
 // whether "LastNameFirst" was yes while the list was built (display names are then turned back
 // with CvtFirstLast). A record whose stored name would be empty is written with the name " ",
 // so the next load does not stop there. Writes the file once, atomically; 0 or the profile's

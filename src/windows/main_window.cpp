@@ -32,6 +32,7 @@
 #include "network/status.h"
 #include "platform/tone.h"
 #include "windows/address_book.h"
+#include "windows/address_book_watch.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
 #include "windows/engine_inbox.h"
@@ -303,6 +304,7 @@ void Initialize(Dialog* dlg) {
   ListenToEngine(dlg);
   if (!sInit) {
     PublishAddressBookHosts();
+    WatchAddressBook();  // another copy's saves reach the known hosts and the lists
     StartHistoryForWindows([] { ShowHistoryUnreadCount(); });  // before the first note can come
     InstallHistoryShortcut(dlg);
     const HWND inbox = EngineInbox::instance().hwnd();

@@ -330,6 +330,7 @@ void NameList::removeRecord(PNAMEENTRY record) {
 
 void NameList::removeAll() {
   model_->clear();
+  loadedBook_.reset();
 }
 
 void NameList::recordChanged(PNAMEENTRY record) {
@@ -385,6 +386,11 @@ bool NameList::isRecordSelected(PNAMEENTRY record) const {
 
 void NameList::sortRecords(SHORT (*compare)(PNAMEENTRY, PNAMEENTRY, void*), void* storage) {
   model_->sort(compare, storage);
+}
+
+void NameList::setLoadedBook(std::vector<NameEntry> entries, bool lastNameFirst) {
+  loadedBook_ = std::move(entries);
+  loadedLastNameFirst_ = lastNameFirst;
 }
 
 void NameList::keyPressEvent(QKeyEvent* event) {

@@ -78,6 +78,14 @@ class NameList : public QTreeView {
   // Stable sort of the list order; compare < 0 puts p1 first.
   void sortRecords(SHORT (*compare)(PNAMEENTRY, PNAMEENTRY, void*), void* storage);
 
+  // The address book as this list was last loaded from or saved to the file, in the form its
+  // records are saved in, and whether "LastNameFirst" was on while the list was built. What the
+  // list's edits are is told against it when another copy of the program wrote the book
+  // meanwhile; none for a list that was never loaded.
+  void setLoadedBook(std::vector<NameEntry> entries, bool lastNameFirst);
+  const std::optional<std::vector<NameEntry>>& loadedBook() const { return loadedBook_; }
+  bool loadedLastNameFirst() const { return loadedLastNameFirst_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -86,4 +94,6 @@ class NameList : public QTreeView {
   void syncSelectionFlags();
 
   NameListModel* model_;
+  std::optional<std::vector<NameEntry>> loadedBook_;
+  bool loadedLastNameFirst_ = false;
 };

@@ -22,6 +22,7 @@
 #include "network/status.h"
 #include "platform/clock.h"
 #include "windows/address_book.h"
+#include "windows/address_book_watch.h"
 #include "windows/delivery_results.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
@@ -233,6 +234,8 @@ void InitSendWindow(Dialog* dlg) {
 
   SetHwndID(dlg->hwnd(), kList);
   LoadNameList();
+  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg,
+                   [dlg] { ReloadNameList(ListOf(dlg)); });
   if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
 
   // The split bar from the list's size as laid out now.
