@@ -39,10 +39,10 @@ std::vector<NameEntry> ReadNameEntries() {
   // One read of the file, without waiting for a writer's lock (the windows read it); every get
   // gives what GetStringN would give.
   ProfileBatch batch(gINIFile.get(), ProfileBatch::ReadOnly{});
-  return ReadNameEntries(batch);
+  return ReadNameEntriesFrom(batch);
 }
 
-std::vector<NameEntry> ReadNameEntries(ProfileBatch& batch) {
+std::vector<NameEntry> ReadNameEntriesFrom(ProfileBatch& batch) {
   const bool readPorts = CheckNo(gP6711.get());
   std::vector<NameEntry> entries;
   for (int n = 1; n <= kMaxNames; ++n) {

@@ -35,7 +35,7 @@ struct NameEntry {
 std::vector<NameEntry> ReadNameEntries();
 class ProfileBatch;
 // The same from a batch the caller holds (and with it the profile's lock).
-std::vector<NameEntry> ReadNameEntries(ProfileBatch& batch);
+std::vector<NameEntry> ReadNameEntriesFrom(ProfileBatch& batch);
 
 // "John Smith" -> "Smith, John" (split at the last blank); no blank: unchanged.
 void CvtLastFirst(std::string_view name, std::string& cvtName);

@@ -329,9 +329,8 @@ void InitPage(Dialog* dlg) {
   state.builtLastNameFirst = CheckYes(gLastNameFirst.get());
   LoadNameList();
   // Another copy's save shows at once; this page's own edits stay until it saves them.
-  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg, [dlg] {
-    ReloadNameList(ListOf(dlg->hwnd()), &StateOf(dlg).record);
-  });
+  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg,
+                   [dlg] { ReloadNameList(ListOf(dlg->hwnd()), &StateOf(dlg).record); });
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));

@@ -331,7 +331,7 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     ProfileBatch batch(gINIFile.get());
     if (const auto& loaded = list->loadedBook())
       book = MergeNameEntries(
-          *loaded, AsRecordsSaveThem(ReadNameEntries(batch), lastNameFirstWhenBuilt), book);
+          *loaded, AsRecordsSaveThem(ReadNameEntriesFrom(batch), lastNameFirstWhenBuilt), book);
     LONG failure = 0;
     auto put = [&](std::string_view key, std::string_view value) {
       const std::int32_t code = batch.write(gNamesSection, key, value);

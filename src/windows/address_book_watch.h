@@ -1,10 +1,10 @@
 #pragma once
 // The profile file watched for another copy of the program saving the address book, so that
 // the lists on screen and the receive service's known hosts follow it.
+#include <sys/types.h>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <string>
-#include <sys/types.h>
 
 class AddressBookWatch : public QObject {
   Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -135,6 +136,43 @@ TEST(ProfileLock, AddressBookReadWhileAWriterHoldsTheLock) {
   EXPECT_EQ(reader.commit(), 0);
   std::string count;
   EXPECT_EQ(GetIniString(kSection, "NameCount", "", count, 8, gINIFile.get()), 3);
+}
+
+// A copy that died while it held the lock (killed in the middle of a save) leaves the lock file
+// behind but never the lock: the next writer takes it and writes.
+TEST(ProfileLock, APartnerThatDiedHoldingTheLockLeavesItFree) {
+  TempDir dir;
+  const std::string file = dir.file("Jotpin2.INI");
+  ASSERT_EQ(WriteIniString(kSection, "Seed", "1", file), 0);
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t partner = ::fork();
+  ASSERT_GE(partner, 0);
+  if (partner == 0) {
+    ::close(held[0]);
+    ProfileLock lock(file);
+    const char c = lock.held() ? 'y' : 'n';
+    if (::write(held[1], &c, 1) != 1) _exit(2);
+    for (;;) ::pause();  // killed while holding it
+  }
+  ::close(held[1]);
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ::close(held[0]);
+  ASSERT_EQ(c, 'y');
+  ASSERT_EQ(::kill(partner, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(partner, &status, 0), partner);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  {
+    ProfileLock lock(file);
+    EXPECT_TRUE(lock.held()) << "error " << lock.error();
+  }
+  ProfileBatch batch(file);
+  ASSERT_EQ(batch.write(kSection, "After", "2"), 0);
+  EXPECT_EQ(batch.commit(), 0);
+  std::string after;
+  EXPECT_EQ(GetIniString(kSection, "After", "", after, 8, file), 0);
 }
 
 TEST(ProfileLock, LockFileBesideTheProfile) {

@@ -2,7 +2,10 @@
 // the reverse lookup of dotted hosts, the four options and what the page writes at closing.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <array>
+#include <vector>
 
+#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/known_hosts.h"
@@ -10,6 +13,7 @@
 #include "notebook_fixture.h"
 #include "support/qt_test_main.h"
 #include "windows/address_book.h"
+#include "windows/address_book_watch.h"
 #include "windows/name_list.h"
 #include "windows/note_test_support.h"
 
@@ -81,6 +85,50 @@ QStringList Titles() {
 std::string Lookup127() {
   const std::string name = LookupAddress(DottedToAddress("127.0.0.1"));
   return name.empty() ? std::string("127.0.0.1") : name;
+}
+
+DialogResult NoProcedure(Dialog*, ULONG, MPARAM, MPARAM) {
+  return kDefaultHandling;
+}
+
+// Another copy of the program on the same profile, its own names page opened, edited and closed
+// while this one's stays open: it loads the book, drops the entries named in `remove`, adds
+// `add` and saves, by the page's own calls. The page under test is the current list again
+// afterwards, its string pool its own.
+void AnotherCopyEdits(const std::vector<std::array<std::string, 3>>& add,
+                      const std::vector<std::string>& remove = {}, HWND page = 0) {
+  SubMemBase pagePool = g1Meg;
+  g1Meg = nullptr;
+  auto* dlg = new Dialog(301, NoProcedure);
+  auto* list = new NameList(dlg);
+  dlg->addControl(kList, list);
+  dlg->initialize(nullptr, false);
+  QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
+  SetHwndID(dlg->hwnd(), kList);
+  const bool lastNameFirst = CheckYes(gLastNameFirst.get());
+  LoadNameList();
+  for (const std::string& name : remove)
+    for (PNAMEENTRY r : std::vector<PNAMEENTRY>(list->records()))
+      if (name == r->Record.pszIcon) list->removeRecord(r);
+  for (const auto& [name, host, port] : add) AddName(name, host, port);
+  QCOMPARE(SaveNameList(lastNameFirst), 0);
+  list->removeAll();
+  FreeAllSubMem(g1Meg);
+  g1Meg = pagePool;
+  WinDestroyWindow(dlg->hwnd());
+  if (page != 0) SetHwndID(page, kList);
+}
+
+// The names section as "name host port" lines, in file order.
+QStringList StoredBook(const Environment& env) {
+  QStringList out;
+  for (int n = 1;; ++n) {
+    const std::string name = env.names(std::string(NumberedKey("Name", n)));
+    if (name == "<missing>") break;
+    out << QString::fromStdString(name + " " + env.names(std::string(NumberedKey("Host", n))) +
+                                  " " + env.names(std::string(NumberedKey("Port", n))));
+  }
+  return out;
 }
 
 }  // namespace
@@ -574,6 +622,66 @@ class TestPageNames : public QObject {
     // The next load shows first names first.
     Notebook nb;
     QCOMPARE(Page{nb}.column(NameList::kNameColumn).first(), QStringLiteral("Ann Lee"));
+  }
+
+  // Two copies share one address book: this page's save applies its own edits to the book the
+  // other copy saved meanwhile, even when this page was not told of that save.
+  void aSaveKeepsWhatAnotherCopySavedMeanwhile() {
+    Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=No", "  LastNameFirst=No"}));
+    AnotherCopyEdits({{"Carol King", "gamma", "6711"}, {"Dan Fox", "delta", "6711"}});
+    {
+      Notebook nb;
+      Page p{nb};
+      const HWND page = nb.page(kPage)->hwnd();
+      QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Carol King", "Dan Fox"}));
+      // The other copy adds Alice and deletes Dan; this page, opened earlier, adds Bob.
+      AnotherCopyEdits({{"Alice Ray", "alpha", "6711"}}, {"Dan Fox"}, page);
+      p.fill("Bob Lee", "beta");
+      p.press(kAdd);
+      nb.done();
+    }
+    QCOMPARE(StoredBook(env),
+             QStringList({"Bob Lee beta 6711", "Carol King gamma 6711", "Alice Ray alpha 6711"}));
+  }
+
+  // With the profile watched, as the program watches it from start-up, the page shows another
+  // copy's save at once; entries this page added, deleted or changed and not yet saved stay so,
+  // and an entry the other copy deleted can no longer be modified.
+  void anotherCopysSaveShowsAndThisPagesEditsStay() {
+    Environment env(Lines({"[Jotpin/2]", "  ReverseLookup=No", "  LastNameFirst=Yes"}));
+    AnotherCopyEdits({{"Carol King", "gamma", "6711"},
+                      {"Dan Fox", "delta", "6711"},
+                      {"Eve Moss", "epsilon", "6711"}});
+    WatchAddressBook();
+    {
+      Notebook nb;
+      Page p{nb};
+      const HWND page = nb.page(kPage)->hwnd();
+      QCOMPARE(p.column(NameList::kNameColumn),
+               QStringList({"Fox, Dan", "King, Carol", "Moss, Eve"}));
+      p.fill("Bob Lee", "beta");
+      p.press(kAdd);
+      p.select({1});  // King, Carol
+      MessageBoxSeam::setNextAnswer(MBID_YES);
+      p.press(kDelete);
+      QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Fox, Dan", "Lee, Bob", "Moss, Eve"}));
+      QVERIFY(QTest::qWaitForWindowExposed(nb.frame()));
+      p.doubleClick(0);  // Dan, into the fields for Modify
+      QCOMPARE(p.field(kName)->text(), QStringLiteral("Dan Fox"));
+      // The other copy adds Alice, deletes Dan and moves Eve to another host.
+      AnotherCopyEdits({{"Alice Ray", "alpha", "6711"}, {"Eve Moss", "eps2", "6711"}},
+                       {"Fox, Dan", "Moss, Eve"}, page);
+      QTRY_COMPARE_WITH_TIMEOUT(p.column(NameList::kNameColumn),
+                                QStringList({"Lee, Bob", "Moss, Eve", "Ray, Alice"}), 30000);
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"beta", "eps2", "alpha"}));
+      MessageBoxSeam::clear();
+      MessageBoxSeam::setNextAnswer(MBID_OK);
+      p.press(kModify);
+      QCOMPARE(Titles(), QStringList({"No record was selected"}));
+      nb.done();
+    }
+    QCOMPARE(StoredBook(env),
+             QStringList({"Bob Lee beta 6711", "Eve Moss eps2 6711", "Alice Ray alpha 6711"}));
   }
 
   void splitBarIsStoredWhereItStands() {
