@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -180,10 +182,19 @@ bool AllExposed(const std::vector<QPointer<QWidget>>& windows) {
   return true;
 }
 
+// Until the window system has gone quiet: what closing a burst set off (unmaps, activations
+// of the windows left, deferred deletes) is not counted in the next burst.
 void Drain() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
+  QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+  const auto bound = Clock::now() + std::chrono::seconds(30);
+  for (int quiet = 0; quiet < 10 && Clock::now() < bound;) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (dispatcher->processEvents(QEventLoop::AllEvents)) {
+      quiet = 0;
+    } else {
+      ++quiet;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 }
 
