@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/known_hosts.h"
@@ -14,6 +13,7 @@
 #include "support/qt_test_main.h"
 #include "windows/address_book.h"
 #include "windows/address_book_watch.h"
+#include "windows/another_copy.h"
 #include "windows/name_list.h"
 #include "windows/note_test_support.h"
 
@@ -87,36 +87,10 @@ std::string Lookup127() {
   return name.empty() ? std::string("127.0.0.1") : name;
 }
 
-DialogResult NoProcedure(Dialog*, ULONG, MPARAM, MPARAM) {
-  return kDefaultHandling;
-}
-
-// Another copy of the program on the same profile, its own names page opened, edited and closed
-// while this one's stays open: it loads the book, drops the entries named in `remove`, adds
-// `add` and saves, by the page's own calls. The page under test is the current list again
-// afterwards, its string pool its own.
+// Another copy's names page, while this one stays open.
 void AnotherCopyEdits(const std::vector<std::array<std::string, 3>>& add,
                       const std::vector<std::string>& remove = {}, HWND page = 0) {
-  SubMemBase pagePool = g1Meg;
-  g1Meg = nullptr;
-  auto* dlg = new Dialog(301, NoProcedure);
-  auto* list = new NameList(dlg);
-  dlg->addControl(kList, list);
-  dlg->initialize(nullptr, false);
-  QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
-  SetHwndID(dlg->hwnd(), kList);
-  const bool lastNameFirst = CheckYes(gLastNameFirst.get());
-  LoadNameList();
-  for (const std::string& name : remove)
-    for (PNAMEENTRY r : std::vector<PNAMEENTRY>(list->records()))
-      if (name == r->Record.pszIcon) list->removeRecord(r);
-  for (const auto& [name, host, port] : add) AddName(name, host, port);
-  QCOMPARE(SaveNameList(lastNameFirst), 0);
-  list->removeAll();
-  FreeAllSubMem(g1Meg);
-  g1Meg = pagePool;
-  WinDestroyWindow(dlg->hwnd());
-  if (page != 0) SetHwndID(page, kList);
+  another_copy::Edits(add, remove, page, kList);
 }
 
 // The names section as "name host port" lines, in file order.

@@ -26,6 +26,8 @@
 #include "support/qt_test_main.h"
 #include "support/support.h"
 #include "windows/address_book.h"
+#include "windows/address_book_watch.h"
+#include "windows/another_copy.h"
 #include "windows/dialog.h"
 #include "windows/name_list.h"
 #include "windows/send_window.h"
@@ -198,6 +200,26 @@ class TestSendWindow : public QObject {
     QTest::keyClicks(edit, QString(2100, QLatin1Char('k')));
     QCOMPARE(edit->toPlainText().size(), 2048);
     edit->clear();
+    QVERIFY(closeAndWait(d));
+  }
+
+  // Another copy saves the book while this window is open: the list shows it at once and the
+  // people picked stay picked.
+  void anotherCopysSaveShowsAndThePickedStayPicked() {
+    WatchAddressBook();
+    Dialog* d = open();
+    NameList* list = listOf(d);
+    select(d, {2, 4});  // Cy, Eve
+    another_copy::Edits({{"Fay", "127.0.0.1", std::to_string(port_)}}, {"Bob"}, d->hwnd(), kList);
+    auto names = [list] {
+      QStringList out;
+      for (PNAMEENTRY r : list->records()) out << QString::fromUtf8(r->Record.pszIcon);
+      return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"Ann", "Cy", "Dee", "Eve", "Fay"}), 30000);
+    QStringList picked;
+    for (PNAMEENTRY r : list->selectedRecords()) picked << QString::fromUtf8(r->Record.pszIcon);
+    QCOMPARE(picked, QStringList({"Cy", "Eve"}));
     QVERIFY(closeAndWait(d));
   }
 
