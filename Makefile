@@ -7,10 +7,11 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6
   libxcb1-dev xvfb xauth xdotool openbox x11-utils dbus dbus-x11 python3-dbusmock trayer \
   qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian \
   avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi python3-gi \
-  imagemagick iproute2 sway libwayland-dev wayland-protocols libglib2.0-bin xfce4-panel xfconf
+  imagemagick iproute2 sway libwayland-dev wayland-protocols libglib2.0-bin xfce4-panel xfconf \
+  qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei culmus
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test build deps bench fuzz clean install uninstall package
+.PHONY: run test build deps bench fuzz clean install uninstall package translations
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -18,6 +19,12 @@ deps:
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
+
+# The texts marked for translation, taken from the sources into data/translations/*.ts, where
+# each new one waits (as unfinished) for its translation.
+LUPDATE ?= /usr/lib/qt6/bin/lupdate
+translations: deps
+	$(LUPDATE) -locations none -no-obsolete src -ts data/translations/jotpin2_*.ts
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

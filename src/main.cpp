@@ -25,6 +25,7 @@
 #include "windows/main_window.h"
 #include "windows/profile_failure_box.h"
 #include "windows/services.h"
+#include "windows/translations.h"
 #include "windows/window_table.h"
 #include "wiring.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
   auto* app = new QApplication(argc, argv);
   qInstallMessageHandler(previousHandler);
+  // The windows in the user's language, laid out in its direction.
+  UseTranslations(QLocale::system());
   // Descriptors are kept back for what the toolkit makes later, before anything else takes them.
   StartDescriptorReserve();
   // Only the main window's close ends the run, whatever other windows come and go.

@@ -1,5 +1,6 @@
 #include "desktop/notifications.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -72,9 +73,10 @@ class Notifier : public QObject {
       unavailable(bus.lastError().message());
       return;
     }
-    const QDBusMessage call =
-        NotifyCall(summary, body, {QString::fromLatin1(kDefaultAction), QStringLiteral("Show")},
-                   QString::fromLatin1(kCategory));
+    const QDBusMessage call = NotifyCall(
+        summary, body,
+        {QString::fromLatin1(kDefaultAction), QCoreApplication::translate("Notifications", "Show")},
+        QString::fromLatin1(kCategory));
     QPointer<Dialog> dlg(DialogFromHwnd(window));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     ++unanswered_;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -53,7 +54,7 @@ class Tray : public QObject {
   explicit Tray(HWND mainWindow) : main_(mainWindow) {
     AddPopUpCommands(&menu_, main_);
     menu_.addSeparator();
-    QAction* login = menu_.addAction(QStringLiteral("Start at &login"));
+    QAction* login = menu_.addAction(QCoreApplication::translate("Tray", "Start at &login"));
     login->setCheckable(true);
     login->setChecked(LoginStartEnabled());
     connect(login, &QAction::toggled, this, [login](bool on) {
@@ -120,9 +121,10 @@ class Tray : public QObject {
     const int n = historyUnread_ >= 0 ? historyUnread_ : unread();
     icon_.setIcon(BadgedIcon(n));
     const QString name = QStringLiteral("Jotpin/2") + PortSuffix();
-    const QString first = n == 0   ? name
-                          : n == 1 ? name + QStringLiteral(" - 1 unread note")
-                                   : name + QStringLiteral(" - %1 unread notes").arg(n);
+    const QString first =
+        n == 0   ? name
+        : n == 1 ? QCoreApplication::translate("Tray", "%1 - 1 unread note").arg(name)
+                 : QCoreApplication::translate("Tray", "%1 - %2 unread notes").arg(name).arg(n);
     icon_.setToolTip(delivery_.isEmpty() ? first : first + QLatin1Char('\n') + delivery_);
   }
 

@@ -1,5 +1,6 @@
 #include "notebook/config_notebook.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,9 +31,21 @@ struct PageEntry {
 
 // List order, notebook order and slot order.
 constexpr PageEntry kPages[kConfigPages] = {
-    {"User", 2, OpenO_USER},   {"Debug", 6, OpenO_DEBUG},      {"Setup", 4, OpenO_CONFIG},
-    {"Names", 5, OpenO_NAMES}, {"Auto\nReply", 7, OpenO_AUTO}, {"Threads", 10, OpenO_THREADS},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "User"), 2, OpenO_USER},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "Debug"), 6, OpenO_DEBUG},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "Setup"), 4, OpenO_CONFIG},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "Names"), 5, OpenO_NAMES},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "Auto\nReply"), 7, OpenO_AUTO},
+    {QT_TRANSLATE_NOOP("ConfigNotebook", "Threads"), 10, OpenO_THREADS},
 };
+
+// An entry's title as the user reads it.
+QString PageTitle(const PageEntry& entry) {
+  return QCoreApplication::translate("ConfigNotebook", entry.title);
+}
+
+// The entry's title in the program's own words, whose first letter names its slot.
+constexpr int kSlotTitleRole = Qt::UserRole + 1;
 
 // The notebook: pages with ids (1, 2, ... in insertion order) in a stack, one on top.
 class NotebookControl : public QStackedWidget {
@@ -119,11 +132,12 @@ int SlotOfLetter(QChar letter) {
 
 void FillPageList(QListWidget* list) {
   for (const PageEntry& entry : kPages) {
-    auto* item = new QListWidgetItem(WinLoadPointer(entry.icon), QString::fromUtf8(entry.title));
+    auto* item = new QListWidgetItem(WinLoadPointer(entry.icon), PageTitle(entry));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    item->setData(kSlotTitleRole, QString::fromUtf8(entry.title));
     // The line break is for the eye: a screen reader gets the name on one line.
     item->setData(Qt::AccessibleTextRole,
-                  QString::fromUtf8(entry.title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                  PageTitle(entry).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     list->addItem(item);
   }
 }
@@ -149,7 +163,13 @@ void SelectionToPage(Dialog* dlg) {
   QListWidget* list = pageListOf(dlg);
   const QList<QListWidgetItem*> selected = list->selectedItems();
   if (selected.isEmpty()) return;
-  const QString title = selected.first()->text();
+  // A title as the program gave it is read in the program's own words, whatever the language.
+  const QListWidgetItem* item = selected.first();
+  const QByteArray own = item->data(kSlotTitleRole).toString().toUtf8();
+  const QString title =
+      item->text() == QCoreApplication::translate("ConfigNotebook", own.constData())
+          ? QString::fromUtf8(own)
+          : item->text();
   const int slot = SlotOfLetter(title.isEmpty() ? QChar() : title.at(0));
   notebookOf(dlg)->turnToPage(gPageId[slot]);
 }
@@ -251,15 +271,15 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, CONFIGDlgProc);
-  dlg->setWindowTitle(QStringLiteral("Configure Jotpin/2"));
+  dlg->setWindowTitle(QCoreApplication::translate("ConfigNotebook", "Configure Jotpin/2"));
 
-  auto* caption = new QLabel(QStringLiteral("Click to Select"), dlg);
+  auto* caption = new QLabel(QCoreApplication::translate("ConfigNotebook", "Click to Select"), dlg);
   caption->setFont(DesktopFont(8));
   caption->setAlignment(Qt::AlignCenter);
   dlg->addControl(kCaption, caption);
 
   auto* list = new QListWidget(dlg);
-  list->setAccessibleName(QStringLiteral("Pages"));
+  list->setAccessibleName(QCoreApplication::translate("ConfigNotebook", "Pages"));
   ShowFocusFrame(list);
   // The icon view: entries in rows, two to a row, each icon above its title.
   list->setViewMode(QListView::IconMode);
@@ -275,8 +295,12 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics metrics(list->font());
-  const QSize cell(std::max(64, metrics.horizontalAdvance(QStringLiteral("Threads")) + 16),
-                   32 + 2 * metrics.lineSpacing() + 10);
+  // Wide enough for the widest line of any entry's title.
+  int widest = 0;
+  for (const PageEntry& entry : kPages)
+    for (const QString& line : PageTitle(entry).split(QLatin1Char('\n')))
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+  const QSize cell(std::max(64, widest + 16), 32 + 2 * metrics.lineSpacing() + 10);
   list->setGridSize(cell);
   const int frame = 2 * list->frameWidth() + 4;
   list->setFixedWidth(2 * cell.width() + frame);
@@ -286,7 +310,7 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
 
   // Done comes before the pages among the frame's children, so Enter in the frame presses it
   // rather than a page's own default button.
-  auto* done = new QPushButton(QStringLiteral("Done"), dlg);
+  auto* done = new QPushButton(QCoreApplication::translate("ConfigNotebook", "Done"), dlg);
   done->setFont(DesktopFont(8));
   done->setDefault(true);
   dlg->addControl(kDone, done);

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -71,21 +72,24 @@ const OptionPageKind kPage = {kId, "O_AUTO", O_AUTODlgProc, {kChecks, {}}};
 
 HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
-    auto* enable = new QCheckBox(QStringLiteral("Enable Auto Reply"), dlg);
-    auto* group = new QGroupBox(QStringLiteral("Auto Reply options"), dlg);
+    auto* enable = new QCheckBox(QCoreApplication::translate("AutoPage", "Enable Auto Reply"), dlg);
+    auto* group = new QGroupBox(QCoreApplication::translate("AutoPage", "Auto Reply options"), dlg);
     auto include = [&](ULONG id, const char* text) {
-      auto* b = new QCheckBox(QString::fromUtf8(text), group);
+      auto* b = new QCheckBox(QCoreApplication::translate("AutoPage", text), group);
       b->setFont(DesktopFont(9));
       dlg->addControl(id, b);
       return b;
     };
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setSpacing(2);
-    groupLayout->addWidget(include(kVersion, "Include Version number"));
-    groupLayout->addWidget(include(kTime, "Include Local Time Received"));
-    groupLayout->addWidget(include(kName, "Include Your Name"));
+    groupLayout->addWidget(
+        include(kVersion, QT_TRANSLATE_NOOP("AutoPage", "Include Version number")));
+    groupLayout->addWidget(
+        include(kTime, QT_TRANSLATE_NOOP("AutoPage", "Include Local Time Received")));
+    groupLayout->addWidget(include(kName, QT_TRANSLATE_NOOP("AutoPage", "Include Your Name")));
 
-    auto* label = new QLabel(QStringLiteral("Enter your reply message (255 characters)"), dlg);
+    auto* label = new QLabel(
+        QCoreApplication::translate("AutoPage", "Enter your reply message (255 characters)"), dlg);
     label->setFont(DesktopFont(10));
     auto* text = new MultiLineEdit(dlg);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);

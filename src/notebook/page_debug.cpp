@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -74,22 +75,26 @@ const OptionPageKind kPage = {kId, "O_DEBUG", O_DEBUGDlgProc, {kChecks, kSpins}}
 
 HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
-    auto* notes = new QCheckBox(QStringLiteral("Log Sent && Received Jotpin's to file"), dlg);
+    auto* notes = new QCheckBox(
+        QCoreApplication::translate("DebugPage", "Log Sent && Received Jotpin's to file"), dlg);
     auto* notesFile = new QLabel(QStringLiteral("(JOTPIN2.LOG)"), dlg);
-    auto* debug = new QCheckBox(QStringLiteral("Debug Log"), dlg);
+    auto* debug = new QCheckBox(QCoreApplication::translate("DebugPage", "Debug Log"), dlg);
     auto* debugFile = new QLabel(QStringLiteral("(JOTPIN2.DBG)"), dlg);
-    auto* status = new QCheckBox(QStringLiteral("Jotpin Status"), dlg);
-    auto* linesLabel = new QLabel(QStringLiteral("Lines"), dlg);
+    auto* status = new QCheckBox(QCoreApplication::translate("DebugPage", "Jotpin Status"), dlg);
+    auto* linesLabel = new QLabel(QCoreApplication::translate("DebugPage", "Lines"), dlg);
     auto* lines = new QSpinBox(dlg);
     lines->setAlignment(Qt::AlignRight);
     linesLabel->setBuddy(lines);
-    auto* history = new QCheckBox(QStringLiteral("Keep a history of notes"), dlg);
-    auto* daysLabel = new QLabel(QStringLiteral("Days (0 = all)"), dlg);
+    auto* history =
+        new QCheckBox(QCoreApplication::translate("DebugPage", "Keep a history of notes"), dlg);
+    auto* daysLabel = new QLabel(QCoreApplication::translate("DebugPage", "Days (0 = all)"), dlg);
     auto* days = new QSpinBox(dlg);
     days->setAlignment(Qt::AlignRight);
     daysLabel->setBuddy(days);
-    auto* wait = new QCheckBox(QStringLiteral("Notes wait for people who are away"), dlg);
-    auto* hoursLabel = new QLabel(QStringLiteral("Hours (0 = for ever)"), dlg);
+    auto* wait = new QCheckBox(
+        QCoreApplication::translate("DebugPage", "Notes wait for people who are away"), dlg);
+    auto* hoursLabel =
+        new QLabel(QCoreApplication::translate("DebugPage", "Hours (0 = for ever)"), dlg);
     auto* hours = new QSpinBox(dlg);
     hours->setAlignment(Qt::AlignRight);
     hoursLabel->setBuddy(hours);
@@ -105,13 +110,15 @@ HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
     grid->addWidget(status, 5, 0, 1, 3);
     grid->addWidget(linesLabel, 5, 3, Qt::AlignRight);
     grid->addWidget(lines, 5, 4);
-    grid->addWidget(history, 6, 0, 1, 3);
-    grid->addWidget(daysLabel, 6, 3, Qt::AlignRight);
-    grid->addWidget(days, 6, 4);
-    grid->addWidget(wait, 7, 1, 1, 2);
-    grid->addWidget(hoursLabel, 7, 3, Qt::AlignRight);
-    grid->addWidget(hours, 7, 4);
-    grid->setRowStretch(8, 1);
+    // Each history box on a line of its own, its number below it: the page's width holds the
+    // longer words of other languages.
+    grid->addWidget(history, 6, 0, 1, 5);
+    grid->addWidget(daysLabel, 7, 1, 1, 3, Qt::AlignRight);
+    grid->addWidget(days, 7, 4);
+    grid->addWidget(wait, 8, 1, 1, 4);
+    grid->addWidget(hoursLabel, 9, 1, 1, 3, Qt::AlignRight);
+    grid->addWidget(hours, 9, 4);
+    grid->setRowStretch(10, 1);
 
     dlg->addControl(kLogNotes, notes);
     dlg->addControl(kNotesFile, notesFile);

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,8 +104,9 @@ void LookUpEnteredHost(HWND hwnd, PNAMEENTRY record) {
 // An entry without a name would end the stored list early, so none is accepted.
 bool RefuseEmptyName(HWND hwnd, const std::string& name) {
   if (!name.empty()) return false;
-  WinMessageBox(hwnd, QStringLiteral("Enter a name before you add it to the list."),
-                QStringLiteral("No name"), kBoxHelp, kBoxStyle);
+  WinMessageBox(
+      hwnd, QCoreApplication::translate("NamesPage", "Enter a name before you add it to the list."),
+      QCoreApplication::translate("NamesPage", "No name"), kBoxHelp, kBoxStyle);
   return true;
 }
 
@@ -140,9 +142,11 @@ void AddEntry(Dialog* page) {
   if (RefuseEmptyName(hwnd, name)) return;
   if (CheckHost(host, port) != nullptr) {
     WinMessageBox(hwnd,
-                  QStringLiteral("This host is already in the list.  Modify the name to change "
-                                 "Name or Port"),
-                  QStringLiteral("Host already in list"), kBoxHelp, kBoxStyle);
+                  QCoreApplication::translate("NamesPage",
+                                              "This host is already in the list.  Modify the name "
+                                              "to change Name or Port"),
+                  QCoreApplication::translate("NamesPage", "Host already in list"), kBoxHelp,
+                  kBoxStyle);
     return;
   }
   state.namesChange = 1;
@@ -229,8 +233,9 @@ void DeleteEntries(Dialog* page) {
   const std::vector<PNAMEENTRY> selected = list->selectedRecords();
   // With "AreYouSure" off the selected entries go without a question.
   if (CheckYes(gSure.get()) &&
-      WinMessageBox(hwnd, QStringLiteral("Delete Selected Names?"), QStringLiteral("Delete Names"),
-                    kBoxHelp, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) != MBID_YES)
+      WinMessageBox(hwnd, QCoreApplication::translate("NamesPage", "Delete Selected Names?"),
+                    QCoreApplication::translate("NamesPage", "Delete Names"), kBoxHelp,
+                    MB_YESNO | MB_INFORMATION | MB_MOVEABLE) != MBID_YES)
     return;
   state.namesChange = 1;
   for (PNAMEENTRY record : selected) {
@@ -250,8 +255,11 @@ void ModifyEntry(Dialog* page) {
   NameList* list = ListOf(hwnd);
   if (state.record == nullptr || list == nullptr || list->rowOf(state.record) < 0) {
     state.record = nullptr;
-    WinMessageBox(hwnd, QStringLiteral("You must 'Double Click' a name before you can modify it."),
-                  QStringLiteral("No record was selected"), kBoxHelp, kBoxStyle);
+    WinMessageBox(hwnd,
+                  QCoreApplication::translate(
+                      "NamesPage", "You must 'Double Click' a name before you can modify it."),
+                  QCoreApplication::translate("NamesPage", "No record was selected"), kBoxHelp,
+                  kBoxStyle);
     return;
   }
   const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
@@ -264,8 +272,10 @@ void ModifyEntry(Dialog* page) {
   if (RefuseEmptyName(hwnd, name)) return;
   const PNAMEENTRY duplicate = CheckHost(host, port);
   if (duplicate != nullptr && duplicate != state.record) {
-    WinMessageBox(hwnd, QStringLiteral("Host name is already in the list, change the host."),
-                  QStringLiteral("Duplicate Host"), kBoxHelp, kBoxStyle);
+    WinMessageBox(hwnd,
+                  QCoreApplication::translate("NamesPage",
+                                              "Host name is already in the list, change the host."),
+                  QCoreApplication::translate("NamesPage", "Duplicate Host"), kBoxHelp, kBoxStyle);
     return;
   }
   std::string display = name;
@@ -396,13 +406,13 @@ const OptionPageKind kPage = {kId, "O_NAMES", O_NAMESDlgProc, {kChecks, {}}};
 HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     auto box = [&](ULONG id, const char* text, int points) {
-      auto* b = new QCheckBox(QString::fromUtf8(text), dlg);
+      auto* b = new QCheckBox(QCoreApplication::translate("NamesPage", text), dlg);
       b->setFont(DesktopFont(points));
       dlg->addControl(id, b);
       return b;
     };
     auto label = [&](ULONG id, const char* text) {
-      auto* l = new QLabel(QString::fromUtf8(text), dlg);
+      auto* l = new QLabel(QCoreApplication::translate("NamesPage", text), dlg);
       dlg->addControl(id, l);
       return l;
     };
@@ -413,7 +423,7 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
       return e;
     };
     auto button = [&](ULONG id, const char* text) {
-      auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+      auto* b = new QPushButton(QCoreApplication::translate("NamesPage", text), dlg);
       b->setFont(DesktopFont(8));
       b->setAutoDefault(false);
       dlg->addControl(id, b);
@@ -422,11 +432,14 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
 
     auto* options = new QGridLayout;
     options->setVerticalSpacing(0);
-    options->addWidget(box(kSort, "Sort", 8), 0, 0);
-    options->addWidget(box(kReverse, "Reverse Lookup: IP ->Host", 8), 0, 1);
-    options->addWidget(box(kLastFirst, "Last name first", 9), 1, 0);
-    options->addWidget(box(kPort6711, "Port 6711", 8), 1, 1);
-    options->addWidget(box(kOnlyKnownHosts, "Only notes from hosts in this list", 8), 2, 0, 1, 2);
+    options->addWidget(box(kSort, QT_TRANSLATE_NOOP("NamesPage", "Sort"), 8), 0, 0);
+    options->addWidget(
+        box(kReverse, QT_TRANSLATE_NOOP("NamesPage", "Reverse Lookup: IP ->Host"), 8), 0, 1);
+    options->addWidget(box(kLastFirst, QT_TRANSLATE_NOOP("NamesPage", "Last name first"), 9), 1, 0);
+    options->addWidget(box(kPort6711, QT_TRANSLATE_NOOP("NamesPage", "Port 6711"), 8), 1, 1);
+    options->addWidget(box(kOnlyKnownHosts,
+                           QT_TRANSLATE_NOOP("NamesPage", "Only notes from hosts in this list"), 8),
+                       2, 0, 1, 2);
     options->setColumnStretch(2, 1);
 
     auto* fields = new QGridLayout;
@@ -434,9 +447,9 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     QLineEdit* name = entry(kName, kNameLimit);
     QLineEdit* host = entry(kHost, kHostLimit);
     QLineEdit* port = entry(kPort, kPortLimit);
-    label(kNameLabel, "Name")->setBuddy(name);
-    label(kHostLabel, "Host")->setBuddy(host);
-    label(kPortLabel, "Port")->setBuddy(port);
+    label(kNameLabel, QT_TRANSLATE_NOOP("NamesPage", "Name"))->setBuddy(name);
+    label(kHostLabel, QT_TRANSLATE_NOOP("NamesPage", "Host"))->setBuddy(host);
+    label(kPortLabel, QT_TRANSLATE_NOOP("NamesPage", "Port"))->setBuddy(port);
     fields->addWidget(dlg->control(kNameLabel), 0, 0);
     fields->addWidget(name, 0, 1, 1, 5);
     fields->addWidget(dlg->control(kHostLabel), 1, 0);
@@ -444,19 +457,19 @@ HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
     fields->addWidget(dlg->control(kPortLabel), 2, 0);
     port->setFixedWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     fields->addWidget(port, 2, 1);
-    QPushButton* add = button(kAdd, "Add");
+    QPushButton* add = button(kAdd, QT_TRANSLATE_NOOP("NamesPage", "Add"));
     add->setDefault(true);
     fields->addWidget(add, 2, 3);
-    fields->addWidget(button(kDelete, "Delete"), 2, 4);
-    fields->addWidget(button(kModify, "Modify"), 2, 5);
-    QPushButton* addNearby = button(kAddNearby, "Add from nearby");
+    fields->addWidget(button(kDelete, QT_TRANSLATE_NOOP("NamesPage", "Delete")), 2, 4);
+    fields->addWidget(button(kModify, QT_TRANSLATE_NOOP("NamesPage", "Modify")), 2, 5);
+    QPushButton* addNearby = button(kAddNearby, QT_TRANSLATE_NOOP("NamesPage", "Add from nearby"));
     addNearby->hide();
     fields->addWidget(addNearby, 3, 3, 1, 3);
     fields->setColumnStretch(2, 1);
 
     auto* list = new NameList(dlg);
     list->setFont(DesktopFont(8));
-    list->setAccessibleName(QStringLiteral("Address book"));
+    list->setAccessibleName(QCoreApplication::translate("NamesPage", "Address book"));
     dlg->addControl(kList, list);
 
     auto* layout = new QVBoxLayout(dlg);

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,13 +96,13 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
     const QFont small = DesktopFont(8);
     auto box = [&](ULONG id, const char* text, QWidget* parent) {
-      auto* b = new QCheckBox(QString::fromUtf8(text), parent);
+      auto* b = new QCheckBox(QCoreApplication::translate("SetupPage", text), parent);
       b->setFont(small);
       dlg->addControl(id, b);
       return b;
     };
     auto label = [&](ULONG id, const char* text, QWidget* parent) {
-      auto* l = new QLabel(QString::fromUtf8(text), parent);
+      auto* l = new QLabel(QCoreApplication::translate("SetupPage", text), parent);
       l->setFont(small);
       dlg->addControl(id, l);
       return l;
@@ -116,17 +117,22 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
 
     auto* layout = new QVBoxLayout(dlg);
     layout->setSpacing(2);
-    layout->addWidget(box(kAfterSend, "Close window after SEND", dlg));
-    layout->addWidget(box(kAfterReply, "Close window after REPLY", dlg));
-    layout->addWidget(box(kPopUp, "Popup Jotpin on Receive", dlg));
-    layout->addWidget(box(kNotify, "Desktop notification on Receive", dlg));
-    layout->addWidget(box(kSure, "Display 'Are You Sure Prompts'", dlg));
-    layout->addWidget(box(kMiniIcon, "Mini ICON when shrunk", dlg));
-    layout->addWidget(box(kLoginStart, "Start at login", dlg));
+    layout->addWidget(
+        box(kAfterSend, QT_TRANSLATE_NOOP("SetupPage", "Close window after SEND"), dlg));
+    layout->addWidget(
+        box(kAfterReply, QT_TRANSLATE_NOOP("SetupPage", "Close window after REPLY"), dlg));
+    layout->addWidget(box(kPopUp, QT_TRANSLATE_NOOP("SetupPage", "Popup Jotpin on Receive"), dlg));
+    layout->addWidget(
+        box(kNotify, QT_TRANSLATE_NOOP("SetupPage", "Desktop notification on Receive"), dlg));
+    layout->addWidget(
+        box(kSure, QT_TRANSLATE_NOOP("SetupPage", "Display 'Are You Sure Prompts'"), dlg));
+    layout->addWidget(box(kMiniIcon, QT_TRANSLATE_NOOP("SetupPage", "Mini ICON when shrunk"), dlg));
+    layout->addWidget(box(kLoginStart, QT_TRANSLATE_NOOP("SetupPage", "Start at login"), dlg));
 
     auto* clearRow = new QHBoxLayout;
     clearRow->setContentsMargins(6, 4, 0, 4);
-    QLabel* clearLabel = label(kClearLabel, "Seconds to clear AutoReply's", dlg);
+    QLabel* clearLabel =
+        label(kClearLabel, QT_TRANSLATE_NOOP("SetupPage", "Seconds to clear AutoReply's"), dlg);
     clearLabel->setStyleSheet(QStringLiteral("color: #202020"));
     QSpinBox* clearAuto = spin(kClearAuto, dlg);
     clearLabel->setBuddy(clearAuto);
@@ -135,14 +141,14 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     clearRow->addStretch(1);
     layout->addLayout(clearRow);
 
-    auto* group = new QGroupBox(QStringLiteral("Beep on Receive"), dlg);
+    auto* group = new QGroupBox(QCoreApplication::translate("SetupPage", "Beep on Receive"), dlg);
     dlg->addControl(kBeepGroup, group);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(box(kBeep, "Beep", group), 0, 0, 1, 2);
+    grid->addWidget(box(kBeep, QT_TRANSLATE_NOOP("SetupPage", "Beep"), group), 0, 0, 1, 2);
     QSpinBox* frequency = spin(kFrequency, group);
     QSpinBox* duration = spin(kDuration, group);
-    label(kFrequencyLabel, "Frequency", group)->setBuddy(frequency);
-    label(kDurationLabel, "Duration", group)->setBuddy(duration);
+    label(kFrequencyLabel, QT_TRANSLATE_NOOP("SetupPage", "Frequency"), group)->setBuddy(frequency);
+    label(kDurationLabel, QT_TRANSLATE_NOOP("SetupPage", "Duration"), group)->setBuddy(duration);
     grid->addWidget(dlg->control(kFrequencyLabel), 1, 0);
     grid->addWidget(frequency, 1, 1);
     grid->addWidget(dlg->control(kDurationLabel), 1, 2, Qt::AlignRight);

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,13 @@ const OptionPageKind kPage = {kId, "O_THREADS", O_THREADSDlgProc, {{}, kSpins}};
 
 HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
-    auto* heading = new QLabel(QStringLiteral("SEND Threads"), dlg);
+    auto* heading = new QLabel(QCoreApplication::translate("ThreadsPage", "SEND Threads"), dlg);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     auto* threads = new ArrowsOnlySpinBox(dlg);
     threads->setAlignment(Qt::AlignRight);
-    auto* label = new QLabel(QStringLiteral("Number of Send Threads"), dlg);
+    auto* label =
+        new QLabel(QCoreApplication::translate("ThreadsPage", "Number of Send Threads"), dlg);
     label->setBuddy(threads);
 
     auto* row = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,13 +57,14 @@ const OptionPageKind kPage = {kId, "O_USER", O_USERDlgProc, {kChecks, {}}};
 
 HWND OpenO_USER(HWND hwndOwner, void* pInfo) {
   return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
-    auto* nameGroup = new QGroupBox(QStringLiteral("Enter your name"), dlg);
+    auto* nameGroup =
+        new QGroupBox(QCoreApplication::translate("UserPage", "Enter your name"), dlg);
     auto* name = new QLineEdit(nameGroup);
     name->setMaxLength(kNameLimit);
     auto* nameLayout = new QVBoxLayout(nameGroup);
     nameLayout->addWidget(name);
 
-    auto* hostGroup = new QGroupBox(QStringLiteral("FYI: Your host"), dlg);
+    auto* hostGroup = new QGroupBox(QCoreApplication::translate("UserPage", "FYI: Your host"), dlg);
     auto* host = new QLabel(hostGroup);
     host->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* hostLayout = new QVBoxLayout(hostGroup);

@@ -1,5 +1,6 @@
 // The auto-reply window: shows what a peer answered automatically to a delivered note.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,8 +71,10 @@ void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
   }
 
   MLESetText(hwnd, kText, payload.autoText);
-  const QString sender = answeredBy.empty() ? QStringLiteral("AutoReply")
-                                            : FromWire(answeredBy) + QStringLiteral(" (AutoReply)");
+  const QString sender = answeredBy.empty()
+                             ? QCoreApplication::translate("AutoReplyWindow", "AutoReply")
+                             : QCoreApplication::translate("AutoReplyWindow", "%1 (AutoReply)")
+                                   .arg(FromWire(answeredBy));
   // As for a note: the record and the notification wait for the host text, looked up off the
   // window thread; the record is written even when the window has been closed meanwhile.
   LookUpHostName(addr,
@@ -124,14 +127,15 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* close = new QPushButton(QStringLiteral("Close"));
+  auto* close = new QPushButton(QCoreApplication::translate("AutoReplyWindow", "Close"));
   close->setDefault(true);
-  auto* timeLabel = PlainLabel(QStringLiteral("Received at:"));
-  auto* versionLabel = PlainLabel(QStringLiteral("Jotpin Ver:"));
+  auto* timeLabel = PlainLabel(QCoreApplication::translate("AutoReplyWindow", "Received at:"));
+  auto* versionLabel = PlainLabel(QCoreApplication::translate("AutoReplyWindow", "Jotpin Ver:"));
   timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* time = PlainLabel(QStringLiteral("Information not sent"));
-  auto* version = PlainLabel(QStringLiteral("Information not sent"));
+  auto* time = PlainLabel(QCoreApplication::translate("AutoReplyWindow", "Information not sent"));
+  auto* version =
+      PlainLabel(QCoreApplication::translate("AutoReplyWindow", "Information not sent"));
   auto* info = new QGridLayout;
   info->addWidget(close, 0, 0, 2, 1, Qt::AlignBottom);
   info->setColumnMinimumWidth(1, 8);
@@ -141,10 +145,11 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   info->addWidget(version, 1, 3);
   info->setColumnStretch(3, 1);
 
-  BuildReceivedTextWindow(dlg, {kFrom, kHost, kNameGroup, kText},
-                          QStringLiteral("Auto Reply From:"),
-                          QStringLiteral("Auto Response from jotpin:"),
-                          QStringLiteral("AutoReply # 9999 @ Wed Sep 30 23:59:59 2026"), info);
+  BuildReceivedTextWindow(
+      dlg, {kFrom, kHost, kNameGroup, kText},
+      QCoreApplication::translate("AutoReplyWindow", "Auto Reply From:"),
+      QCoreApplication::translate("AutoReplyWindow", "Auto Response from jotpin:"),
+      QStringLiteral("AutoReply # 9999 @ Wed Sep 30 23:59:59 2026"), info);
   dlg->addControl(kClose, close);
   dlg->hideWhileMinimized(kClose);
   dlg->addControl(kTimeLabel, timeLabel);

@@ -1,6 +1,7 @@
 #include "windows/delivery_results.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStyle>
 
 #include "history/note_history.h"
@@ -133,9 +134,9 @@ QIcon DeliveryMark(DeliveryResults::State state) {
 QString DeliveryMarkTip(const DeliveryResults& results, int index) {
   switch (results.state(index)) {
     case DeliveryResults::State::kSent:
-      return QStringLiteral("Sent");
+      return QCoreApplication::translate("SendWindow", "Sent");
     case DeliveryResults::State::kAutoReplied:
-      return QStringLiteral("Sent - an auto-reply came back");
+      return QCoreApplication::translate("SendWindow", "Sent - an auto-reply came back");
     case DeliveryResults::State::kFailed:
       return FromWire(results.reasons(index));
     case DeliveryResults::State::kHeld:

@@ -1,6 +1,7 @@
 #include "windows/help_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
@@ -23,19 +24,30 @@ struct WindowHelp {
 
 // One row per window and notebook page: its manual page and what a screen reader says of it.
 constexpr WindowHelp kWindowHelp[] = {
-    {ID_MAIN, "main-window.html", "Jotpin/2: send notes, configure, clear received notes"},
-    {ID_SEND, "send-window.html", "Write a note and send it to the people picked in the list"},
-    {ID_CONFIG, "notebook.html", "The configuration notebook: pick a page in the list"},
-    {ID_JOTPIN, "note-window.html", "A note received: sender, host, time and text"},
-    {ID_REPLY, "reply-window.html", "Write a reply to the sender of a note"},
-    {ID_O_USER, "page-user.html", "Your name as others see it"},
-    {ID_O_DEBUG, "page-debug.html", "The note log, the debug log and the status lines"},
-    {ID_O_CONFIG, "page-setup.html", "How notes come and go: beep, windows, notifications"},
-    {ID_O_NAMES, "page-names.html", "The address book: names, hosts and ports"},
-    {ID_AUTORPLY, "autoreply-window.html", "An automatic answer to a note you sent"},
-    {ID_O_AUTO, "page-auto.html", "Answer every note automatically"},
-    {ID_ABOUT, "about-window.html", "About Jotpin/2"},
-    {ID_O_THREADS, "page-threads.html", "How many notes can be on their way at once"},
+    {ID_MAIN, "main-window.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "Jotpin/2: send notes, configure, clear received notes")},
+    {ID_SEND, "send-window.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "Write a note and send it to the people picked in the list")},
+    {ID_CONFIG, "notebook.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "The configuration notebook: pick a page in the list")},
+    {ID_JOTPIN, "note-window.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "A note received: sender, host, time and text")},
+    {ID_REPLY, "reply-window.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "Write a reply to the sender of a note")},
+    {ID_O_USER, "page-user.html", QT_TRANSLATE_NOOP("HelpWindow", "Your name as others see it")},
+    {ID_O_DEBUG, "page-debug.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "The note log, the debug log and the status lines")},
+    {ID_O_CONFIG, "page-setup.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "How notes come and go: beep, windows, notifications")},
+    {ID_O_NAMES, "page-names.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "The address book: names, hosts and ports")},
+    {ID_AUTORPLY, "autoreply-window.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "An automatic answer to a note you sent")},
+    {ID_O_AUTO, "page-auto.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "Answer every note automatically")},
+    {ID_ABOUT, "about-window.html", QT_TRANSLATE_NOOP("HelpWindow", "About Jotpin/2")},
+    {ID_O_THREADS, "page-threads.html",
+     QT_TRANSLATE_NOOP("HelpWindow", "How many notes can be on their way at once")},
 };
 
 const WindowHelp* RowOf(ULONG id) {
@@ -52,16 +64,17 @@ QPointer<QDialog>& Window() {
 QDialog* CreateHelpWindow() {
   auto* window = new QDialog(nullptr, Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(QStringLiteral("Jotpin/2 Help"));
+  window->setWindowTitle(QCoreApplication::translate("HelpWindow", "Jotpin/2 Help"));
   window->setWindowIcon(WindowIcon(kProgramIconId));
-  window->setAccessibleDescription(QStringLiteral("The Jotpin/2 manual"));
+  window->setAccessibleDescription(
+      QCoreApplication::translate("HelpWindow", "The Jotpin/2 manual"));
   auto* browser = new QTextBrowser(window);
   browser->setObjectName(QStringLiteral("helpBrowser"));
-  browser->setAccessibleName(QStringLiteral("Help page"));
+  browser->setAccessibleName(QCoreApplication::translate("HelpWindow", "Help page"));
   browser->setSearchPaths({QStringLiteral(":/help")});
   browser->setOpenExternalLinks(false);
-  auto* index = new QPushButton(QStringLiteral("&Index"), window);
-  auto* close = new QPushButton(QStringLiteral("&Close"), window);
+  auto* index = new QPushButton(QCoreApplication::translate("HelpWindow", "&Index"), window);
+  auto* close = new QPushButton(QCoreApplication::translate("HelpWindow", "&Close"), window);
   QObject::connect(index, &QPushButton::clicked, browser,
                    [browser] { browser->setSource(QUrl(QStringLiteral("index.html"))); });
   QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
@@ -134,7 +147,7 @@ QString HelpPageFor(ULONG windowId) {
 
 QString WindowDescription(ULONG windowId) {
   const WindowHelp* row = RowOf(windowId);
-  return row ? QString::fromUtf8(row->description) : QString();
+  return row ? QCoreApplication::translate("HelpWindow", row->description) : QString();
 }
 
 void ShowHelp(const QString& page) {

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,6 +64,20 @@ SWP gSWP;
 using namespace MainWindow;
 
 namespace {
+
+// The window's texts, in the user's language.
+struct MainText {
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
+// The width a push button's text needs with the button's own margins, so a longer word in
+// another language is never cut off by the template's width.
+int TextRoom(const QPushButton* button) {
+  const QStyle* style = button->style();
+  return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() +
+         2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+              style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+}
 
 constexpr const char* kTitle = "Jotpin/2";
 const QString kPositionApp = QStringLiteral("Jotpin/2");
@@ -239,9 +255,15 @@ void TellReceiveFailed(HWND hwnd) {
     why = "port " + std::to_string(port) + " cannot be opened (" + std::strerror(error) + ")";
   std::fprintf(stderr, "jotpin2: cannot receive notes: %s\n", why.c_str());
   std::fflush(stderr);
-  QString text =
-      QStringLiteral("Jotpin/2 cannot receive notes: %1.").arg(QString::fromStdString(why));
-  if (error == EADDRINUSE || error == 0) text += QStringLiteral(" Is Jotpin/2 already running?");
+  // The box says it in the user's language; standard error keeps the words scripts look for.
+  QString text = (error == EADDRINUSE || error == 0)
+                     ? MainText::tr(
+                           "Jotpin/2 cannot receive notes: port %1 is in use by another program. "
+                           "Is Jotpin/2 already running?")
+                           .arg(port)
+                     : MainText::tr("Jotpin/2 cannot receive notes: port %1 cannot be opened (%2).")
+                           .arg(port)
+                           .arg(QString::fromLocal8Bit(std::strerror(error)));
   WinMessageBox(hwnd, text, QString::fromLatin1(kTitle), kId, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
@@ -277,7 +299,7 @@ void ShowPopUpMenu(Dialog* dlg, QPoint where) {
     AddPopUpCommands(menu, dlg->hwnd());
     // Restore is the window's own (the tray's menu has no layout to restore), before Exit.
     QAction* exit = menu->actions().constLast();
-    auto* restore = new QAction(QStringLiteral("&Restore"), menu);
+    auto* restore = new QAction(MainText::tr("&Restore"), menu);
     restore->setData(static_cast<uint>(kMenuRestore));
     menu->insertAction(exit, restore);
     const HWND hwnd = dlg->hwnd();
@@ -364,9 +386,9 @@ void Initialize(Dialog* dlg) {
   // 10: no name yet: say so, then open the notebook.
   if (gMyName.get().empty()) {
     WinMessageBox(hwnd,
-                  QStringLiteral("Your name is not set.  Config screen will be displayed, "
-                                 "please set your name."),
-                  QStringLiteral("Name not Set"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+                  MainText::tr("Your name is not set.  Config screen will be displayed, "
+                               "please set your name."),
+                  MainText::tr("Name not Set"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
     PostCommand(hwnd, kConfig);
   }
 }
@@ -553,7 +575,7 @@ void BuildControls(Dialog* dlg) {
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setTextElideMode(Qt::ElideRight);
   list->setFocusPolicy(Qt::ClickFocus);  // the keyboard starts on Send
-  list->setAccessibleName(QStringLiteral("Status lines"));
+  list->setAccessibleName(MainText::tr("Status lines"));
   dlg->addControl(kStatusList, list);
   column->addWidget(list, 1);
   new StatusLines(list, kStatusLinesInView);  // once the list is in its window
@@ -563,10 +585,13 @@ void BuildControls(Dialog* dlg) {
   const struct {
     ULONG id;
     const char* text;
-  } buttons[] = {{kSend, "Send"}, {kConfig, "Config"}, {kClear, "Clear"}, {kExit, "Exit"}};
+  } buttons[] = {{kSend, QT_TRANSLATE_NOOP("MainWindow", "Send")},
+                 {kConfig, QT_TRANSLATE_NOOP("MainWindow", "Config")},
+                 {kClear, QT_TRANSLATE_NOOP("MainWindow", "Clear")},
+                 {kExit, QT_TRANSLATE_NOOP("MainWindow", "Exit")}};
   for (const auto& b : buttons) {
-    auto* button = new QPushButton(QString::fromLatin1(b.text));
-    button->setMinimumSize(du(35, 15));
+    auto* button = new QPushButton(MainText::tr(b.text));
+    button->setMinimumSize(du(35, 15).expandedTo(QSize(TextRoom(button), 0)));
     button->setAutoDefault(false);
     if (b.id == kSend) {
       button->setDefault(true);
@@ -585,12 +610,12 @@ void BuildControls(Dialog* dlg) {
   info->setContentsMargins(0, 0, 0, 0);
   info->setHorizontalSpacing(4);
   info->setVerticalSpacing(1);
-  auto* about = new QPushButton(QStringLiteral("About"));
+  auto* about = new QPushButton(MainText::tr("About"));
   about->setFont(DesktopFont(8));
   about->setAutoDefault(false);
   about->setMinimumWidth(du(35, 9).width());
   dlg->addControl(kAbout, about);
-  auto* versionLabel = new QLabel(QStringLiteral("Version:"));
+  auto* versionLabel = new QLabel(MainText::tr("Version:"));
   versionLabel->setFont(DesktopFont(8));
   dlg->addControl(kVersionLabel, versionLabel);
   auto* version = new QLabel(QStringLiteral("OS/2 1.31"));
@@ -605,7 +630,7 @@ void BuildControls(Dialog* dlg) {
   auto* programIcon = new QLabel;
   programIcon->setPixmap(WinLoadPointer(kProgramIconId).pixmap(kMiniIconPixels, kMiniIconPixels));
   programIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
-  programIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
+  programIcon->setAccessibleName(MainText::tr("Jotpin/2 icon"));
   dlg->addControl(kProgramIcon, programIcon);
   strip->addWidget(programIcon, 0, Qt::AlignVCenter);
   column->addLayout(strip);
@@ -614,7 +639,7 @@ void BuildControls(Dialog* dlg) {
   auto* miniIcon = new QLabel(canvas);
   miniIcon->setPixmap(WinLoadPointer(kProgramIconId).pixmap(kMiniIconPixels, kMiniIconPixels));
   miniIcon->setFixedSize(kMiniIconPixels, kMiniIconPixels);
-  miniIcon->setAccessibleName(QStringLiteral("Jotpin/2 icon"));
+  miniIcon->setAccessibleName(MainText::tr("Jotpin/2 icon"));
   miniIcon->setAlignment(Qt::AlignCenter);
   miniIcon->hide();
   miniIcon->raise();
@@ -729,15 +754,20 @@ void AddPopUpCommands(QMenu* menu, HWND main) {
   const struct {
     const char* text;
     ULONG command;
-  } items[] = {{"&Send", kMenuSend},         {"&Config", kMenuConfig}, {"C&lear", kMenuClear},
-               {"&History", kMenuHistory},   {"&About", kMenuAbout},   {nullptr, 0},
-               {"&Maximize", kMenuMaximize}, {"E&xit", kMenuExit}};
+  } items[] = {{QT_TRANSLATE_NOOP("MainWindow", "&Send"), kMenuSend},
+               {QT_TRANSLATE_NOOP("MainWindow", "&Config"), kMenuConfig},
+               {QT_TRANSLATE_NOOP("MainWindow", "C&lear"), kMenuClear},
+               {QT_TRANSLATE_NOOP("MainWindow", "&History"), kMenuHistory},
+               {QT_TRANSLATE_NOOP("MainWindow", "&About"), kMenuAbout},
+               {nullptr, 0},
+               {QT_TRANSLATE_NOOP("MainWindow", "&Maximize"), kMenuMaximize},
+               {QT_TRANSLATE_NOOP("MainWindow", "E&xit"), kMenuExit}};
   for (const auto& item : items) {
     if (item.text == nullptr) {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(QString::fromLatin1(item.text));
+    QAction* action = menu->addAction(MainText::tr(item.text));
     action->setData(static_cast<uint>(item.command));
     QObject::connect(action, &QAction::triggered, menu,
                      [main, command = item.command] { PostCommand(main, command); });

@@ -107,8 +107,12 @@ class NameListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal) return {};
     if (role == Qt::DisplayRole) {
-      static const char* const kTitles[4] = {"Icon", "Name", "Host", "Port"};
-      return (section >= 0 && section < 4) ? QString::fromLatin1(kTitles[section]) : QVariant();
+      static const char* const kTitles[4] = {
+          QT_TRANSLATE_NOOP("NameList", "Icon"), QT_TRANSLATE_NOOP("NameList", "Name"),
+          QT_TRANSLATE_NOOP("NameList", "Host"), QT_TRANSLATE_NOOP("NameList", "Port")};
+      return (section >= 0 && section < 4)
+                 ? QCoreApplication::translate("NameList", kTitles[section])
+                 : QVariant();
     }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};

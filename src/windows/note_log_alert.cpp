@@ -7,11 +7,13 @@
 
 QString NoteLogTroubleText(const NoteLogTrouble& trouble) {
   QString text =
-      QStringLiteral("Notes cannot be written to the note log %1: %2.")
+      QCoreApplication::translate("NoteLog", "Notes cannot be written to the note log %1: %2.")
           .arg(QString::fromStdString(trouble.path), QString::fromStdString(trouble.reason));
-  text += QStringLiteral(" They are kept and written as soon as the log can take them.");
+  text += QCoreApplication::translate(
+      "NoteLog", " They are kept and written as soon as the log can take them.");
   if (trouble.droppedRecords > 0)
-    text += QStringLiteral(" %1 could not be kept and are lost.").arg(trouble.droppedRecords);
+    text += QCoreApplication::translate("NoteLog", " %1 could not be kept and are lost.")
+                .arg(trouble.droppedRecords);
   return text;
 }
 
@@ -24,7 +26,8 @@ void WatchNoteLog() {
     QMetaObject::invokeMethod(
         app,
         [text] {
-          WinMessageBox(HWND_DESKTOP, text, QStringLiteral("Note Log Not Written"), 0,
+          WinMessageBox(HWND_DESKTOP, text,
+                        QCoreApplication::translate("NoteLog", "Note Log Not Written"), 0,
                         MB_OK | MB_INFORMATION | MB_MOVEABLE);
         },
         Qt::QueuedConnection);

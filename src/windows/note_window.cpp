@@ -1,5 +1,6 @@
 // The received note window: shows one note, logs it and answers it through a reply window.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,11 @@
 using namespace NoteWindow;
 
 namespace {
+
+// The window's texts, in the user's language.
+struct NoteText {
+  Q_DECLARE_TR_FUNCTIONS(NoteWindow)
+};
 
 constexpr std::size_t kHostCapacity = kHostBytes + 1;
 
@@ -76,7 +82,7 @@ void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
   const auto describe = [hwnd, name = note.name](const std::string& host) {
     if (Dialog* d = DialogFromHwnd(hwnd))
       d->setAccessibleDescription(
-          QStringLiteral("Note from %1 at %2").arg(PeerSpokenText(name), PeerSpokenText(host)));
+          NoteText::tr("Note from %1 at %2").arg(PeerSpokenText(name), PeerSpokenText(host)));
   };
 
   // The dotted address at once; the name, when one comes, replaces it.
@@ -133,9 +139,9 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, JOTPINDlgProc);
   dlg->setWindowTitle(QString());
 
-  auto* replyInclude = new QPushButton(QStringLiteral("Reply Include"));
-  auto* reply = new QPushButton(QStringLiteral("Reply"));
-  auto* close = new QPushButton(QStringLiteral("Close"));
+  auto* replyInclude = new QPushButton(NoteText::tr("Reply Include"));
+  auto* reply = new QPushButton(NoteText::tr("Reply"));
+  auto* close = new QPushButton(NoteText::tr("Close"));
   close->setDefault(true);
   close->setAutoDefault(true);
   reply->setAutoDefault(false);
@@ -147,7 +153,7 @@ HWND OpenJOTPIN(HWND /*hwndOwner*/, void* pInfo) {
   buttons->addWidget(close);
 
   auto* text = BuildReceivedTextWindow(
-      dlg, {kFrom, kHost, kNameGroup, kText}, QStringLiteral("Note From:"), QStringLiteral("Host"),
+      dlg, {kFrom, kHost, kNameGroup, kText}, NoteText::tr("Note From:"), NoteText::tr("Host"),
       QStringLiteral("Note # 9999 @ Wed Sep 30 23:59:59 2026"), buttons);
   dlg->addControl(kClose, close);
   dlg->hideWhileMinimized(kClose);

@@ -1,5 +1,6 @@
 // The reply window: answers a received note on the sender's host.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,7 +124,8 @@ void ShowReplyHost(HWND hwnd, const std::string& host) {
   WinSetDlgItemText(hwnd, kHost, CutUtf8(host, kHostCapacity - 1));
   // The title says only "Reply To:"; a screen reader is told to whom.
   if (Dialog* dlg = DialogFromHwnd(hwnd))
-    dlg->setAccessibleName(QStringLiteral("Reply to %1").arg(PeerSpokenText(host)));
+    dlg->setAccessibleName(
+        QCoreApplication::translate("ReplyWindow", "Reply to %1").arg(PeerSpokenText(host)));
 }
 
 }  // namespace
@@ -202,16 +204,16 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   auto* dlg = new Dialog(kId, REPLYDlgProc);
-  dlg->setWindowTitle(QStringLiteral("Reply To:"));
+  dlg->setWindowTitle(QCoreApplication::translate("ReplyWindow", "Reply To:"));
 
   auto* host = NewPeerLabel();
-  auto* hostGroup = NewGroupAround(QStringLiteral("Reply to:"), host);
+  auto* hostGroup = NewGroupAround(QCoreApplication::translate("ReplyWindow", "Reply to:"), host);
 
   auto* text = NewNoteTextArea(/*readOnly=*/false, /*roomForNote=*/true);
-  text->setAccessibleName(QStringLiteral("Reply text"));
+  text->setAccessibleName(QCoreApplication::translate("ReplyWindow", "Reply text"));
 
-  auto* send = new QPushButton(QStringLiteral("Send"));
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  auto* send = new QPushButton(QCoreApplication::translate("ReplyWindow", "Send"));
+  auto* cancel = new QPushButton(QCoreApplication::translate("ReplyWindow", "Cancel"));
   send->setDefault(true);
   PressOnCtrlEnter(send);
   auto* status = new QLabel;

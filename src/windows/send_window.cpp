@@ -1,6 +1,7 @@
 // The send note window: the address book as a list, a text area, a status line and the
 // buttons Send and Close. Run modally by the main window.
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +35,11 @@
 using namespace SendWindow;
 
 namespace {
+
+// The window's texts, in the user's language.
+struct SendText {
+  Q_DECLARE_TR_FUNCTIONS(SendWindow)
+};
 
 constexpr int kNoteLimit = kNoteChars;                    // characters in the text area
 constexpr std::size_t kNoteBufSize = kNoteTextBytes + 1;  // note text read for sending
@@ -208,9 +214,8 @@ bool MayClose(Dialog* dlg) {
   auto* edit = dlg->control<QPlainTextEdit>(kText);
   if (edit == nullptr || edit->document()->isEmpty() || !edit->document()->isModified())
     return true;
-  return WinMessageBox(dlg->hwnd(), QStringLiteral("Discard this note?"),
-                       QStringLiteral("Send Note"), kId,
-                       MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
+  return WinMessageBox(dlg->hwnd(), SendText::tr("Discard this note?"), SendText::tr("Send Note"),
+                       kId, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
 }
 
 void HandOffsDone(Dialog* dlg, ULONG failedEntries) {
@@ -323,13 +328,13 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   // Modal over the main window (WinProcessDlg), so no owner link is needed for stacking.
   auto* dlg = new Dialog(kId, SENDDlgProc);
-  dlg->setWindowTitle("Send Note");
+  dlg->setWindowTitle(SendText::tr("Send Note"));
 
-  auto* labelTo = new QLabel("Note to:");
+  auto* labelTo = new QLabel(SendText::tr("Note to:"));
   auto* list = new NameList;
   list->setFont(DesktopFont(8));
   list->setMinimumSize(420, 110);
-  list->setAccessibleName(QStringLiteral("Note to"));
+  list->setAccessibleName(SendText::tr("Note to"));
   labelTo->setBuddy(list);
 
   // Shown while somebody is found nearby who is in no entry.
@@ -340,7 +345,7 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   nearby->setAccessibleName(QObject::tr("Nearby"));
   labelNearby->setBuddy(nearby);
 
-  auto* labelText = new QLabel("Note to send");
+  auto* labelText = new QLabel(SendText::tr("Note to send"));
   auto* edit = NewNoteTextArea(/*readOnly=*/false, /*roomForNote=*/false);
   edit->setMinimumHeight(90);
   labelText->setBuddy(edit);
@@ -353,8 +358,8 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   summary->setTextFormat(Qt::PlainText);
   summary->setWordWrap(true);
   summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* send = new QPushButton("Send");
-  auto* close = new QPushButton("Close");
+  auto* send = new QPushButton(SendText::tr("Send"));
+  auto* close = new QPushButton(SendText::tr("Close"));
   send->setAutoDefault(false);
   close->setAutoDefault(false);
   PressOnCtrlEnter(send);
