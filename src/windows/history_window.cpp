@@ -150,6 +150,13 @@ void HistoryWindow::buildControls() {
   auto* toLabel = new QLabel(tr("&To"));
   toLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   toLabel->setBuddy(until_);
+  // The underlined mnemonic splits the text where it is drawn, which loses the kerning the size
+  // was measured with ("To" drew as "Tc", its last letter cut): no kerning, so both agree.
+  for (QLabel* label : {fromLabel, toLabel}) {
+    QFont font = label->font();
+    font.setKerning(false);
+    label->setFont(font);
+  }
   filters->addWidget(fromLabel);
   filters->addWidget(since_);
   filters->addWidget(toLabel);
