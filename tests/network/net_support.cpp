@@ -18,7 +18,9 @@
 #include "network/messages.h"
 #include "network/receive.h"
 #include "network/records.h"
+#include "network/send.h"
 #include "network/sender.h"
+#include "platform/queues.h"
 
 BlockBox::BlockBox()
     : box_([this](const PostedMessage& m) {
@@ -63,6 +65,16 @@ void NetworkTest::SetUp() {
 }
 
 void NetworkTest::TearDown() {
+  // The idle threads this test started are ended, so the process's next test can start its own.
+  for (LONG ix = GetThread(); ix >= 0; ix = GetThread()) {
+    Mailbox* main = nullptr;
+    for (const auto& [started, box] : senders_)
+      if (started == static_cast<ULONG>(ix)) main = box;
+    // Not one of ours, or its main window was closed (the exit's report could not come): it
+    // stays off the list.
+    if (main == nullptr || !WinIsWindow(main->hwnd())) continue;
+    EXPECT_TRUE(CloseSender(static_cast<ULONG>(ix), *main)) << "sender " << ix << " did not end";
+  }
   // Parked threads write nothing: wait (bounded) until the debug log has been still a while.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::size_t size = debugLog().size();
@@ -143,6 +155,24 @@ void NetworkTest::startSender(ULONG ix, Mailbox& main) {
     return idleCount(all) > before;
   })) << "sender thread "
       << ix << " did not become idle";
+  senders_.emplace_back(ix, &main);
+}
+
+bool CloseSender(ULONG ix, Mailbox& main) {
+  const std::size_t before = StatusValues(main, ST_SEND_EXIT).size();
+  if (Shared(gPorts[ix].que).load() == 0 && OpenQue(ix) != 0) return false;
+  const std::size_t size = MsgTextBlockSize(0);
+  auto* record = static_cast<MsgText*>(GetSubMem(gSubMemBase.load(), size));
+  if (record == nullptr) return false;
+  record->type = 1;
+  record->ftype = 0;
+  record->len = static_cast<USHORT>(size);
+  record->hwnd = main.hwnd();
+  record->tag = 0;
+  reinterpret_cast<char*>(record)[kMsgTextHeader] = '\0';
+  if (DosWriteQueue(Shared(gPorts[ix].que).load(), CP_CLOSE_THREAD, size, record, 7) != 0)
+    return false;
+  return WaitStatus(main, ST_SEND_EXIT, before + 1) && Shared(gPorts[ix].stid).load() == 0;
 }
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code) {

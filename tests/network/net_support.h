@@ -63,13 +63,20 @@ class NetworkTest : public ::testing::Test {
                         std::size_t count = 1) const;
   // Starts the receive service with `main` as main window; waits for RECEIVE Thread READY.
   void startReceive(unsigned short port, Mailbox& main);
-  // Starts sender thread ix and waits for its first ST_CLEAR at `main`.
+  // Starts sender thread ix and waits for its first ST_CLEAR at `main`. The thread is ended at
+  // TearDown when it is idle then, so the next test of the process finds its entry free.
   void startSender(ULONG ix, Mailbox& main);
 
   TempDir dir_;
+
+ private:
+  std::vector<std::pair<ULONG, Mailbox*>> senders_;
 };
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code);
+// Ends sender thread ix, taken off the idle list, as its queue's CP_CLOSE_THREAD request does;
+// true once it has reported ST_SEND_EXIT to `main`.
+bool CloseSender(ULONG ix, Mailbox& main);
 // Waits until the mailbox has seen status `code` at least `count` times.
 bool WaitStatus(Mailbox& box, ULONG code, std::size_t count = 1,
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -121,16 +121,18 @@ TEST_F(NameLookupTest, ANameServerThatNeverAnswersCostsTheBoundOnce) {
 }
 
 TEST_F(NameLookupTest, AnswersAreCached) {
+  // An address of its own: the lookup another test left hanging may still answer for kPeer.
+  const ULONG peer = DottedToAddress("10.1.2.4");
   gNameLookupBoundMs = 20000;
   for (const std::string name : {"peer.example", ""}) {
     ScriptedResolver resolver(name);
     SetAddressResolver(resolver.function());
     Answer first;
-    LookUpHostName(kPeer, first.callback());
+    LookUpHostName(peer, first.callback());
     resolver.answer();
-    EXPECT_EQ(first.wait(), name.empty() ? "10.1.2.3" : name);
+    EXPECT_EQ(first.wait(), name.empty() ? "10.1.2.4" : name);
     Answer second;
-    LookUpHostName(kPeer, second.callback());
+    LookUpHostName(peer, second.callback());
     EXPECT_EQ(second.now(), first.now()) << "answered from the cache, at once";
     EXPECT_EQ(resolver.callCount(), 1);
     SetAddressResolver(nullptr);

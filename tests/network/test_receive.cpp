@@ -88,6 +88,12 @@ class ReceiveTest : public NetworkTest {
     NetworkTest::SetUp();
     gAutoReply.set("No");
     port_ = FreeLoopbackPort();
+    ::getrlimit(RLIMIT_NOFILE, &savedLimit_);
+  }
+  // A lowered descriptor limit is the test's own: the process's next test has the usual one.
+  void TearDown() override {
+    NetworkTest::TearDown();
+    ::setrlimit(RLIMIT_NOFILE, &savedLimit_);
   }
   void start() {
     MakePool(kSubMemSize);
@@ -102,6 +108,7 @@ class ReceiveTest : public NetworkTest {
   }
   unsigned short port_ = 0;
   BlockBox main_;
+  rlimit savedLimit_{};
 };
 
 TEST_F(ReceiveTest, StartsWithItsStatusesAndDebugLines) {

@@ -36,6 +36,14 @@ class SendTest : public NetworkTest {
   }
   void TearDown() override {
     for (HQUEUE q : queues_) DosCloseQueue(q);
+    // The entries stood for running threads: free again for the process's next test.
+    while (GetThread() >= 0) {
+    }
+    for (PIDQUE& entry : gPorts) {
+      if (entry.stid < 100 || entry.stid >= 100 + kThreadTableSize) continue;
+      entry.stid = 0;
+      entry.que = 0;
+    }
   }
   // Puts entry ix on the idle list as a running thread with its queue, as SendThread would.
   void idleThread(ULONG ix, bool withQueue = true) {

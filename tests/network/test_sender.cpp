@@ -384,17 +384,7 @@ TEST_F(SenderTest, WithoutRoomForTheAutoReplyOnlyTheDeliveryIsReported) {
 TEST_F(SenderTest, CloseThreadEndsTheThreadAndFreesItsEntry) {
   startPool();
   ASSERT_EQ(GetThread(), 0);
-  ASSERT_EQ(OpenQue(0), 0u);
-  const std::size_t size = MsgTextBlockSize(0);
-  auto* record = static_cast<MsgText*>(GetSubMem(gSubMemBase.load(), size));
-  ASSERT_NE(record, nullptr);
-  record->type = 1;
-  record->ftype = 0;
-  record->len = static_cast<USHORT>(size);
-  record->hwnd = main_.hwnd();
-  reinterpret_cast<char*>(record)[kMsgTextHeader] = '\0';
-  ASSERT_EQ(DosWriteQueue(gPorts[0].que, CP_CLOSE_THREAD, size, record, 7), 0u);
-  ASSERT_TRUE(WaitStatus(main_.box(), ST_SEND_EXIT));
+  ASSERT_TRUE(CloseSender(0, main_.box()));
   EXPECT_EQ(StatusValues(main_.box(), ST_SEND_EXIT), std::vector<ULONG>{0});
   EXPECT_TRUE(waitForDebugLine("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
   ASSERT_TRUE(waitForDebugLine("UserStatus: 4 [0]"));
