@@ -74,6 +74,10 @@ struct Discovery::State {
   bool browse = false;
   Announcement wanted;
   std::string runningName;  // the instance name as announced, after any rename
+  // The keys the group holds, and whether the daemon has established it: a TXT update sent
+  // while the group still registers can be lost, so it waits for the group to be established.
+  std::vector<std::string> groupTxt;
+  bool established = false;
 
   AvahiThreadedPoll* poll = nullptr;
   AvahiClient* client = nullptr;
@@ -178,6 +182,16 @@ struct Discovery::State {
     if (group != nullptr) avahi_entry_group_free(group);
     group = nullptr;
     runningName.clear();
+    groupTxt.clear();
+    established = false;
+  }
+
+  static AvahiStringList* TxtList(const std::vector<std::string>& keys) {
+    AvahiStringList* txt = nullptr;
+    for (const std::string& t : keys)
+      txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>(t.data()),
+                                            t.size());
+    return avahi_string_list_reverse(txt);
   }
 
   void addService() {
@@ -188,11 +202,9 @@ struct Discovery::State {
       return;
     }
     if (runningName.empty()) runningName = wanted.name;
-    AvahiStringList* txt = nullptr;
-    for (const std::string& t : AnnouncementTxt(wanted))
-      txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>(t.data()),
-                                            t.size());
-    txt = avahi_string_list_reverse(txt);
+    established = false;
+    groupTxt = AnnouncementTxt(wanted);
+    AvahiStringList* txt = TxtList(groupTxt);
     for (;;) {
       const int rc = avahi_entry_group_add_service_strlst(
           group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), runningName.c_str(),
@@ -228,11 +240,15 @@ struct Discovery::State {
     switch (state) {
       case AVAHI_ENTRY_GROUP_ESTABLISHED:
         MsgLogf("Discovery: announced as %s", self->runningName.c_str());
+        self->established = true;
         if (self->hooks.announced)
           self->pending.emplace_back(
               [self, name = self->runningName] { self->hooks.announced(name); });
+        // Keys changed while the group registered go out now.
+        if (self->announcing()) self->updateTxt();
         break;
       case AVAHI_ENTRY_GROUP_COLLISION:
+        self->established = false;
         self->rename();
         avahi_entry_group_reset(g);
         self->addService();
@@ -264,20 +280,29 @@ struct Discovery::State {
       addService();
       return;
     }
-    if (before == next) return;
-    AvahiStringList* txt = nullptr;
-    for (const std::string& t : AnnouncementTxt(next))
-      txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>(t.data()),
-                                            t.size());
-    txt = avahi_string_list_reverse(txt);
+    // Still registering: the keys follow once the group is established.
+    if (established)
+      updateTxt();
+    else
+      MsgLog("Discovery: the new keys follow once announced");
+  }
+
+  // Brings the group's keys up to the wanted ones; re-announces when the daemon refuses.
+  void updateTxt() {
+    const std::vector<std::string> keys = AnnouncementTxt(wanted);
+    if (group == nullptr || keys == groupTxt) return;
+    AvahiStringList* txt = TxtList(keys);
     const int rc = avahi_entry_group_update_service_txt_strlst(
         group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), runningName.c_str(),
         kServiceType, nullptr, txt);
     avahi_string_list_free(txt);
     if (rc < 0) {
-      withdraw();
+      // Reset, not freed: this may run inside the group's own callback.
+      avahi_entry_group_reset(group);
       addService();
+      return;
     }
+    groupTxt = keys;
   }
 
   // --- browsing ---
@@ -443,6 +468,7 @@ struct Discovery::State {
       case AVAHI_CLIENT_S_REGISTERING:
         // The host's own name is being (re)registered: the services follow once it runs.
         if (self->group != nullptr) avahi_entry_group_reset(self->group);
+        self->established = false;
         if (self->browse && self->browsers.empty()) self->startBrowsing();
         self->setAvailable(true, {});
         break;

@@ -95,6 +95,12 @@ class TestNearby : public QObject {
     return found == 3;
   }
 
+  // This copy's debug log and the daemon's output, for a failure to be read.
+  void tellLogs() const {
+    qWarning("debug log:\n%s\navahi-daemon:\n%s", ReadFileBytes(env_->file("JOTPIN2.DBG")).c_str(),
+             avahi_.daemonOutput().c_str());
+  }
+
   // jotpin2-send --nearby, run until its listing holds (or lacks) `part`.
   std::string nearbyUntil(const std::string& part, bool present) {
     return nearbyUntil(
@@ -109,9 +115,10 @@ class TestNearby : public QObject {
       if (!tool.start({"--nearby", "-t", "20"})) return {};
       tool.waitForExit(std::chrono::seconds(60));
       out = tool.standardOutput();
-      if (done(out)) break;
+      if (done(out)) return out;
       QTest::qWait(100);
     } while (std::chrono::steady_clock::now() < deadline);
+    tellLogs();
     return out;
   }
 
@@ -155,10 +162,7 @@ class TestNearby : public QObject {
 
     StartDiscovery();
     const bool found = QTest::qWaitFor([this] { return everyoneFound(); }, kBound);
-    if (!found)
-      WriteFileBytes("/tmp/i27/dbg.txt", ReadFileBytes(env_->file("JOTPIN2.DBG")) + "\n--\n" +
-                                             ReadFileBytes(bo_.program.file("JOTPIN2.DBG")) +
-                                             avahi_.daemonOutput());
+    if (!found) tellLogs();
     QVERIFY(found);
   }
 
