@@ -8,6 +8,7 @@
 #include "windows/dialog.h"
 #include "windows/help_window.h"
 #include "windows/keyboard_access.h"
+#include "windows/note_arrivals.h"
 #include "windows/window_hooks.h"
 
 void WireLayers() {
@@ -18,6 +19,11 @@ void WireLayers() {
     AskForAttention(note, CheckYes(gPUS.get()));
   };
   hooks.noteShown = NotifyNote;
+  hooks.heldNotesChanged = [](int count) {
+    const QString text = count > 0 ? HeldNotesText(count) : QString();
+    NotifyHeldNotes(text);
+    SetTrayHeldNotes(text);
+  };
   hooks.historyUnreadCount = SetHistoryUnreadCount;
   hooks.waitingNoteEnded = [](const QString& summary, const QString& body) {
     NotifyDelivery(summary, body);

@@ -9,12 +9,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "desktop/activation.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "windows/dialog.h"
+#include "windows/history_window.h"
 #include "windows/reply_window.h"
 
 namespace {
@@ -29,11 +31,12 @@ constexpr char kDesktopEntry[] = "org.jotpin.jotpin2";
 constexpr char kCategory[] = "im.received";
 
 // One Notify call of the program's own: its name, icon and desktop entry, with these actions.
+// `replaces`: the id of the notification it takes the place of (0: a new one).
 QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStringList& actions,
-                        const QString& category) {
+                        const QString& category, uint replaces = 0) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-  call << QStringLiteral("Jotpin/2") << uint{0} << QStringLiteral("jotpin2") << summary << body
+  call << QStringLiteral("Jotpin/2") << replaces << QStringLiteral("jotpin2") << summary << body
        << actions
        << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
                       {QStringLiteral("category"), category}}
@@ -107,10 +110,22 @@ class Notifier : public QObject {
     });
   }
 
+  // The one notification of the notes held for a window: replaced as their number changes (at
+  // most one call on its way, and a pause after each, however fast a flood changes it),
+  // withdrawn when none is left. "" withdraws it.
+  void showHeld(const QString& summary) {
+    heldWanted_ = summary;
+    if (!heldBusy_) sendHeld();
+  }
+
  private slots:
   void actionInvoked(uint id, const QString& action) {
     const QString token = tokens_.take(id);
     if (action != QLatin1String(kDefaultAction)) return;
+    if (id != 0 && id == heldId_) {
+      OpenHistoryWindow();  // where every held note is, read or not
+      return;
+    }
     if (!windows_.contains(id)) {
       if (Early* early = earlyFor(id)) early->invoked = true;
       return;
@@ -126,11 +141,56 @@ class Notifier : public QObject {
   }
   void closed(uint id, uint) {
     tokens_.remove(id);
+    if (id != 0 && id == heldId_) {
+      heldId_ = 0;  // a later change brings a new one
+      heldSent_.clear();
+      return;
+    }
     if (windows_.remove(id) == 0)
       if (Early* early = earlyFor(id)) early->closed = true;
   }
 
  private:
+  void sendHeld() {
+    if (heldWanted_ == heldSent_) return;
+    heldSent_ = heldWanted_;
+    if (heldWanted_.isEmpty()) {
+      if (heldId_ != 0) withdraw(heldId_);
+      heldId_ = 0;
+      return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+      unavailable(bus.lastError().message());
+      return;
+    }
+    const QDBusMessage call =
+        NotifyCall(heldWanted_.toHtmlEscaped(),
+                   QCoreApplication::translate("Notes",
+                                               "They open as note windows are closed; the History "
+                                               "window has them all.")
+                       .toHtmlEscaped(),
+                   {QString::fromLatin1(kDefaultAction), QStringLiteral("History")},
+                   QString::fromLatin1(kCategory), heldId_);
+    heldBusy_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](auto* w) {
+      const QDBusPendingReply<uint> reply = *w;
+      w->deleteLater();
+      if (reply.isError()) {
+        unavailable(reply.error().message());
+        heldBusy_ = false;
+        return;
+      }
+      heldId_ = reply.value();
+      constexpr int kHeldPauseMs = 500;
+      QTimer::singleShot(kHeldPauseMs, this, [this] {
+        heldBusy_ = false;
+        sendHeld();
+      });
+    });
+  }
+
   // Said once: the service may be missing for the whole run.
   void unavailable(const QString& why) {
     if (told_) return;
@@ -166,6 +226,10 @@ class Notifier : public QObject {
   QHash<uint, Early> early_;
   int unanswered_ = 0;  // Notify calls whose reply has not been handled
   bool told_ = false;
+  uint heldId_ = 0;     // the held notes' notification, 0 while none is up
+  QString heldWanted_;  // what it should say ("" for gone) ...
+  QString heldSent_;    // ... and what it was last told to say
+  bool heldBusy_ = false;
 };
 
 Notifier& TheNotifier() {
@@ -204,6 +268,11 @@ void NotifyNote(HWND window, const QString& sender, const QString& host, const Q
 }
 
 #include "notifications.moc"
+
+void NotifyHeldNotes(const QString& summary) {
+  if (!summary.isEmpty() && !CheckYes(gNotify.get())) return;
+  TheNotifier().showHeld(summary);
+}
 
 void NotifyDelivery(const QString& summary, const QString& body) {
   if (CheckNo(gNotify.get())) return;

@@ -10,6 +10,10 @@
 // the note's own words (not a received text a reply included). Does nothing when the "Notify"
 // setting is No.
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text);
+// The one notification of the notes held for a free note window, kept saying `summary` ("N more
+// notes waiting"); "" withdraws it. Its default action opens the History window. Nothing new
+// when "Notify" is No.
+void NotifyHeldNotes(const QString& summary);
 // Tells the sender what became of a note that waited (delivered, or given up); nothing when
 // "Notify" is No.
 void NotifyDelivery(const QString& summary, const QString& body);

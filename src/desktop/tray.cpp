@@ -21,6 +21,7 @@
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
 #include "windows/main_window.h"
+#include "windows/note_arrivals.h"
 #include "windows/services.h"
 
 namespace {
@@ -72,6 +73,7 @@ class Tray : public QObject {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
       if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) bringForward();
     });
+    if (const int held = HeldNoteCount(); held > 0) held_ = HeldNotesText(held);
     update();
     icon_.show();
   }
@@ -125,7 +127,16 @@ class Tray : public QObject {
         n == 0   ? name
         : n == 1 ? QCoreApplication::translate("Tray", "%1 - 1 unread note").arg(name)
                  : QCoreApplication::translate("Tray", "%1 - %2 unread notes").arg(name).arg(n);
-    icon_.setToolTip(delivery_.isEmpty() ? first : first + QLatin1Char('\n') + delivery_);
+    badge_ = first;
+    updateToolTip();
+  }
+
+  // The tooltip alone (a flood changes the held count often; the icon stays).
+  void updateToolTip() {
+    QString tip = badge_;
+    for (const QString* line : {&held_, &delivery_})
+      if (!line->isEmpty()) tip += QLatin1Char('\n') + *line;
+    icon_.setToolTip(tip);
   }
 
   void bringForward() {
@@ -145,10 +156,16 @@ class Tray : public QObject {
  public:
   void setDelivery(const QString& text) {
     delivery_ = text;
-    update();
+    updateToolTip();
+  }
+  void setHeld(const QString& text) {
+    held_ = text;
+    updateToolTip();
   }
 
  private:
+  QString badge_;
+  QString held_;
   QString delivery_;
 };
 
@@ -235,6 +252,10 @@ void TrackUnreadNote(Dialog* note) {
 
 void SetTrayDeliveryNote(const QString& text) {
   if (sTray != nullptr) sTray->setDelivery(text);
+}
+
+void SetTrayHeldNotes(const QString& text) {
+  if (sTray != nullptr) sTray->setHeld(text);
 }
 
 void SetHistoryUnreadCount(int count) {

@@ -18,6 +18,8 @@ void TrackUnreadNote(Dialog* note);
 void SetHistoryUnreadCount(int count);
 // A line under the tooltip's first: the last waiting note delivered or given up.
 void SetTrayDeliveryNote(const QString& text);
+// A line of the tooltip for the notes held for a free note window ("" for none).
+void SetTrayHeldNotes(const QString& text);
 int UnreadNoteCount();
 // The icon while the tray exists, else null.
 QSystemTrayIcon* TrayIcon();

@@ -47,6 +47,7 @@ enum SettingIndex : int {
   S_HISTORYDAYS,
   S_WAITFORPEERS,
   S_WAITHOURS,
+  S_MAXNOTEWINDOWS,
   S_KEY_COUNT
 };
 
@@ -94,6 +95,7 @@ enum SettingIndex : int {
   SETTING(S_HISTORYDAYS, "HistoryDays", gHistoryDays, 10, "0") /* 0: all */     \
   SETTING(S_WAITFORPEERS, "WaitForPeers", gWaitForPeers, 8, "Yes")             \
   SETTING(S_WAITHOURS, "WaitHours", gWaitHours, 16, "24") /* 0: for ever */     \
+  SETTING(S_MAXNOTEWINDOWS, "MaxNoteWindows", gMaxNoteWindows, 10, "30")        \
   /* a new row goes above this line */
 
 #define JOTPIN_DECLARE_SETTING(index, key, buffer, capacity, defaultValue) \

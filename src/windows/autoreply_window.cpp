@@ -38,18 +38,26 @@ int arnumber = 0;
 
 }  // namespace
 
-void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
-  // The dotted address at once; the name, when one comes, replaces it.
-  const ULONG addr = reply.addr;
-  WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
+namespace {
 
+// The next auto-reply's title (with the date's line feed), said in the debug log.
+std::string NextAutoReplyTitle() {
   ++arnumber;
   const std::string when = DateTimeText();
   char title[80];
   std::snprintf(title, sizeof title, "AutoReply # %d @ %s", arnumber, when.c_str());
-  const std::string_view oneLine = WithoutTrailingLineFeed(title);
-  WinSetWindowText(hwnd, oneLine);
-  MsgLog(oneLine);
+  MsgLog(WithoutTrailingLineFeed(title));
+  return title;
+}
+
+// Fills the window. With `writeRecord` the note-log record and the notification follow the host
+// text; else the record was written when the auto-reply was held.
+void ShowAutoReply(HWND hwnd, const ReceivedAutoReply& reply, const std::string& title,
+                   bool writeRecord) {
+  // The dotted address at once; the name, when one comes, replaces it.
+  const ULONG addr = reply.addr;
+  WinSetDlgItemPeerText(hwnd, kHost, DottedIP(addr));
+  WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
 
   const AutoReplyPayload& payload = reply.payload;
   std::string answeredBy;
@@ -77,15 +85,31 @@ void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
                                    .arg(FromWire(answeredBy));
   // As for a note: the record and the notification wait for the host text, looked up off the
   // window thread; the record is written even when the window has been closed meanwhile.
-  LookUpHostName(addr,
-                 [hwnd, title = std::string(title), payload, sender](const std::string& host) {
-                   LogAutoReply(host, title, payload);
-                   RunForWindow(hwnd, [hwnd, host, text = payload.autoText, sender] {
-                     WinSetDlgItemPeerText(hwnd, kHost, host);
-                     if (const auto& shown = TheWindowHooks().noteShown)
-                       shown(hwnd, sender, FromWire(host), FromWire(text));
-                   });
-                 });
+  LookUpHostName(addr, [hwnd, title, payload, sender, writeRecord](const std::string& host) {
+    if (writeRecord) LogAutoReply(host, title, payload);
+    RunForWindow(hwnd, [hwnd, host, text = payload.autoText, sender, writeRecord] {
+      WinSetDlgItemPeerText(hwnd, kHost, host);
+      if (const auto& shown = TheWindowHooks().noteShown; shown && writeRecord)
+        shown(hwnd, sender, FromWire(host), FromWire(text));
+    });
+  });
+}
+
+}  // namespace
+
+void ShowReceivedAutoReply(HWND hwnd, const ReceivedAutoReply& reply) {
+  ShowAutoReply(hwnd, reply, NextAutoReplyTitle(), /*writeRecord=*/true);
+}
+
+LoggedAutoReply LogAutoReplyArrived(const ReceivedAutoReply& reply) {
+  LoggedAutoReply logged{reply, NextAutoReplyTitle()};
+  LookUpHostName(reply.addr, [title = logged.title, payload = reply.payload](
+                                 const std::string& host) { LogAutoReply(host, title, payload); });
+  return logged;
+}
+
+void ShowLoggedAutoReply(HWND hwnd, const LoggedAutoReply& logged) {
+  ShowAutoReply(hwnd, logged.reply, logged.title, /*writeRecord=*/false);
 }
 
 namespace {

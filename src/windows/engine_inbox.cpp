@@ -9,31 +9,17 @@
 #include "network/messages.h"
 #include "network/note_wire.h"
 
+using namespace inbox_detail;
+
 namespace {
 
-// A block's value, with what giving the block back returned (for the debug log).
-struct NoteValue {
-  ReceivedNote note;
-  APIRET freed;
-};
-struct AutoReplyValue {
-  ReceivedAutoReply reply;
-  APIRET freed;
-};
-struct StatusValue {
-  ULONG code;
-  ULONG value;
-};
-using EngineValue = std::variant<NoteValue, AutoReplyValue, StatusValue>;
-
-class EngineValueEvent : public QEvent {
+class WakeUpEvent : public QEvent {
  public:
   static QEvent::Type eventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
   }
-  explicit EngineValueEvent(EngineValue v) : QEvent(eventType()), value(std::move(v)) {}
-  EngineValue value;
+  WakeUpEvent() : QEvent(eventType()) {}
 };
 
 }  // namespace
@@ -76,19 +62,52 @@ void EngineInbox::deliver(ULONG msg, MPARAM mp1, MPARAM mp2) {
     return;
   }
   if (QCoreApplication::instance() == nullptr) return;  // the run is ending
-  QCoreApplication::postEvent(this, new EngineValueEvent(std::move(*value)));
+  std::lock_guard<std::mutex> hold(lock_);
+  queued_.push_back(std::move(*value));
+  if (wakeUpPosted_) return;
+  wakeUpPosted_ = true;
+  QCoreApplication::postEvent(this, new WakeUpEvent);
 }
 
 bool EngineInbox::event(QEvent* e) {
-  if (e->type() != EngineValueEvent::eventType()) return QObject::event(e);
-  auto& value = static_cast<EngineValueEvent*>(e)->value;
-  if (auto* note = std::get_if<NoteValue>(&value)) {
-    emit noteReceived(note->note);
-    MsgLogf("RC from DosSubFreeMem = %d", static_cast<int>(note->freed));
-  } else if (auto* reply = std::get_if<AutoReplyValue>(&value)) {
-    emit autoReplyReceived(reply->reply);
-    MsgLogf("RC from FreeSubMem = %d", static_cast<int>(reply->freed));
-  } else if (auto* status = std::get_if<StatusValue>(&value))
-    emit statusReceived(status->code, status->value);
+  if (e->type() != WakeUpEvent::eventType()) return QObject::event(e);
+  if (handOnSome()) {
+    // The rest waits for the next turn: events posted while Qt hands these on (paints, layout,
+    // input) come first.
+    QCoreApplication::postEvent(this, new WakeUpEvent);
+  }
+  return true;
+}
+
+bool EngineInbox::handOnSome() {
+  int windows = 0;
+  for (int values = 0; values < kValuesPerTurn && windows < kWindowsPerTurn; ++values) {
+    EngineValue value;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (queued_.empty()) {
+        wakeUpPosted_ = false;
+        return false;
+      }
+      value = std::move(queued_.front());
+      queued_.pop_front();
+    }
+    if (auto* note = std::get_if<NoteValue>(&value)) {
+      ++windows;
+      emit noteReceived(note->note);
+      MsgLogf("RC from DosSubFreeMem = %d", static_cast<int>(note->freed));
+    } else if (auto* reply = std::get_if<AutoReplyValue>(&value)) {
+      ++windows;
+      emit autoReplyReceived(reply->reply);
+      MsgLogf("RC from FreeSubMem = %d", static_cast<int>(reply->freed));
+    } else if (auto* status = std::get_if<StatusValue>(&value)) {
+      emit statusReceived(status->code, status->value);
+    }
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  if (queued_.empty()) {
+    wakeUpPosted_ = false;
+    return false;
+  }
   return true;
 }

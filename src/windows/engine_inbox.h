@@ -2,9 +2,14 @@
 // The one way from the engine to the windows. The network threads post to this object's handle
 // (it is the "main window" they were given); it turns each pool block into a value as the post
 // arrives, gives the block back to its pool at once, and hands the value on, on the window
-// thread, by a signal. No window reads a block's layout.
+// thread, by a signal. No window reads a block's layout. A burst is handed on a few notes per
+// event-loop turn, through one wake-up at a time, so the window thread keeps painting and
+// answering input meanwhile and Qt's posted-event queue never holds the whole burst.
 #include <QObject>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <variant>
 
 #include "network/note_parse.h"
 #include "platform/window_handles.h"
@@ -23,6 +28,23 @@ struct ReceivedAutoReply {
   ULONG addr = 0;  // the peer's IPv4 address, network byte order
 };
 
+namespace inbox_detail {
+// A block's value, with what giving the block back returned (for the debug log).
+struct NoteValue {
+  ReceivedNote note;
+  APIRET freed;
+};
+struct AutoReplyValue {
+  ReceivedAutoReply reply;
+  APIRET freed;
+};
+struct StatusValue {
+  ULONG code;
+  ULONG value;
+};
+using EngineValue = std::variant<NoteValue, AutoReplyValue, StatusValue>;
+}  // namespace inbox_detail
+
 class EngineInbox : public QObject, public MessageTarget {
   Q_OBJECT
 
@@ -36,6 +58,11 @@ class EngineInbox : public QObject, public MessageTarget {
   // Any thread: takes the block's contents, gives the block back, queues the value.
   void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
+  // Notes and auto-replies handed on per event-loop turn (statuses, being cheap, ride along up
+  // to kValuesPerTurn).
+  static constexpr int kWindowsPerTurn = 4;
+  static constexpr int kValuesPerTurn = 64;
+
  signals:
   void noteReceived(const ReceivedNote& note);
   void autoReplyReceived(const ReceivedAutoReply& reply);
@@ -46,7 +73,13 @@ class EngineInbox : public QObject, public MessageTarget {
 
  private:
   EngineInbox();
+  // On the window thread: hands on the values of one turn; true when more are queued.
+  bool handOnSome();
+
   HWND hwnd_ = 0;
+  std::mutex lock_;
+  std::deque<inbox_detail::EngineValue> queued_;  // in the order the threads posted them
+  bool wakeUpPosted_ = false;                     // one wake-up in Qt's queue at most
 };
 
 // The values of a received note's and an auto-reply's blocks, as the inbox makes them.

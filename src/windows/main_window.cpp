@@ -41,6 +41,7 @@
 #include "windows/help_window.h"
 #include "windows/history_alert.h"
 #include "windows/history_window.h"
+#include "windows/note_arrivals.h"
 #include "windows/note_log_alert.h"
 #include "windows/note_read_watch.h"
 #include "windows/note_window.h"
@@ -210,23 +211,13 @@ void Beep() {
 }
 
 // A received note gets a window of its own (without the focus unless "PUS" says so), then the
-// beep.
+// beep; beyond the bound of note windows it is held, and neither.
 void NoteArrived(const ReceivedNote& note) {
-  if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
-  const HWND window = OpenJOTPIN(HWND_DESKTOP, nullptr);
-  TakeNextWindowInactive();  // not left over for another window when none opened
-  if (window != 0) {
-    if (const auto& opened = TheWindowHooks().noteWindowOpened) opened(DialogFromHwnd(window));
-    // Its history row is read once the window was used past its key guard.
-    WatchNoteRead(DialogFromHwnd(window), ReceivedNoteRow(note.number));
-    ShowReceivedNote(window, note);
-  }
-  Beep();
+  if (NoteArrivedInWindow(note)) Beep();
 }
 
 void AutoReplyArrived(const ReceivedAutoReply& reply) {
-  if (const HWND window = OpenAUTORPLY(HWND_DESKTOP, nullptr)) ShowReceivedAutoReply(window, reply);
-  Beep();
+  if (AutoReplyArrivedInWindow(reply)) Beep();
 }
 
 // What the engine posts reaches this window through the inbox, as values.

@@ -75,7 +75,12 @@ void ReplyInclude(HWND hwnd) {
 
 }  // namespace
 
-void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
+namespace {
+
+// Fills the window; `title` is the note's (numbered and dated as it arrived). With `writeRecord`
+// the note-log record and the notification follow the host text; else the record was written
+// when the note was held, and the held notes' notification told of it.
+void ShowNote(HWND hwnd, const ReceivedNote& note, const std::string& title, bool writeRecord) {
   WinSetDlgItemPeerText(hwnd, kNameGroup, note.name);
 
   // What a screen reader says of the new window: from whom and from which host.
@@ -92,7 +97,6 @@ void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
   describe(DottedIP(addr));
 
   // The window title has one line; the log keeps the date-time text with its line feed.
-  const std::string title = NoteTitle(note.number, DateTimeText());
   WinSetWindowText(hwnd, WithoutTrailingLineFeed(title));
 
   MLESetText(hwnd, kText, note.text);
@@ -101,16 +105,34 @@ void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
   // form. The record is written as the host text comes, on whichever thread it comes, even when
   // the window has been closed meanwhile; Exit hands the dotted form to every lookup still
   // waiting (FinishHostNameLookups), so no record is lost.
-  LookUpHostName(
-      addr, [hwnd, name = note.name, title, text = note.text, describe](const std::string& host) {
-        LogReceivedNote(name, host, title, text);
-        RunForWindow(hwnd, [hwnd, name, host, text, describe] {
-          WinSetDlgItemPeerText(hwnd, kHost, host);
-          describe(host);
-          if (const auto& shown = TheWindowHooks().noteShown)
-            shown(hwnd, FromWire(name), FromWire(host), FromWire(text));
-        });
-      });
+  LookUpHostName(addr, [hwnd, name = note.name, title, text = note.text, describe,
+                        writeRecord](const std::string& host) {
+    if (writeRecord) LogReceivedNote(name, host, title, text);
+    RunForWindow(hwnd, [hwnd, name, host, text, describe, writeRecord] {
+      WinSetDlgItemPeerText(hwnd, kHost, host);
+      describe(host);
+      if (const auto& shown = TheWindowHooks().noteShown; shown && writeRecord)
+        shown(hwnd, FromWire(name), FromWire(host), FromWire(text));
+    });
+  });
+}
+
+}  // namespace
+
+void ShowReceivedNote(HWND hwnd, const ReceivedNote& note) {
+  ShowNote(hwnd, note, NoteTitle(note.number, DateTimeText()), /*writeRecord=*/true);
+}
+
+std::string LogHeldNote(const ReceivedNote& note) {
+  std::string title = NoteTitle(note.number, DateTimeText());
+  LookUpHostName(note.addr, [name = note.name, title, text = note.text](const std::string& host) {
+    LogReceivedNote(name, host, title, text);
+  });
+  return title;
+}
+
+void ShowHeldNote(HWND hwnd, const ReceivedNote& note, const std::string& title) {
+  ShowNote(hwnd, note, title, /*writeRecord=*/false);
 }
 
 DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {

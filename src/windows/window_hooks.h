@@ -16,6 +16,9 @@ struct WindowHooks {
   // A window shows a note or an auto-reply (a desktop notification).
   std::function<void(HWND window, const QString& sender, const QString& host, const QString& text)>
       noteShown;
+  // Notes held for want of a free note window changed in number (0: none left); one
+  // notification and the tray say so.
+  std::function<void(int count)> heldNotesChanged;
   // The history's unread notes, -1 without a history (the tray's badge).
   std::function<void(int count)> historyUnreadCount;
   // A note that waited for its recipient was delivered or given up: what to tell the sender
