@@ -21,6 +21,7 @@
 #include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
+#include "windows/note_arrivals.h"
 #include "windows/note_test_support.h"
 #include "windows/note_window.h"
 #include "windows/reply_window.h"
@@ -256,7 +257,8 @@ class TestNotifications : public QObject {
     QPointer<Dialog> note(ShowNote("Lee", "Lunch?", "10.0.0.1"));
     QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 1, kBoundMs);
     const QVariantMap hints = qdbus_cast<QVariantMap>(NotifyCalls().first().args[6]);
-    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.jotpin.jotpin2"));
+    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(),
+             QStringLiteral("org.jotpin.jotpin2"));
     QCOMPARE(hints.value(QStringLiteral("category")).toString(), QStringLiteral("im.received"));
 
     note->showMinimized();
@@ -293,6 +295,59 @@ class TestNotifications : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(closeCalls().size(), 3, kBoundMs);
     const QList<uint> closed = closeCalls();
     QCOMPARE(QSet<uint>(closed.begin(), closed.end()), (QSet<uint>{1, 2, 3}));
+  }
+
+  // Notes held for want of a free window have one notification between them, replaced as
+  // their number changes and withdrawn once every one has a window; a held note that opens
+  // later brings no notification of its own.
+  void heldNotesShareOneNotificationKeptCurrent() {
+    QVERIFY(startMock());
+    gMaxNoteWindows.set("2");
+    const qsizetype before = NotifyCalls().size();  // an earlier case's, in one process
+    const auto notifyCalls = [before](bool held) {
+      QList<QVariantList> calls;
+      for (const Call& c : NotifyCalls().mid(before))
+        if (c.args.value(3).toString().contains(QLatin1String(" waiting")) == held) calls << c.args;
+      return calls;
+    };
+    constexpr int kNotes = 6;
+    for (int i = 0; i < kNotes; ++i)
+      NoteArrivedInWindow(NoteValue(NoteWire("Lee", "note " + std::to_string(i)),
+                                    Address("10.0.0.1"), static_cast<ULONG>(i + 1)));
+    QCOMPARE(HeldNoteCount(), kNotes - 2);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !notifyCalls(true).isEmpty() &&
+            notifyCalls(true).last().value(3).toString() == QStringLiteral("4 more notes waiting"),
+        kBoundMs);
+    const QList<QVariantList> held = notifyCalls(true);
+    QCOMPARE(held.size(), 2);  // the first at once, then the count it came to meanwhile
+    QCOMPARE(held.first().value(3).toString(), QStringLiteral("1 more note waiting"));
+    QCOMPARE(held.first().value(1).toUInt(), 0u);
+    const uint id = held.last().value(1).toUInt();
+    QVERIFY(id != 0);  // the same notification, replaced
+    QVERIFY(Strings(held.last().value(5)).contains(QStringLiteral("default")));
+
+    // Closing the windows opens the held ones; the last one out withdraws it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+          for (HWND open = FindWindowById(ID_JOTPIN); open != 0; open = FindWindowById(ID_JOTPIN))
+            WinSendMsg(open, WM_CLOSE, 0, 0);
+          return HeldNoteCount() == 0;
+        }(),
+        kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [id] {
+          for (const Call& c : RecordedCalls())
+            if (c.method == QLatin1String("CloseNotification") && c.args.value(0).toUInt() == id)
+              return true;
+          return false;
+        }(),
+        kBoundMs);
+    QCOMPARE(notifyCalls(false).size(), 2);  // the two notes that had a window at once
+    const QList<QVariantList> all = notifyCalls(true);
+    for (qsizetype i = 1; i < all.size(); ++i) QCOMPARE(all[i].value(1).toUInt(), id);
+    gMaxNoteWindows.set("30");
+    CloseAll();
   }
 };
 

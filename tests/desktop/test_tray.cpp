@@ -29,6 +29,7 @@
 #include "windows/dialog.h"
 #include "windows/history_alert.h"
 #include "windows/main_window.h"
+#include "windows/note_arrivals.h"
 #include "windows/note_test_support.h"
 #include "windows/window_table.h"
 #include "wiring.h"
@@ -244,6 +245,26 @@ class TestTray : public QObject {
     CloseNotes();
     QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Jotpin/2 (port 6712)"), kBoundMs);
     gSocket.store(usual);
+  }
+
+  // Notes held for want of a free note window are counted under the tooltip's first line, as
+  // long as any waits.
+  void theTooltipSaysHowManyNotesWait() {
+    QSystemTrayIcon* icon = trayIcon();
+    QVERIFY(icon != nullptr);
+    gMaxNoteWindows.set("1");
+    for (ULONG i = 1; i <= 3; ++i)
+      NoteArrivedInWindow(
+          NoteValue(NoteWire("Lee", "wait " + std::to_string(i)), Address("10.0.0.1"), i));
+    const auto secondLine = [icon] { return icon->toolTip().section(QLatin1Char('\n'), 1, 1); };
+    QCOMPARE(secondLine(), QStringLiteral("2 more notes waiting"));
+    for (const char* left : {"1 more note waiting", ""}) {
+      CloseNotes();
+      QTRY_COMPARE_WITH_TIMEOUT(secondLine(), QString::fromLatin1(left), kBoundMs);
+      QTRY_COMPARE_WITH_TIMEOUT(WindowsOf(ID_JOTPIN).size(), 1, kBoundMs);
+    }
+    CloseNotes();
+    gMaxNoteWindows.set("30");
   }
 
   // xfce4-panel with its notification area (the systray plugin: an XEmbed tray and a

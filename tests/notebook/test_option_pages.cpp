@@ -271,6 +271,9 @@ class TestOptionPages : public QObject {
                                  << std::string("HistoryDays") << std::string("030") << 0 << 36500;
     QTest::newRow("ClearAuto") << ID_O_CONFIG << SetupPage::kClearAuto << std::string("ClearAuto")
                                << std::string("030") << 0 << 120;
+    QTest::newRow("MaxNoteWindows")
+        << ID_O_CONFIG << SetupPage::kMaxWindows << std::string("MaxNoteWindows")
+        << std::string("030") << 1 << 999;
   }
   void spinValuesAreComparedAsNumbers() {
     QFETCH(ULONG, page);

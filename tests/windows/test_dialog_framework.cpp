@@ -246,6 +246,39 @@ class TestDialogFramework : public QObject {
     }
   }
 
+  // A burst reaches the windows a few notes per event-loop turn, in the order the notes were
+  // numbered, and what is posted meanwhile (paints, input) is not kept waiting behind it.
+  void aBurstIsHandedOnAFewNotesPerTurn() {
+    if (gSubMemBase.load() == nullptr) {
+      SubMemBase base = nullptr;
+      QCOMPARE(AllocInitSubMem(&base, kSubMemSize), 0u);
+      gSubMemBase.store(base);
+    }
+    EngineInbox& inbox = EngineInbox::instance();
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(&inbox);  // earlier
+    QList<ULONG> numbers;
+    QObject receiver;
+    connect(&inbox, &EngineInbox::noteReceived, &receiver,
+            [&numbers](const ReceivedNote& n) { numbers << n.number; });
+    constexpr int kBurst = 50;
+    const std::string note = NoteWire("Lee", "Lunch?");
+    for (ULONG i = 1; i <= kBurst; ++i) {
+      RecvMsg* block = NewRecvMsg(note.data(), note.size(), 0x0100007F, i);
+      QVERIFY(block != nullptr);
+      QVERIFY(WinPostMsg(inbox.hwnd(), UM_NOTE, reinterpret_cast<MPARAM>(block), block->len));
+    }
+    QCoreApplication::sendPostedEvents(&inbox);
+    QCOMPARE(numbers.size(), EngineInbox::kWindowsPerTurn);
+    QObject elsewhere;
+    qsizetype handedOnBefore = -1;
+    QMetaObject::invokeMethod(
+        &elsewhere, [&] { handedOnBefore = numbers.size(); }, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(numbers.size(), kBurst, 20000);
+    QVERIFY2(handedOnBefore >= 0 && handedOnBefore <= 2 * EngineInbox::kWindowsPerTurn,
+             qPrintable(QString::number(handedOnBefore)));
+    for (int i = 0; i < kBurst; ++i) QCOMPARE(numbers[i], ULONG(i + 1));
+  }
+
   void eachIconIsLoadedOnceAndShared() {
     QCOMPARE(WinLoadPointer(259).cacheKey(), WinLoadPointer(259).cacheKey());
     const qint64 key = WindowIcon(259).cacheKey();
