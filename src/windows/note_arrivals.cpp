@@ -61,7 +61,8 @@ class Arrivals : public QObject {
   }
 
   void hold(bool known, Held held) {
-    if (this->held() >= kMostHeldNotes) {
+    // The book's hosts are few and each is under the flood guard: theirs are always kept.
+    if (!known && static_cast<int>(others_.size()) >= kMostHeldNotes) {
       if (!toldFull_)
         MsgLogf("%d notes wait for a window: later ones are in the history only", kMostHeldNotes);
       toldFull_ = true;

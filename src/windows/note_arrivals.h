@@ -17,8 +17,9 @@ int MaxNoteWindows();
 constexpr int kMostNoteWindows = 999;
 // Notes and auto-replies held for a window now.
 int HeldNoteCount();
-// At most this many are held; the ones after them are in the history and the note log only.
-constexpr int kMostHeldNotes = 1000;
+// At most this many from hosts outside the address book are held; the ones after them are in
+// the history and the note log only.
+constexpr int kMostHeldNotes = 5000;
 
 // What the user is told of `count` held notes: "N more notes waiting".
 QString HeldNotesText(int count);
