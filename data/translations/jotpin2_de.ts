@@ -754,6 +754,21 @@ Antwort</translation>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>Sie öffnen sich, sobald Notizfenster geschlossen werden; das Verlaufsfenster enthält alle.</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>1 weitere Notiz wartet</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>%1 weitere Notizen warten</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Changes are kept only until Jotpin/2 ends.</source>
     <message>
         <source>Number of Send Threads</source>
         <translation>Anzahl der Sende-Threads</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>Höchstens offene Notizfenster</translation>
     </message>
 </context>
 <context>

@@ -754,6 +754,21 @@ auto</translation>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>Se abren a medida que se cierran ventanas de notas; la ventana Historial las tiene todas.</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>1 nota más en espera</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>%1 notas más en espera</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Los cambios solo se conservan hasta que termine Jotpin/2.</translation>
     <message>
         <source>Number of Send Threads</source>
         <translation>Número de hilos de envío</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>Ventanas de notas abiertas como máximo</translation>
     </message>
 </context>
 <context>

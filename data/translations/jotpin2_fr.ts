@@ -754,6 +754,21 @@ auto</translation>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>Elles s&apos;ouvrent à mesure que des fenêtres de notes se ferment ; la fenêtre Historique les contient toutes.</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>1 autre note en attente</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>%1 autres notes en attente</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Les changements ne sont gardés que jusqu&apos;à la fin de Jotpin/2.</translati
     <message>
         <source>Number of Send Threads</source>
         <translation>Nombre de fils d&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>Fenêtres de notes ouvertes au plus</translation>
     </message>
 </context>
 <context>

@@ -754,6 +754,21 @@ Reply</source>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>הן נפתחות כאשר חלונות פתקים נסגרים; חלון ההיסטוריה מכיל את כולן.</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>פתק 1 נוסף ממתין</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>%1 פתקים נוספים ממתינים</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Changes are kept only until Jotpin/2 ends.</source>
     <message>
         <source>Number of Send Threads</source>
         <translation>מספר תהליכוני השליחה</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>מספר חלונות פתקים פתוחים לכל היותר</translation>
     </message>
 </context>
 <context>

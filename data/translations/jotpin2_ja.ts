@@ -754,6 +754,21 @@ Reply</source>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>メモウィンドウを閉じると順に開きます。履歴ウィンドウにすべてあります。</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>ほかに 1 件のメモが待機中</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>ほかに %1 件のメモが待機中</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Changes are kept only until Jotpin/2 ends.</source>
     <message>
         <source>Number of Send Threads</source>
         <translation>送信スレッドの数</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>同時に開くメモウィンドウの上限</translation>
     </message>
 </context>
 <context>

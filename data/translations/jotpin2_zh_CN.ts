@@ -754,6 +754,21 @@ Reply</source>
     </message>
 </context>
 <context>
+    <name>Notes</name>
+    <message>
+        <source>They open as note windows are closed; the History window has them all.</source>
+        <translation>关闭便条窗口后会依次打开；历史窗口中有全部便条。</translation>
+    </message>
+    <message>
+        <source>1 more note waiting</source>
+        <translation>还有 1 条便条在等待</translation>
+    </message>
+    <message>
+        <source>%1 more notes waiting</source>
+        <translation>还有 %1 条便条在等待</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Show</source>
@@ -948,6 +963,10 @@ Changes are kept only until Jotpin/2 ends.</source>
     <message>
         <source>Number of Send Threads</source>
         <translation>发送线程数</translation>
+    </message>
+    <message>
+        <source>Note windows open at most</source>
+        <translation>最多打开的便条窗口数</translation>
     </message>
 </context>
 <context>

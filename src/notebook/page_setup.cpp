@@ -14,7 +14,6 @@
 #include "notebook/option_page.h"
 #include "notebook/page_setup.h"
 #include "windows/main_window.h"
-#include "windows/note_arrivals.h"
 #include "windows/services.h"
 
 using namespace SetupPage;
@@ -70,7 +69,6 @@ const SpinOption kSpins[] = {
     {.control = kFrequency, .setting = S_FREQUENCY, .low = 10, .high = 5000},
     {.control = kDuration, .setting = S_DURATION, .low = 10, .high = 1000},
     {.control = kClearAuto, .setting = S_CLEARAUTO, .low = 0, .high = 120},
-    {.control = kMaxWindows, .setting = S_MAXNOTEWINDOWS, .low = 1, .high = kMostNoteWindows},
 };
 
 }  // namespace
@@ -142,18 +140,6 @@ HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
     clearRow->addWidget(clearAuto);
     clearRow->addStretch(1);
     layout->addLayout(clearRow);
-
-    // Beyond it a note waits (logged, in the history) until a note window is closed.
-    auto* maxRow = new QHBoxLayout;
-    maxRow->setContentsMargins(6, 0, 0, 4);
-    QLabel* maxLabel =
-        label(kMaxWindowsLabel, QT_TRANSLATE_NOOP("SetupPage", "Note windows open at most"), dlg);
-    QSpinBox* maxWindows = spin(kMaxWindows, dlg);
-    maxLabel->setBuddy(maxWindows);
-    maxRow->addWidget(maxLabel);
-    maxRow->addWidget(maxWindows);
-    maxRow->addStretch(1);
-    layout->addLayout(maxRow);
 
     auto* group = new QGroupBox(QCoreApplication::translate("SetupPage", "Beep on Receive"), dlg);
     dlg->addControl(kBeepGroup, group);

@@ -20,9 +20,7 @@ constexpr ULONG kSure = 1009;
 constexpr ULONG kMiniIcon = 1010;
 constexpr ULONG kClearLabel = 1011;
 constexpr ULONG kClearAuto = 1012;
-constexpr ULONG kNotify = 1013;  // desktop notifications
-constexpr ULONG kMaxWindowsLabel = 1014;
-constexpr ULONG kMaxWindows = 1015;  // note windows open at most
+constexpr ULONG kNotify = 1013;      // desktop notifications
 constexpr ULONG kLoginStart = 1020;  // "Start at login": the autostart entry, no setting
 }  // namespace SetupPage
 

@@ -11,6 +11,7 @@
 #include "notebook/config_notebook.h"
 #include "notebook/option_page.h"
 #include "notebook/page_threads.h"
+#include "windows/note_arrivals.h"
 #include "windows/services.h"
 
 using namespace ThreadsPage;
@@ -26,6 +27,7 @@ class ArrowsOnlySpinBox : public QSpinBox {
 // Stored whenever it was spun, even back to the old count.
 const SpinOption kSpins[] = {
     {.control = kThreads, .setting = S_THREADS, .low = 1, .high = 64, .storeWhenSpun = true},
+    {.control = kMaxWindows, .setting = S_MAXNOTEWINDOWS, .low = 1, .high = kMostNoteWindows},
 };
 
 }  // namespace
@@ -53,15 +55,31 @@ HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
     row->addWidget(threads);
     row->addWidget(label);
     row->addStretch(1);
+    // Beyond it a note waits (logged, in the history) until a note window is closed.
+    auto* maxWindows = new QSpinBox(dlg);
+    maxWindows->setAlignment(Qt::AlignRight);
+    auto* maxLabel =
+        new QLabel(QCoreApplication::translate("ThreadsPage", "Note windows open at most"), dlg);
+    maxLabel->setBuddy(maxWindows);
+    auto* maxRow = new QHBoxLayout;
+    maxRow->addSpacing(12);
+    maxRow->addWidget(maxWindows);
+    maxRow->addWidget(maxLabel);
+    maxRow->addStretch(1);
+
     auto* layout = new QVBoxLayout(dlg);
     layout->addStretch(1);
     layout->addWidget(heading);
     layout->addSpacing(12);
     layout->addLayout(row);
+    layout->addSpacing(12);
+    layout->addLayout(maxRow);
     layout->addStretch(2);
 
     dlg->addControl(kHeading, heading);
     dlg->addControl(kThreads, threads);
     dlg->addControl(kThreadsLabel, label);
+    dlg->addControl(kMaxWindows, maxWindows);
+    dlg->addControl(kMaxWindowsLabel, maxLabel);
   });
 }

@@ -272,7 +272,7 @@ class TestOptionPages : public QObject {
     QTest::newRow("ClearAuto") << ID_O_CONFIG << SetupPage::kClearAuto << std::string("ClearAuto")
                                << std::string("030") << 0 << 120;
     QTest::newRow("MaxNoteWindows")
-        << ID_O_CONFIG << SetupPage::kMaxWindows << std::string("MaxNoteWindows")
+        << ID_O_THREADS << ThreadsPage::kMaxWindows << std::string("MaxNoteWindows")
         << std::string("030") << 1 << 999;
   }
   void spinValuesAreComparedAsNumbers() {
