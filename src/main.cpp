@@ -9,6 +9,7 @@
 #include "desktop/activation.h"
 #include "desktop/autostart.h"
 #include "desktop/nearby.h"
+#include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -97,6 +98,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(WindowIcon(kProgramIconId));
   // The installed desktop entry: Wayland's app id, and what the desktop groups windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.jotpin.jotpin2"));
+  // Connected off the window thread: a bus that does not answer must not hold the start.
+  ConnectSessionBus();
   // A copy of this user already serves the port: its main window comes forward instead.
   const QString port = QString::fromStdString(StartupListenPort());
   if (HandOverToRunningCopy(

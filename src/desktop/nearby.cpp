@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "desktop/discovery.h"
+#include "desktop/session_bus.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "history/note_history.h"
@@ -146,11 +147,15 @@ void StartDiscovery() {
       QMetaObject::invokeMethod(
           app, [] { UpdateDiscovery(); }, Qt::QueuedConnection);
   });
-  sNearby->startDiscovery();
+  // Not before: the system bus's client would wait for the session bus on the window thread.
+  WhenSessionBusSettled(sNearby, [] {
+    if (sNearby != nullptr && !sNearby->discovery_) sNearby->startDiscovery();
+  });
 }
 
 void UpdateDiscovery() {
-  if (sNearby == nullptr) return;
+  // A start still waiting for the session bus takes the settings as they are then.
+  if (sNearby == nullptr || SessionBusConnecting()) return;
   const bool browse = CheckYes(gDiscover.get());
   if (browse != sNearby->browsing_) {
     // Browsing is chosen when the client starts: a new one takes over (and announces anew).

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include "desktop/activation.h"
+#include "desktop/session_bus.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "windows/dialog.h"
@@ -50,32 +51,18 @@ class Notifier : public QObject {
 
  public:
   Notifier() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(actionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(closed(uint, uint)));
-    // Sent before ActionInvoked by servers that hand the focus on (xdg-activation on Wayland).
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
-                SLOT(activationToken(uint, QString)));
+    WhenSessionBusReady(this, [this] { listen(); });
   }
 
   void tell(const QString& summary, const QString& body) {
+    if (!busReady()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-      unavailable(bus.lastError().message());
-      return;
-    }
     bus.asyncCall(NotifyCall(summary, body, {}, QStringLiteral("transfer")));
   }
 
   void notify(HWND window, const QString& summary, const QString& body) {
+    if (!busReady()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-      unavailable(bus.lastError().message());
-      return;
-    }
     const QDBusMessage call = NotifyCall(
         summary, body,
         {QString::fromLatin1(kDefaultAction), QCoreApplication::translate("Notifications", "Show")},
@@ -152,7 +139,7 @@ class Notifier : public QObject {
 
  private:
   void sendHeld() {
-    if (heldWanted_ == heldSent_) return;
+    if (heldWanted_ == heldSent_ || !busReady()) return;
     heldSent_ = heldWanted_;
     if (heldWanted_.isEmpty()) {
       if (heldId_ != 0) withdraw(heldId_);
@@ -160,10 +147,6 @@ class Notifier : public QObject {
       return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-      unavailable(bus.lastError().message());
-      return;
-    }
     const QDBusMessage call =
         NotifyCall(heldWanted_.toHtmlEscaped(),
                    QCoreApplication::translate("Notes",
@@ -189,6 +172,24 @@ class Notifier : public QObject {
         sendHeld();
       });
     });
+  }
+
+  void listen() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(actionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(closed(uint, uint)));
+    // Sent before ActionInvoked by servers that hand the focus on (xdg-activation on Wayland).
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                SLOT(activationToken(uint, QString)));
+  }
+
+  // While the bus is still connecting, asking it would hold the windows: no notification then.
+  bool busReady() {
+    if (SessionBusReady()) return true;
+    if (!SessionBusConnecting()) unavailable(QStringLiteral("no session bus"));
+    return false;
   }
 
   // Said once: the service may be missing for the whole run.

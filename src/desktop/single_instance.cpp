@@ -1,10 +1,10 @@
 #include "desktop/single_instance.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QObject>
 
+#include "desktop/session_bus.h"
 #include "foundation/log.h"
 
 namespace {
@@ -12,6 +12,9 @@ namespace {
 constexpr char kPath[] = "/org/jotpin/Jotpin2";
 constexpr char kInterface[] = "org.jotpin.Jotpin2.Instance";
 constexpr int kCallBoundMs = 5000;
+// A bus that has not connected by then is given up for the hand-over: this copy starts on its own
+// (a working bus connects in milliseconds).
+constexpr int kConnectBoundMs = 2000;
 
 class Instance : public QObject {
   Q_OBJECT
@@ -43,16 +46,29 @@ QString InstanceBusName(const QString& port) {
 
 bool HandOverToRunningCopy(const QString& port,
                            std::function<void(const QString& activationToken)> raise) {
+  if (!WaitForSessionBus(kConnectBoundMs)) {
+    MsgLog("No session bus to hand over with: this copy runs on its own");
+    return false;
+  }
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || bus.interface() == nullptr) return false;
   const QString name = InstanceBusName(port);
   // The object is there before the name, so a start that finds the name finds the object too.
   auto* instance = new Instance(std::move(raise));  // lives as long as the program
   bus.registerObject(QString::fromLatin1(kPath), instance, QDBusConnection::ExportAllSlots);
-  const auto taken =
-      bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                       QDBusConnectionInterface::DontAllowReplacement);
-  if (taken.isValid() && taken.value() == QDBusConnectionInterface::ServiceRegistered) return false;
+  // Bounded, as the Raise below: a daemon that stops answering must not hold the start.
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  constexpr uint kDoNotQueue = 4;  // DBUS_NAME_FLAG_DO_NOT_QUEUE; replacement is not allowed
+  request << name << kDoNotQueue;
+  const QDBusMessage taken = bus.call(request, QDBus::Block, kCallBoundMs);
+  if (taken.type() != QDBusMessage::ReplyMessage) {
+    MsgLog("The session bus did not answer for " + name.toStdString() + ": " +
+           taken.errorMessage().toStdString());
+    return false;
+  }
+  constexpr uint kPrimaryOwner = 1;  // DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER
+  if (taken.arguments().value(0).toUInt() == kPrimaryOwner) return false;
 
   QDBusMessage call = QDBusMessage::createMethodCall(
       name, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("Raise"));

@@ -16,6 +16,7 @@
 
 #include "desktop/activation.h"
 #include "desktop/autostart.h"
+#include "desktop/session_bus.h"
 #include "desktop/xembed_tray.h"
 #include "foundation/log.h"
 #include "windows/dialog.h"
@@ -176,6 +177,7 @@ constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 
 // A StatusNotifierWatcher with a host (a panel's tray) on the session bus.
 bool NotifierHostRegistered() {
+  if (!SessionBusReady()) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || bus.interface() == nullptr ||
       !bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)).value())
@@ -194,6 +196,8 @@ bool NotifierHostRegistered() {
 bool TrayAvailable() {
   const bool notifierHost = NotifierHostRegistered();
   if (!notifierHost && !XEmbedTrayOwned()) return false;
+  // The toolkit's own look asks the session bus; not while connecting to it would hold the windows.
+  if (SessionBusConnecting()) return false;
   return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -205,15 +209,17 @@ class TrayWatcher : public QObject {
 
  public:
   explicit TrayWatcher(HWND mainWindow) : main_(mainWindow) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
+    // A bus still connecting is watched once it is there; the check then sees a host already up.
+    WhenSessionBusReady(this, [this] {
+      QDBusConnection bus = QDBusConnection::sessionBus();
       auto* service = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
                                               QDBusServiceWatcher::WatchForRegistration, this);
       connect(service, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatcher::check);
       bus.connect(QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
                   QString::fromLatin1(kWatcherService),
                   QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(check()));
-    }
+      check();
+    });
     WatchXEmbedTray(this, [this] { check(); });
   }
 

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <tuple>
 
+#include "desktop/session_bus.h"
 #include "network/messages.h"
 #include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
@@ -148,6 +149,8 @@ class TestNotifications : public QObject {
     // Before the program's first use of the session bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     QVERIFY(QDBusConnection::sessionBus().isConnected());
+    // As the program does at start: the notifications use the bus once it has connected.
+    QVERIFY(WaitForSessionBus(kBoundMs));
     UseFolder(dir_, {{S_REVERSELOOKUP, "No"}});
     gReverseLookup.set("No");
     gNotify.set("Yes");
