@@ -68,11 +68,11 @@ void NetworkTest::TearDown() {
   // The idle threads this test started are ended, so the process's next test can start its own.
   for (LONG ix = GetThread(); ix >= 0; ix = GetThread()) {
     Mailbox* main = nullptr;
-    for (const auto& [started, box] : senders_)
-      if (started == static_cast<ULONG>(ix)) main = box;
-    // Not one of ours, or its main window was closed (the exit's report could not come): it
-    // stays off the list.
-    if (main == nullptr || !WinIsWindow(main->hwnd())) continue;
+    for (const StartedSender& s : senders_)
+      if (s.ix == static_cast<ULONG>(ix) && WinIsWindow(s.hwnd)) main = s.box;
+    // Not one of ours, or its main window was closed or is gone (the exit's report could not
+    // come): it stays off the list.
+    if (main == nullptr) continue;
     EXPECT_TRUE(CloseSender(static_cast<ULONG>(ix), *main)) << "sender " << ix << " did not end";
   }
   // Parked threads write nothing: wait (bounded) until the debug log has been still a while.
@@ -155,7 +155,7 @@ void NetworkTest::startSender(ULONG ix, Mailbox& main) {
     return idleCount(all) > before;
   })) << "sender thread "
       << ix << " did not become idle";
-  senders_.emplace_back(ix, &main);
+  senders_.push_back({ix, &main, main.hwnd()});
 }
 
 bool CloseSender(ULONG ix, Mailbox& main) {

@@ -70,7 +70,14 @@ class NetworkTest : public ::testing::Test {
   TempDir dir_;
 
  private:
-  std::vector<std::pair<ULONG, Mailbox*>> senders_;
+  // The mailbox's handle is kept beside it: a mailbox local to a test body is gone by the
+  // teardown, and only a live handle (never reused) says the mailbox still is.
+  struct StartedSender {
+    ULONG ix;
+    Mailbox* box;
+    HWND hwnd;
+  };
+  std::vector<StartedSender> senders_;
 };
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code);
