@@ -8,6 +8,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6
   qt6-wayland weston librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian \
   avahi-daemon avahi-utils libavahi-client-dev dex at-spi2-core python3-pyatspi python3-gi \
   imagemagick iproute2 sway libwayland-dev wayland-protocols libglib2.0-bin xfce4-panel xfconf \
+  libclang-rt-14-dev \
   qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei culmus
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
