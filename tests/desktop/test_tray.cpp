@@ -402,8 +402,9 @@ class TestTray : public QObject {
 int main(int argc, char** argv) {
   // The test runs on an X display of its own, where trayer can be the tray, with a session bus
   // of its own, where a StatusNotifierWatcher can come.
+  // Not while the suite lists the functions: Qt ends that run with exit(), past x.stop().
   XvfbSession x;
-  const bool haveX = x.start();
+  const bool haveX = !ListingTestFunctions(argc, argv) && x.start();
   std::optional<SessionBus> bus;
   if (!qEnvironmentVariableIsEmpty("JOTPIN2_BIN")) bus.emplace();  // not when listing functions
   if (bus && bus->start()) setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);

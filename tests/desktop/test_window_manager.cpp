@@ -507,8 +507,9 @@ class TestWindowManager : public QObject {
 
 int main(int argc, char** argv) {
   // A display of its own with a window manager on it.
+  // Not while the suite lists the functions: Qt ends that run with exit(), past x.stop().
   XvfbSession x;
-  const bool haveX = x.start(/*withWindowManager=*/true);
+  const bool haveX = !ListingTestFunctions(argc, argv) && x.start(/*withWindowManager=*/true);
   if (haveX) {
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -121,6 +121,10 @@ class SessionBus {
   std::string address_;
 };
 
+// True when a Qt test was started to list its functions ("-functions"): QtTest ends such a run
+// with exit(), so nothing it starts would be stopped.
+bool ListingTestFunctions(int argc, char** argv);
+
 // An X server of its own (Xvfb on a free display, 1280x800x24), optionally with the openbox
 // window manager, both stopped by process id.
 class XvfbSession {
