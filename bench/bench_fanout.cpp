@@ -29,10 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // The reference: `parallel` threads that connect, write, read the answer and close.
 double BareFanOut(const std::vector<unsigned short>& ports, int parallel) {
   std::atomic<std::size_t> next{0};

@@ -32,16 +32,6 @@ constexpr int kRecipients = 500;
 constexpr int kRounds = 5;
 constexpr ULONG kClearCommand = 1002;  // the main window's Clear button
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 int NoteWindows() {
   int n = 0;
   for (Dialog* d : LiveDialogs())

@@ -44,18 +44,6 @@ constexpr int kNotesEach = 2;
 constexpr int kClients = 8;
 constexpr char kKnownHost[] = "127.0.9.9";
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-long RssKb() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 std::string AddressOf(int i) {
   return "127.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
 }

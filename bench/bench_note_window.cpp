@@ -46,16 +46,6 @@ constexpr int kRounds = 3;
 constexpr int kPerTurn = 4;  // windows opened per event-loop turn
 const char kText[] = "Lunch at 12? The usual place, or the new one by the station.";
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // User and system time of a process, from /proc; 0 without one.
 double ProcessCpuMs(pid_t pid) {
   if (pid <= 0) return 0;
@@ -76,14 +66,6 @@ double ProcessCpuMs(pid_t pid) {
   }
   if (fields.size() < 13) return 0;
   return (std::stod(fields[11]) + std::stod(fields[12])) * 1e3 / sysconf(_SC_CLK_TCK);
-}
-
-long RssKb() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // The X server the parent process started for this measurement; -1 offscreen.

@@ -43,15 +43,6 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Resident memory in kB, after giving freed heap back so that only what is held counts.
-long RssKb() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 int NoteWindows() {
   int n = 0;
   for (Dialog* d : LiveDialogs())

@@ -2,13 +2,17 @@
 // What the benchmarks share: loopback addresses, one note sent the way a peer sends it, and the
 // reference servers (a bare accept-read-answer-close loop; many listeners answering "OK").
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,25 @@
 #include "network/messages.h"
 #include "network/receive.h"
 #include "support/support.h"
+
+inline double Ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Resident memory in kB, after giving freed heap back so that only what is held counts.
+inline long RssKb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 inline sockaddr_in LoopbackAddress(unsigned short port) {
   sockaddr_in a{};
