@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   auto* dlg = new Dialog(300, BenchProc);
   auto* list = new NameList(dlg);
   dlg->addControl(NamesPage::kList, list);
-  dlg->initialize(nullptr, false);
+  dlg->initialize(false);
   SetHwndID(dlg->hwnd(), NamesPage::kList);
   auto freshList = [&] {
     list->removeAll();

@@ -100,8 +100,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-  const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
+  const HWND main = OpenMain(HWND_DESKTOP);
   for (int i = 0; i < 500 && !SendOne(LoopbackAddress(port)); ++i) RunLoop(20);
   RunLoop(500);  // the threads' start-up lines
 

@@ -112,8 +112,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   WireLayers();
   QApplication::setQuitOnLastWindowClosed(false);
-  pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-  const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
+  const HWND main = OpenMain(HWND_DESKTOP);
   const std::string ready = "UserStatus: 17 [" + std::to_string(port) + "]";
   if (!RunUntil(
           [&] { return ReadFileBytes(folder + "JOTPIN2.DBG").find(ready) != std::string::npos; })) {

@@ -148,7 +148,7 @@ QWidget* OpenNote(int n) {
   // thread writes; the window as the main window opens it.
   const ReceivedNote note =
       notetest::NoteValue(NoteWire("Ann", kText), notetest::Address("10.1.2.3"), n);
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
   if (hwnd == 0) return nullptr;
   ShowReceivedNote(hwnd, note);
   return DialogFromHwnd(hwnd);

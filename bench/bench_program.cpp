@@ -109,8 +109,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   WireLayers();
   QApplication::setQuitOnLastWindowClosed(false);
-  pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-  const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
+  const HWND main = OpenMain(HWND_DESKTOP);
   const sockaddr_in to = LoopbackAddress(port);
   // Until the receive service answers (its window is cleared with the burst's).
   for (int i = 0; i < 500 && !SendOne(to); ++i) {

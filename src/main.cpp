@@ -113,15 +113,8 @@ int main(int argc, char* argv[]) {
   ShowProfileFailures();
   SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
 
-  pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-  if (pMainFormInfo == nullptr) return 1;
-
-  const HWND main = OpenMain(HWND_DESKTOP, pMainFormInfo);
-  if (main == 0) {
-    std::free(pMainFormInfo);
-    pMainFormInfo = nullptr;
-    return 1;
-  }
+  const HWND main = OpenMain(HWND_DESKTOP);
+  if (main == 0) return 1;
 
   // The main window has loaded the settings: this copy is announced and the people nearby looked
   // for; a closed notebook may have changed what is announced.
@@ -134,7 +127,7 @@ int main(int argc, char* argv[]) {
 
   // The announcement is withdrawn before anything else goes.
   StopDiscovery();
-  // Tear down: the main window (its destruction frees pMainFormInfo), then the window system.
+  // Tear down: the main window, then the window system.
   WinDestroyWindow(main);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetBeepFallback({});

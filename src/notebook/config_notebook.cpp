@@ -26,7 +26,7 @@ namespace {
 struct PageEntry {
   const char* title;
   ULONG icon;
-  HWND (*open)(HWND, void*);
+  HWND (*open)(HWND);
 };
 
 // List order, notebook order and slot order.
@@ -145,7 +145,7 @@ void FillPageList(QListWidget* list) {
 void InsertPages(Dialog* dlg, NotebookControl* book) {
   int slot = 0;
   for (int k = 0; k < kConfigPages; ++k) {
-    const HWND hwndPage = kPages[k].open(dlg->hwnd(), nullptr);
+    const HWND hwndPage = kPages[k].open(dlg->hwnd());
     const ULONG pageId = book->insertPage();
     if (k == 0) {
       slot = 0;
@@ -269,7 +269,7 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
+HWND OpenCONFIG(HWND /*hwndOwner*/) {
   auto* dlg = new Dialog(kId, CONFIGDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("ConfigNotebook", "Configure Jotpin/2"));
 
@@ -338,6 +338,6 @@ HWND OpenCONFIG(HWND /*hwndOwner*/, void* pInfo) {
   layout->addLayout(left);
   layout->addWidget(book, 1);
 
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   return dlg->destroyed() ? 0 : dlg->hwnd();
 }

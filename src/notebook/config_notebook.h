@@ -7,13 +7,13 @@
 class Dialog;
 
 // The notebook and its pages; each Open and procedure is in its page's file.
-HWND OpenCONFIG(HWND hwndOwner, void* pInfo);     // config_notebook.cpp
-HWND OpenO_USER(HWND hwndOwner, void* pInfo);     // page_user.cpp
-HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo);    // page_debug.cpp
-HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo);   // page_setup.cpp
-HWND OpenO_NAMES(HWND hwndOwner, void* pInfo);    // page_names.cpp
-HWND OpenO_AUTO(HWND hwndOwner, void* pInfo);     // page_auto.cpp
-HWND OpenO_THREADS(HWND hwndOwner, void* pInfo);  // page_threads.cpp
+HWND OpenCONFIG(HWND hwndOwner);     // config_notebook.cpp
+HWND OpenO_USER(HWND hwndOwner);     // page_user.cpp
+HWND OpenO_DEBUG(HWND hwndOwner);    // page_debug.cpp
+HWND OpenO_CONFIG(HWND hwndOwner);   // page_setup.cpp
+HWND OpenO_NAMES(HWND hwndOwner);    // page_names.cpp
+HWND OpenO_AUTO(HWND hwndOwner);     // page_auto.cpp
+HWND OpenO_THREADS(HWND hwndOwner);  // page_threads.cpp
 
 DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2);

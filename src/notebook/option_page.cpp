@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,15 +120,12 @@ class OptionPage : public Dialog {
 
 }  // namespace
 
-HWND OpenOptionPage(const OptionPageKind& page, HWND hwndOwner, void* pInfo,
+HWND OpenOptionPage(const OptionPageKind& page, HWND hwndOwner,
                     const std::function<void(Dialog*)>& build) {
   auto* dlg =
       new OptionPage(page.id, page.name, page.proc, page.options, DialogFromHwnd(hwndOwner));
   build(dlg);
-  // The page's information record: the creation parameter, or a new record when none came
-  // (the framework frees it when the page is destroyed).
-  if (pInfo == nullptr) pInfo = std::calloc(1, sizeof(OPTIONPAGEFORMINFO));
-  dlg->initialize(pInfo, /*show=*/false);
+  dlg->initialize(/*show=*/false);
   return dlg->destroyed() ? 0 : dlg->hwnd();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the six option pages of the configuration notebook do alike: their creation as hidden
-// children of the notebook, their information record, the "Closing ..." line, and the check
-// boxes and spin buttons that show settings, each one row of the page's table:
+// children of the notebook, the "Closing ..." line, and the check boxes and spin buttons that
+// show settings, each one row of the page's table:
 //   opening   every box and spin button shows its setting; no change is noted yet
 //   a click   notes the change (and runs the row's own reaction)
 //   closing   each box the user clicked stores "Yes" or "No" into its buffer and under its key,
@@ -14,11 +14,6 @@
 #include "foundation/guarded_text.h"
 #include "windows/dialog.h"
 #include "windows/window_table.h"
-
-// The information record of a page (its only member is the framework's pControlSize).
-struct OPTIONPAGEFORMINFO {
-  WINDOWPOSRECORD* pControlSize;
-};
 
 // The order in which a box's value goes into its buffer and its key (it matters where other code
 // reads the buffer while the file is written).
@@ -59,9 +54,8 @@ struct OptionPageKind {
 };
 
 // Creates the page as a hidden child of the owner window, builds its controls with `build`, runs
-// WM_INITDLG with pInfo (a new information record when null; the framework frees it) and returns
-// the page's handle.
-HWND OpenOptionPage(const OptionPageKind& page, HWND hwndOwner, void* pInfo,
+// WM_INITDLG and returns the page's handle.
+HWND OpenOptionPage(const OptionPageKind& page, HWND hwndOwner,
                     const std::function<void(Dialog*)>& build);
 
 // "Yes" or "No".

@@ -70,8 +70,8 @@ DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
 
 const OptionPageKind kPage = {kId, "O_AUTO", O_AUTODlgProc, {kChecks, {}}};
 
-HWND OpenO_AUTO(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_AUTO(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     auto* enable = new QCheckBox(QCoreApplication::translate("AutoPage", "Enable Auto Reply"), dlg);
     auto* group = new QGroupBox(QCoreApplication::translate("AutoPage", "Auto Reply options"), dlg);
     auto include = [&](ULONG id, const char* text) {

@@ -73,8 +73,8 @@ DialogResult O_DEBUGDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
 
 const OptionPageKind kPage = {kId, "O_DEBUG", O_DEBUGDlgProc, {kChecks, kSpins}};
 
-HWND OpenO_DEBUG(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_DEBUG(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     auto* notes = new QCheckBox(
         QCoreApplication::translate("DebugPage", "Log Sent && Received Jotpin's to file"), dlg);
     auto* notesFile = new QLabel(QStringLiteral("(JOTPIN2.LOG)"), dlg);

@@ -403,8 +403,8 @@ DialogResult O_NAMESDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 const OptionPageKind kPage = {kId, "O_NAMES", O_NAMESDlgProc, {kChecks, {}}};
 
-HWND OpenO_NAMES(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_NAMES(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     auto box = [&](ULONG id, const char* text, int points) {
       auto* b = new QCheckBox(QCoreApplication::translate("NamesPage", text), dlg);
       b->setFont(DesktopFont(points));

@@ -92,8 +92,8 @@ DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
 
 const OptionPageKind kPage = {kId, "O_CONFIG", O_CONFIGDlgProc, {kChecks, kSpins}};
 
-HWND OpenO_CONFIG(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_CONFIG(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     const QFont small = DesktopFont(8);
     auto box = [&](ULONG id, const char* text, QWidget* parent) {
       auto* b = new QCheckBox(QCoreApplication::translate("SetupPage", text), parent);

@@ -39,8 +39,8 @@ DialogResult O_THREADSDlgProc(Dialog*, ULONG, MPARAM, MPARAM) {
 
 const OptionPageKind kPage = {kId, "O_THREADS", O_THREADSDlgProc, {{}, kSpins}};
 
-HWND OpenO_THREADS(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_THREADS(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     auto* heading = new QLabel(QCoreApplication::translate("ThreadsPage", "SEND Threads"), dlg);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);

@@ -55,8 +55,8 @@ CheckOption kChecks[] = {
 
 const OptionPageKind kPage = {kId, "O_USER", O_USERDlgProc, {kChecks, {}}};
 
-HWND OpenO_USER(HWND hwndOwner, void* pInfo) {
-  return OpenOptionPage(kPage, hwndOwner, pInfo, [](Dialog* dlg) {
+HWND OpenO_USER(HWND hwndOwner) {
+  return OpenOptionPage(kPage, hwndOwner, [](Dialog* dlg) {
     auto* nameGroup =
         new QGroupBox(QCoreApplication::translate("UserPage", "Enter your name"), dlg);
     auto* name = new QLineEdit(nameGroup);

@@ -79,7 +79,7 @@ DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   return kDefaultHandling;
 }
 
-HWND OpenABOUT(HWND, void* pInfo) {
+HWND OpenABOUT(HWND) {
   auto* dlg = new Dialog(kId, ABOUTDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("AboutWindow", "About Jotpin/2"));
 
@@ -145,7 +145,7 @@ HWND OpenABOUT(HWND, void* pInfo) {
   buttons->addStretch(1);
   column->addLayout(buttons);
 
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   if (dlg->destroyed()) return 0;
   return dlg->hwnd();
 }

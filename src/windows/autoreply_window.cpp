@@ -147,7 +147,7 @@ DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   return kDefaultHandling;
 }
 
-HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
+HWND OpenAUTORPLY(HWND /*hwndOwner*/) {
   auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 
@@ -182,6 +182,6 @@ HWND OpenAUTORPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kVersion, version);
   close->setFocus();
 
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   return dlg->hwnd();
 }

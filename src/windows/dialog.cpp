@@ -12,15 +12,12 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QWindow>
-#include <cstdlib>
 #include <deque>
 #include <list>
 #include <unordered_map>
 
 #include "windows/services.h"
 #include "windows/window_table.h"
-
-MAINFORMINFO* pMainFormInfo = nullptr;
 
 namespace {
 
@@ -141,18 +138,14 @@ MRESULT Dialog::send(ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      takeInformationBlock(mp2);
       if (isWindow()) {
         adjustSize();
         PlaceOnScreen(this);
       }
       setWindowIcon(WindowIcon(id_));
       return procedure(msg, mp1, mp2).value_or(0);
-    case WM_DESTROY: {
-      const MRESULT result = procedure(msg, mp1, mp2).value_or(0);
-      freeInformationBlock();
-      return result;
-    }
+    case WM_DESTROY:
+      return procedure(msg, mp1, mp2).value_or(0);
     default:
       if (msg == WM_MINMAXFRAME && mp1 != 0) {
         const bool minimized = (reinterpret_cast<const SWP*>(mp1)->fl & SWP_MINIMIZE) != 0;
@@ -168,22 +161,6 @@ MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 DialogResult Dialog::procedure(ULONG msg, MPARAM mp1, MPARAM mp2) {
   return proc_(this, msg, mp1, mp2);
-}
-
-void Dialog::takeInformationBlock(MPARAM mp2) {
-  // Every information block begins with pControlSize.
-  auto* block = reinterpret_cast<WINDOWPOSRECORD**>(mp2);
-  windowWord_ = block;
-  if (block != nullptr) *block = nullptr;
-}
-
-void Dialog::freeInformationBlock() {
-  auto* block = static_cast<WINDOWPOSRECORD**>(windowWord_);
-  if (block == nullptr) return;
-  std::free(*block);
-  if (reinterpret_cast<void*>(block) == pMainFormInfo) pMainFormInfo = nullptr;
-  std::free(block);
-  windowWord_ = nullptr;
 }
 
 void Dialog::deliver(ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -224,14 +201,14 @@ std::vector<QPointer<Dialog>>& modalRuns() {
 }
 }  // namespace
 
-void Dialog::initialize(void* creationParameter, bool show) {
+void Dialog::initialize(bool show) {
   if (isWindow() && sNextHidden) {
     sNextHidden = false;
     show = false;
   }
   initialized_ = true;
   for (const WindowStep& step : windowSteps().before) step(this);
-  send(WM_INITDLG, 0, reinterpret_cast<MPARAM>(creationParameter));
+  send(WM_INITDLG, 0, 0);
   for (const WindowStep& step : windowSteps().after) step(this);
   if (show && !destroyed_) {
     if (TakeNextWindowInactive()) setAttribute(Qt::WA_ShowWithoutActivating);
@@ -525,9 +502,9 @@ ULONG WinProcessDlg(HWND hwnd, HWND owner) {
   return result;
 }
 
-HWND OpenForModalRun(HWND (*open)(HWND, void*), HWND owner) {
+HWND OpenForModalRun(HWND (*open)(HWND), HWND owner) {
   sNextHidden = true;
-  const HWND hwnd = open(owner, nullptr);
+  const HWND hwnd = open(owner);
   sNextHidden = false;  // not left over when none opened
   return hwnd;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog framework: every window is a Dialog with an identifier, a handle and a dialog
 // procedure. Qt's events are turned into the messages the procedures handle:
-//   creation            -> WM_INITDLG (mp2: the creation parameter)
+//   creation            -> WM_INITDLG
 //   a close request     -> WM_CLOSE
 //   destruction         -> WM_DESTROY
 //   a push button       -> WM_COMMAND (mp1: MPFROM2SHORT(id, CMDSRC_PUSHBUTTON))
@@ -15,9 +15,7 @@
 // Other threads reach a window only through WinPostMsg on its handle.
 //
 // The framework does what every window does alike, so a procedure holds only its own cases:
-//   WM_INITDLG  first the information block (mp2; the window word), the window's size, place
-//               and icon; then the procedure
-//   WM_DESTROY  first the procedure; then the information block is freed
+//   WM_INITDLG  first the window's size, place and icon; then the procedure
 //   WM_MINMAXFRAME  first the controls marked hideWhileMinimized are hidden or shown; then the
 //               procedure
 //   others      the procedure; what it leaves to kDefaultHandling gets the default handling,
@@ -78,12 +76,8 @@ class Dialog : public QDialog, public MessageTarget {
     return *static_cast<State*>(state_.get());
   }
 
-  // The window's user word (its information block, or null).
-  void* windowWord() const { return windowWord_; }
-  void setWindowWord(void* word) { windowWord_ = word; }
-
-  // Sends WM_INITDLG with the creation parameter; then shows the window unless hidden.
-  void initialize(void* creationParameter, bool show);
+  // Sends WM_INITDLG; then shows the window unless hidden.
+  void initialize(bool show);
 
   // Ends a modal run with the result and destroys the window (WM_DESTROY, then deletion).
   void dismissAndDestroy(ULONG result);
@@ -121,13 +115,10 @@ class Dialog : public QDialog, public MessageTarget {
   void placeFrame(const SWP& after, const std::vector<std::function<void()>>& work);
   void finishSettling();
   MRESULT dispatch(ULONG msg, MPARAM mp1, MPARAM mp2);
-  void takeInformationBlock(MPARAM mp2);
-  void freeInformationBlock();
 
   const ULONG id_;
   const DialogProc proc_;
   HWND hwnd_ = 0;
-  void* windowWord_ = nullptr;
   std::shared_ptr<void> state_;
   const std::type_info* stateType_ = nullptr;
   bool destroyed_ = false;
@@ -166,7 +157,7 @@ void WinDestroyWindow(HWND hwnd);
 
 // Opens a window for a modal run: created hidden, so that the run shows it in one step (a window
 // shown, hidden and shown again can be left unmapped by the window manager).
-HWND OpenForModalRun(HWND (*open)(HWND, void*), HWND owner);
+HWND OpenForModalRun(HWND (*open)(HWND), HWND owner);
 // The window of the innermost modal run that is still open, or 0.
 HWND ActiveModalWindow();
 // Brings a window to the front and gives it the keyboard (un-minimised when it was minimised).
@@ -180,10 +171,3 @@ void AddWindowStep(WindowStepTime when, WindowStep step);
 // Modal windows are tested by a callback queued before the modal run starts: the next
 // WinProcessDlg runs it (with the modal window's handle) once its loop is running.
 void QueueModalCallback(std::function<void(HWND)> callback);
-
-// The information block of a window.
-struct WINDOWPOSRECORD;
-struct MAINFORMINFO {
-  WINDOWPOSRECORD* pControlSize;  // the framework frees it with the block
-};
-extern MAINFORMINFO* pMainFormInfo;

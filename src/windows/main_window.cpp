@@ -302,7 +302,7 @@ void ShowPopUpMenu(Dialog* dlg, QPoint where) {
 
 void Initialize(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
-  // 1: the information block and the help association are the framework's part.
+  // 1: placing the window is the framework's part.
   // 2, 3: the version from the template, then every setting.
   gHwndFrame = hwnd;
   gVersion.set(WinQueryDlgItemText(hwnd, kVersionText, kVersionCapacity));
@@ -715,7 +715,7 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenMain(HWND, void* pInfo) {
+HWND OpenMain(HWND) {
   static const bool beepFallback = [] {
     // The tone's worker has no window system; the fallback beep is queued to the window thread.
     SetBeepFallback([] {
@@ -731,9 +731,7 @@ HWND OpenMain(HWND, void* pInfo) {
   dlg->setWindowFlags(kFullFrame);
   dlg->setWindowTitle(QString::fromLatin1(kTitle));
   BuildControls(dlg);
-  // The information block: one of its own when none was given.
-  if (pInfo == nullptr) pInfo = std::calloc(1, sizeof(MAINFORMINFO));
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   if (dlg->destroyed()) return 0;
   return dlg->hwnd();
 }

@@ -202,7 +202,7 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
+HWND OpenREPLY(HWND /*hwndOwner*/) {
   auto* dlg = new Dialog(kId, REPLYDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("ReplyWindow", "Reply To:"));
 
@@ -250,6 +250,6 @@ HWND OpenREPLY(HWND /*hwndOwner*/, void* pInfo) {
   dlg->addControl(kSummary, summary);
   text->setFocus();
 
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   return dlg->hwnd();
 }

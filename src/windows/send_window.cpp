@@ -325,7 +325,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
+HWND OpenSEND(HWND /*hwndOwner*/) {
   // Modal over the main window (WinProcessDlg), so no owner link is needed for stacking.
   auto* dlg = new Dialog(kId, SENDDlgProc);
   dlg->setWindowTitle(SendText::tr("Send Note"));
@@ -406,6 +406,6 @@ HWND OpenSEND(HWND /*hwndOwner*/, void* pInfo) {
   // The first entry is picked already, so the keyboard starts where the note is typed.
   edit->setFocus();
 
-  dlg->initialize(pInfo, /*show=*/true);
+  dlg->initialize(/*show=*/true);
   return dlg->hwnd();
 }

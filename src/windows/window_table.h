@@ -1,10 +1,9 @@
 #pragma once
 // The program's windows: template identifiers, Open functions and dialog procedures. Each Open
-// function creates its window with the given owner and creation parameter, sends WM_INITDLG,
-// shows top-level windows at once (notebook pages stay hidden) and returns the handle, or 0 on
-// failure. Each window's control identifiers are in its own header, beside its template
-// identifier (MainWindow::kSend in windows/main_window.h, SetupPage::kBeep in
-// notebook/page_setup.h, ...). The notebook's own windows are declared in
+// function creates its window, sends WM_INITDLG, shows top-level windows at once (notebook pages
+// stay hidden) and returns the handle, or 0 on failure. Each window's control identifiers are in
+// its own header, beside its template identifier (MainWindow::kSend in windows/main_window.h,
+// SetupPage::kBeep in notebook/page_setup.h, ...). The notebook's own windows are declared in
 // notebook/config_notebook.h: the windows reach the notebook only through a hook.
 #include "windows/pm.h"
 
@@ -25,12 +24,12 @@ constexpr ULONG ID_O_AUTO = 267;
 constexpr ULONG ID_ABOUT = 268;
 constexpr ULONG ID_O_THREADS = 269;
 
-HWND OpenMain(HWND hwndOwner, void* pInfo);      // main_window.cpp
-HWND OpenSEND(HWND hwndOwner, void* pInfo);      // send_window.cpp
-HWND OpenJOTPIN(HWND hwndOwner, void* pInfo);    // note_window.cpp
-HWND OpenREPLY(HWND hwndOwner, void* pInfo);     // reply_window.cpp
-HWND OpenAUTORPLY(HWND hwndOwner, void* pInfo);  // autoreply_window.cpp
-HWND OpenABOUT(HWND hwndOwner, void* pInfo);     // about_window.cpp
+HWND OpenMain(HWND hwndOwner);      // main_window.cpp
+HWND OpenSEND(HWND hwndOwner);      // send_window.cpp
+HWND OpenJOTPIN(HWND hwndOwner);    // note_window.cpp
+HWND OpenREPLY(HWND hwndOwner);     // reply_window.cpp
+HWND OpenAUTORPLY(HWND hwndOwner);  // autoreply_window.cpp
+HWND OpenABOUT(HWND hwndOwner);     // about_window.cpp
 
 // The dialog procedures, each in its window's file. The framework (windows/dialog.h) does what
 // they all do alike.

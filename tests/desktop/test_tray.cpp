@@ -54,7 +54,7 @@ void CloseNotes() {
 
 Dialog* NewNote() {
   SetNextWindowInactive(true);
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP, nullptr);
+  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
   TakeNextWindowInactive();
   Dialog* note = DialogFromHwnd(hwnd);
   if (note != nullptr) TrackUnreadNote(note);
@@ -140,7 +140,7 @@ class TestTray : public QObject {
     qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     main_ = new Dialog(ID_MAIN, MainStandIn);
     main_->resize(200, 80);
-    main_->initialize(nullptr, true);
+    main_->initialize(true);
   }
 
   void cleanupTestCase() {
@@ -206,7 +206,7 @@ class TestTray : public QObject {
     QVERIFY(icon != nullptr);
     QCOMPARE(UnreadNoteCount(), 0);
 
-    const HWND active = OpenJOTPIN(HWND_DESKTOP, nullptr);  // pops up in front
+    const HWND active = OpenJOTPIN(HWND_DESKTOP);  // pops up in front
     QPointer<Dialog> shown(DialogFromHwnd(active));
     QVERIFY(shown);
     TrackUnreadNote(shown);

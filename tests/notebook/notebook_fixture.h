@@ -94,7 +94,7 @@ class Environment {
 class Notebook {
  public:
   Notebook() {
-    hwnd_ = OpenCONFIG(0, nullptr);
+    hwnd_ = OpenCONFIG(0);
     frame_ = DialogFromHwnd(hwnd_);
   }
   ~Notebook() {

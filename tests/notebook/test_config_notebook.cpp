@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <algorithm>
 
-#include "windows/ui_text.h"
 #include "notebook_fixture.h"
 #include "support/qt_test_main.h"
+#include "windows/ui_text.h"
 
 using namespace nb;
 
@@ -173,7 +173,7 @@ class TestConfigNotebook : public QObject {
       sawModal = d != nullptr && d->isModal() && d->isVisible();
       d->control<QAbstractButton>(ConfigNotebook::kDone)->click();
     });
-    const HWND h = OpenCONFIG(0, nullptr);
+    const HWND h = OpenCONFIG(0);
     QCOMPARE(WinProcessDlg(h), ULONG(2));
     QVERIFY(sawModal);
     QVERIFY(DialogFromHwnd(h) == nullptr);

@@ -382,7 +382,7 @@ class TestOptionPages : public QObject {
     QFETCH(bool, minimised);
     Environment env(Lines({"[Jotpin/2]", "  DebugLog=Yes"}));
     auto* main = new Dialog(ID_MAIN, MainStandIn);
-    main->initialize(nullptr, true);
+    main->initialize(true);
     gHwndFrame = main->hwnd();
     if (minimised) main->setWindowState(Qt::WindowMinimized);
     gRestores = 0;

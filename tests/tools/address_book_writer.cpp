@@ -50,7 +50,7 @@ bool WriteAddressBook(const std::string& profile,
   auto* dlg = new Dialog(kWriterId, NoProcedure);
   auto* list = new NameList(dlg);
   dlg->addControl(kListId, list);
-  dlg->initialize(nullptr, false);
+  dlg->initialize(false);
   bool saved = AllocInitSubMem(&g1Meg, k1MegSize) == 0;
   if (saved) {
     SetHwndID(dlg->hwnd(), kListId);

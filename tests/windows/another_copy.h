@@ -31,7 +31,7 @@ inline void Edits(const std::vector<std::array<std::string, 3>>& add,
   auto* dlg = new Dialog(301, NoProcedure);
   auto* list = new NameList(dlg);
   dlg->addControl(kOwnList, list);
-  dlg->initialize(nullptr, false);
+  dlg->initialize(false);
   QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
   SetHwndID(dlg->hwnd(), kOwnList);
   const bool lastNameFirst = CheckYes(gLastNameFirst.get());

@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "windows/ui_text.h"
 #include "foundation/settings.h"
 #include "support/qt_test_main.h"
 #include "windows/about_window.h"
 #include "windows/dialog.h"
+#include "windows/ui_text.h"
 
 using namespace AboutWindow;
 
@@ -27,7 +27,7 @@ class TestAbout : public QObject {
  private slots:
   void showsNameVersionAndItsTexts() {
     gVersion.set("OS/2 1.31");
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
+    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
     Dialog* dlg = DialogFromHwnd(hwnd);
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->id(), ID_ABOUT);
@@ -46,7 +46,7 @@ class TestAbout : public QObject {
   }
 
   void okayEndsTheModalRunWithTwo() {
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
+    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
     QVERIFY(hwnd != 0);
     QueueModalCallback([](HWND h) { DialogFromHwnd(h)->control<QPushButton>(kOkay)->click(); });
     QCOMPARE(WinProcessDlg(hwnd), ULONG(2));
@@ -58,7 +58,7 @@ class TestAbout : public QObject {
     gVersion.set("Test 9.99");
     qint64 firstIcon = 0;
     for (int opening = 0; opening < 2; ++opening) {
-      const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
+      const HWND hwnd = OpenABOUT(HWND_DESKTOP);
       Dialog* dlg = DialogFromHwnd(hwnd);
       QVERIFY(dlg != nullptr);
       QCOMPARE(TextOf(dlg, kVersionText), QStringLiteral("Test 9.99"));
@@ -72,7 +72,7 @@ class TestAbout : public QObject {
   }
 
   void otherCommandsAndEscapeLeaveItOpen() {
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP, nullptr);
+    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
     Dialog* dlg = DialogFromHwnd(hwnd);
     QVERIFY(dlg != nullptr);
     dlg->send(WM_COMMAND, MPFROM2SHORT(kProgramName, CMDSRC_PUSHBUTTON), 0);

@@ -118,36 +118,32 @@ class TestAccessibility : public QObject {
   }
 
   void mainWindow() {
-    const HWND main = OpenMain(HWND_DESKTOP, nullptr);
+    const HWND main = OpenMain(HWND_DESKTOP);
     Settle();
     CheckWindow(DialogFromHwnd(main), "main window");
     WinDestroyWindow(main);
   }
 
-  void sendWindow() { CheckWindow(DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr)), "send window"); }
+  void sendWindow() { CheckWindow(DialogFromHwnd(OpenSEND(HWND_DESKTOP)), "send window"); }
 
   void noteWindow() {
-    const HWND note = OpenJOTPIN(HWND_DESKTOP, nullptr);
+    const HWND note = OpenJOTPIN(HWND_DESKTOP);
     ShowReceivedNote(note, NoteValue(NoteWire("Ann", "Lunch?"), Address("127.0.0.1"), 1));
     Settle();
     CheckWindow(DialogFromHwnd(note), "note window");
   }
 
-  void replyWindow() {
-    CheckWindow(DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr)), "reply window");
-  }
+  void replyWindow() { CheckWindow(DialogFromHwnd(OpenREPLY(HWND_DESKTOP)), "reply window"); }
 
   void autoReplyWindow() {
-    const HWND reply = OpenAUTORPLY(HWND_DESKTOP, nullptr);
+    const HWND reply = OpenAUTORPLY(HWND_DESKTOP);
     ShowReceivedAutoReply(reply,
                           AutoReplyValue(NoteWire("Ann", "Out today"), Address("127.0.0.1")));
     Settle();
     CheckWindow(DialogFromHwnd(reply), "auto-reply window");
   }
 
-  void aboutWindow() {
-    CheckWindow(DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr)), "about window");
-  }
+  void aboutWindow() { CheckWindow(DialogFromHwnd(OpenABOUT(HWND_DESKTOP)), "about window"); }
 
   // Each page turned to in turn: the frame with it, and the page's own description.
   void notebookPages() {

@@ -110,7 +110,7 @@ class ListWindow {
     list_->resize(300, 150);
     dlg_->addControl(kListId, list_);
     dlg_->addControl(kFieldId, new QLineEdit(dlg_));
-    dlg_->initialize(nullptr, false);
+    dlg_->initialize(false);
     if (withPool) QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
     SetHwndID(dlg_->hwnd(), kListId);
   }

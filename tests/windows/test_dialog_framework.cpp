@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 #include "foundation/pool.h"
@@ -32,7 +31,6 @@ struct Seen {
   MPARAM mp1;
   MPARAM mp2;
   std::thread::id thread;
-  void* windowWord;  // as the procedure saw it
 };
 QList<Seen> gSeen;
 // What a test procedure does with WM_MINMAXFRAME: give the frame this size.
@@ -45,7 +43,7 @@ constexpr ULONG kEdit = 1002;
 constexpr ULONG kSpin = 1003;
 
 DialogResult RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  gSeen.append({msg, mp1, mp2, std::this_thread::get_id(), dlg->windowWord()});
+  gSeen.append({msg, mp1, mp2, std::this_thread::get_id()});
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_COMMAND:
@@ -63,7 +61,7 @@ DialogResult RecordingProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-Dialog* OpenTestWindow(ULONG id, void* info = nullptr, bool show = true) {
+Dialog* OpenTestWindow(ULONG id, bool show = true) {
   auto* dlg = new Dialog(id, RecordingProc);
   auto* button = new QPushButton(QStringLiteral("Close"), dlg);
   dlg->addControl(kCloseButton, button);
@@ -72,7 +70,7 @@ Dialog* OpenTestWindow(ULONG id, void* info = nullptr, bool show = true) {
   dlg->addControl(kEdit, edit);
   dlg->addControl(kSpin, new QSpinBox(dlg));
   dlg->resize(300, 200);
-  dlg->initialize(info, show);
+  dlg->initialize(show);
   return dlg;
 }
 
@@ -94,36 +92,18 @@ class TestDialogFramework : public QObject {
     MessageBoxSeam::clear();
   }
 
-  void initMessageCarriesCreationParameterAndDestroyFreesIt() {
-    auto* block = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-    Dialog* withBlock = OpenTestWindow(300, block);
-    QCOMPARE(withBlock->windowWord(), static_cast<void*>(block));
-    QCOMPARE(gSeen.first().msg, WM_INITDLG);
-    QCOMPARE(gSeen.first().mp2, reinterpret_cast<MPARAM>(block));
-
-    Dialog* without = OpenTestWindow(301);
-    QVERIFY(without->windowWord() == nullptr);
-
-    WinSendMsg(withBlock->hwnd(), WM_CLOSE, 0, 0);
-    WinSendMsg(without->hwnd(), WM_CLOSE, 0, 0);
-    QCOMPARE(CountSeen(WM_DESTROY), 2);
-    QVERIFY(withBlock->windowWord() == nullptr);  // freed and cleared (window deleted later)
-  }
-
-  // The framework's part comes before the procedure's own WM_INITDLG and after its WM_DESTROY,
-  // so the procedure sees its information block in both.
-  void procedureSeesItsBlockFromInitToDestroy() {
-    auto* block = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-    Dialog* dlg = OpenTestWindow(304, block);
+  // A window's procedure sees WM_INITDLG first and WM_DESTROY last, once each, whether it
+  // closes itself or is closed.
+  void procedureSeesInitFirstAndDestroyLast() {
+    Dialog* dlg = OpenTestWindow(304);
+    Dialog* other = OpenTestWindow(301);
     WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);
+    WinDestroyWindow(other->hwnd());
     QList<ULONG> order;
-    for (const auto& s : gSeen) {
-      if (s.msg != WM_INITDLG && s.msg != WM_CLOSE && s.msg != WM_DESTROY) continue;
-      order.append(s.msg);
-      QCOMPARE(s.windowWord, static_cast<void*>(block));
-    }
-    QCOMPARE(order, (QList<ULONG>{WM_INITDLG, WM_CLOSE, WM_DESTROY}));
-    QVERIFY(dlg->windowWord() == nullptr);
+    for (const auto& s : gSeen)
+      if (s.msg == WM_INITDLG || s.msg == WM_CLOSE || s.msg == WM_DESTROY) order.append(s.msg);
+    QCOMPARE(order, (QList<ULONG>{WM_INITDLG, WM_INITDLG, WM_CLOSE, WM_DESTROY, WM_DESTROY}));
+    QCOMPARE(CountSeen(WM_DESTROY), 2);
   }
 
   void modalRunReturnsTwoOnClose() {
@@ -450,7 +430,7 @@ class TestDialogFramework : public QObject {
       dlg->addControl(id, w);
       column->addWidget(w);
     }
-    dlg->initialize(nullptr, true);
+    dlg->initialize(true);
     dlg->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dlg));
     const auto lastCommand = [] {
@@ -534,7 +514,7 @@ class TestDialogFramework : public QObject {
     auto* big = new QWidget;
     big->setMinimumSize(area.width() + 100, area.height() + 100);
     column->addWidget(big);
-    dlg->initialize(nullptr, true);
+    dlg->initialize(true);
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QVERIFY(area.contains(dlg->frameGeometry()));
     WinSendMsg(dlg->hwnd(), WM_CLOSE, 0, 0);

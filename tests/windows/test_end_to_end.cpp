@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "windows/ui_text.h"
 #include "foundation/profile.h"
 #include "network/hostnames.h"
 #include "network/messages.h"
@@ -25,6 +24,7 @@
 #include "windows/note_test_support.h"
 #include "windows/send_window.h"
 #include "windows/services.h"
+#include "windows/ui_text.h"
 
 using namespace notetest;
 
@@ -206,8 +206,7 @@ class TestEndToEnd : public QObject {
                      {S_AUTOREPLY, "No"},
                      {S_CLOSEAFTERSEND, "No"},
                      {S_DEFAULT6711, "No"}});
-    pMainFormInfo = static_cast<MAINFORMINFO*>(std::calloc(1, sizeof(MAINFORMINFO)));
-    main_ = OpenMain(HWND_DESKTOP, pMainFormInfo);
+    main_ = OpenMain(HWND_DESKTOP);
     QVERIFY(main_ != 0);
     QVERIFY(WaitForListening(dir_.filePath(QStringLiteral("JOTPIN2.DBG")).toStdString(), ownPort_));
   }

@@ -93,16 +93,16 @@ class TestHelp : public QObject {
     HWND h = 0;
     switch (window) {
       case ID_SEND:
-        h = OpenSEND(HWND_DESKTOP, nullptr);
+        h = OpenSEND(HWND_DESKTOP);
         break;
       case ID_REPLY:
-        h = OpenREPLY(HWND_DESKTOP, nullptr);
+        h = OpenREPLY(HWND_DESKTOP);
         break;
       case ID_ABOUT:
-        h = OpenABOUT(HWND_DESKTOP, nullptr);
+        h = OpenABOUT(HWND_DESKTOP);
         break;
       case ID_JOTPIN:
-        h = OpenJOTPIN(HWND_DESKTOP, nullptr);
+        h = OpenJOTPIN(HWND_DESKTOP);
         break;
     }
     Dialog* d = DialogFromHwnd(h);
@@ -165,7 +165,7 @@ class TestHelp : public QObject {
   }
 
   void aboutLinksToTheIndex() {
-    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr));
+    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP));
     QVERIFY(about != nullptr);
     auto* link = about->control<QLabel>(AboutWindow::kHelpLink);
     QVERIFY(link != nullptr);
@@ -177,10 +177,8 @@ class TestHelp : public QObject {
   // Alt+letter: every button, check box and labelled field has one, none twice in a window.
   void mnemonicsAreThereAndUniqueInEachWindow() {
     QList<QWidget*> windows;
-    windows << DialogFromHwnd(OpenSEND(HWND_DESKTOP, nullptr))
-            << DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr))
-            << DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr))
-            << DialogFromHwnd(OpenJOTPIN(HWND_DESKTOP, nullptr));
+    windows << DialogFromHwnd(OpenSEND(HWND_DESKTOP)) << DialogFromHwnd(OpenREPLY(HWND_DESKTOP))
+            << DialogFromHwnd(OpenABOUT(HWND_DESKTOP)) << DialogFromHwnd(OpenJOTPIN(HWND_DESKTOP));
     nb::Notebook book;
     for (ULONG page : nb::PageOrder()) windows << book.page(page);
     for (QWidget* window : windows) {
@@ -197,7 +195,7 @@ class TestHelp : public QObject {
   }
 
   void aMnemonicPressesItsButton() {
-    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP, nullptr));
+    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP));
     auto* okay = about->control<QPushButton>(AboutWindow::kOkay);
     const QChar c = MnemonicOf(okay->text());
     QVERIFY(!c.isNull());

@@ -142,7 +142,7 @@ DialogResult StubbornProc(Dialog*, ULONG msg, MPARAM, MPARAM) {
 HWND OpenPlainWindow(ULONG id, DialogProc proc = PlainProc) {
   auto* dlg = new Dialog(id, proc);
   dlg->resize(120, 60);
-  dlg->initialize(nullptr, true);
+  dlg->initialize(true);
   return dlg->hwnd();
 }
 
@@ -170,7 +170,7 @@ class TestMainWindow : public QObject {
   }
 
   Dialog* open() {
-    main_ = OpenMain(HWND_DESKTOP, nullptr);
+    main_ = OpenMain(HWND_DESKTOP);
     Dialog* dlg = window();
     if (dlg != nullptr) (void)QTest::qWaitForWindowExposed(dlg);
     return dlg;
@@ -209,7 +209,6 @@ class TestMainWindow : public QObject {
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Jotpin/2"));
     QCOMPARE(QString::fromStdString(gVersion.get()), QStringLiteral("OS/2 1.31"));
     QCOMPARE(Shown(dlg->control<QLabel>(kVersionText)->text()), QStringLiteral("OS/2 1.31"));
-    QVERIFY(dlg->windowWord() != nullptr);  // a block of its own when none was given
 
     // Compact: the strip in view, the list above the window's top edge.
     QCOMPARE(dlg->width(), gSWP.cx);
@@ -906,7 +905,7 @@ class TestMainWindow : public QObject {
     const ULONG answerTimeout = gAnswerTimeoutMs.exchange(2000);
     QVERIFY(open() != nullptr);
 
-    Dialog* send = DialogFromHwnd(OpenSEND(main_, nullptr));
+    Dialog* send = DialogFromHwnd(OpenSEND(main_));
     QVERIFY(send != nullptr);
     auto* list = send->control<NameList>(SendWindow::kList);
     for (int row = 0; row < kEntries; ++row) list->setRecordSelected(list->record(row), true);
@@ -975,7 +974,7 @@ class TestMainWindow : public QObject {
     if (fromMainWindow) {
       click(dlg->control<QPushButton>(kSend));
     } else {
-      const HWND send = OpenSEND(HWND_DESKTOP, nullptr);
+      const HWND send = OpenSEND(HWND_DESKTOP);
       QCOMPARE(WinProcessDlg(send), ULONG{2});
     }
     QVERIFY(ran);

@@ -28,7 +28,7 @@ using namespace ReplyWindow;
 namespace {
 
 Dialog* OpenReply() {
-  return DialogFromHwnd(OpenREPLY(HWND_DESKTOP, nullptr));
+  return DialogFromHwnd(OpenREPLY(HWND_DESKTOP));
 }
 
 QString TextOf(Dialog* reply) {

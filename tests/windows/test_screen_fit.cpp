@@ -58,7 +58,7 @@ class TestScreenFit : public QObject {
       auto* big = new QWidget;
       big->setMinimumSize(900, 700);
       column->addWidget(big);
-      dlg->initialize(nullptr, /*show=*/true);
+      dlg->initialize(/*show=*/true);
       QVERIFY(QTest::qWaitForWindowExposed(dlg));
       QVERIFY(WhollyInside(dlg));
       QVERIFY(dlg->width() < 900 && dlg->height() < 700);
