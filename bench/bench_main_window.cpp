@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  const HWND main = OpenMain(HWND_DESKTOP);
+  const HWND main = OpenMain();
   for (int i = 0; i < 500 && !SendOne(LoopbackAddress(port)); ++i) RunLoop(20);
   RunLoop(500);  // the threads' start-up lines
 

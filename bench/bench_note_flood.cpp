@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   WireLayers();
   QApplication::setQuitOnLastWindowClosed(false);
-  const HWND main = OpenMain(HWND_DESKTOP);
+  const HWND main = OpenMain();
   const std::string ready = "UserStatus: 17 [" + std::to_string(port) + "]";
   if (!RunUntil(
           [&] { return ReadFileBytes(folder + "JOTPIN2.DBG").find(ready) != std::string::npos; })) {

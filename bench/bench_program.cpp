@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   WireLayers();
   QApplication::setQuitOnLastWindowClosed(false);
-  const HWND main = OpenMain(HWND_DESKTOP);
+  const HWND main = OpenMain();
   const sockaddr_in to = LoopbackAddress(port);
   // Until the receive service answers (its window is cleared with the burst's).
   for (int i = 0; i < 500 && !SendOne(to); ++i) {

@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
   ShowProfileFailures();
   SetLoginStartHooks({LoginStartEnabled, SetLoginStart});
 
-  const HWND main = OpenMain(HWND_DESKTOP);
+  const HWND main = OpenMain();
   if (main == 0) return 1;
 
   // The main window has loaded the settings: this copy is announced and the people nearby looked

@@ -29,7 +29,7 @@ void WireLayers() {
     NotifyDelivery(summary, body);
     SetTrayDeliveryNote(summary);
   };
-  hooks.openNotebook = [](HWND owner) { return OpenForModalRun(OpenCONFIG, owner); };
+  hooks.openNotebook = [] { return OpenForModalRun(OpenCONFIG); };
   RegisterHelp();
   RegisterKeyboardAccess();
 }

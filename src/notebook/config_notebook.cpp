@@ -269,7 +269,7 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenCONFIG(HWND /*hwndOwner*/) {
+HWND OpenCONFIG() {
   auto* dlg = new Dialog(kId, CONFIGDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("ConfigNotebook", "Configure Jotpin/2"));
 

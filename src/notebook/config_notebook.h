@@ -7,7 +7,7 @@
 class Dialog;
 
 // The notebook and its pages; each Open and procedure is in its page's file.
-HWND OpenCONFIG(HWND hwndOwner);     // config_notebook.cpp
+HWND OpenCONFIG();                   // config_notebook.cpp
 HWND OpenO_USER(HWND hwndOwner);     // page_user.cpp
 HWND OpenO_DEBUG(HWND hwndOwner);    // page_debug.cpp
 HWND OpenO_CONFIG(HWND hwndOwner);   // page_setup.cpp

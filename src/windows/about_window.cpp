@@ -79,7 +79,7 @@ DialogResult ABOUTDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   return kDefaultHandling;
 }
 
-HWND OpenABOUT(HWND) {
+HWND OpenABOUT() {
   auto* dlg = new Dialog(kId, ABOUTDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("AboutWindow", "About Jotpin/2"));
 

@@ -147,7 +147,7 @@ DialogResult AUTORPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   return kDefaultHandling;
 }
 
-HWND OpenAUTORPLY(HWND /*hwndOwner*/) {
+HWND OpenAUTORPLY() {
   auto* dlg = new Dialog(kId, AUTORPLYDlgProc);
   dlg->setWindowTitle(QString());
 

@@ -502,9 +502,9 @@ ULONG WinProcessDlg(HWND hwnd, HWND owner) {
   return result;
 }
 
-HWND OpenForModalRun(HWND (*open)(HWND), HWND owner) {
+HWND OpenForModalRun(HWND (*open)()) {
   sNextHidden = true;
-  const HWND hwnd = open(owner);
+  const HWND hwnd = open();
   sNextHidden = false;  // not left over when none opened
   return hwnd;
 }

@@ -156,8 +156,9 @@ ULONG WinProcessDlg(HWND hwnd, HWND owner = 0);
 void WinDestroyWindow(HWND hwnd);
 
 // Opens a window for a modal run: created hidden, so that the run shows it in one step (a window
-// shown, hidden and shown again can be left unmapped by the window manager).
-HWND OpenForModalRun(HWND (*open)(HWND), HWND owner);
+// shown, hidden and shown again can be left unmapped by the window manager). The run's owner is
+// given to WinProcessDlg.
+HWND OpenForModalRun(HWND (*open)());
 // The window of the innermost modal run that is still open, or 0.
 HWND ActiveModalWindow();
 // Brings a window to the front and gives it the keyboard (un-minimised when it was minimised).

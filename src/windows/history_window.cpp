@@ -399,7 +399,7 @@ HWND HistoryWindow::openSelected() {
   const HistoryRow note = *r;
   // The note window of a received note, read-only, without a new record in the note log: Reply
   // and Reply Include answer from what it shows.
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
+  const HWND hwnd = OpenJOTPIN();
   if (hwnd == 0) return 0;
   const std::string when = QDateTime::fromMSecsSinceEpoch(note.time)
                                .toString(QStringLiteral("ddd MMM d hh:mm:ss yyyy"))

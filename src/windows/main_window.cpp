@@ -444,10 +444,10 @@ void Command(Dialog* dlg, ULONG command) {
       break;
     }
     case kSend:
-      if (const HWND send = OpenForModalRun(OpenSEND, hwnd)) WinProcessDlg(send, hwnd);
+      if (const HWND send = OpenForModalRun(OpenSEND)) WinProcessDlg(send, hwnd);
       break;
     case kConfig:
-      if (const auto& open = TheWindowHooks().openNotebook) gSendConfig = open(hwnd);
+      if (const auto& open = TheWindowHooks().openNotebook) gSendConfig = open();
       if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
       gSendConfig = 0;
       if (sSettingsChanged != nullptr) sSettingsChanged();
@@ -463,7 +463,7 @@ void Command(Dialog* dlg, ULONG command) {
       OpenHistoryWindow();
       break;
     case kAbout:
-      if (const HWND about = OpenForModalRun(OpenABOUT, hwnd)) WinProcessDlg(about, hwnd);
+      if (const HWND about = OpenForModalRun(OpenABOUT)) WinProcessDlg(about, hwnd);
       break;
     default:
       break;
@@ -715,7 +715,7 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenMain(HWND) {
+HWND OpenMain() {
   static const bool beepFallback = [] {
     // The tone's worker has no window system; the fallback beep is queued to the window thread.
     SetBeepFallback([] {

@@ -75,7 +75,7 @@ class Arrivals : public QObject {
 
   HWND openNote(const ReceivedNote& note, const std::string* title) {
     if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
-    const HWND window = OpenJOTPIN(HWND_DESKTOP);
+    const HWND window = OpenJOTPIN();
     TakeNextWindowInactive();  // not left over for another window when none opened
     if (window == 0) return 0;
     Dialog* dlg = DialogFromHwnd(window);
@@ -91,7 +91,7 @@ class Arrivals : public QObject {
   }
 
   HWND openAutoReply(const LoggedAutoReply* logged, const ReceivedAutoReply* reply) {
-    const HWND window = OpenAUTORPLY(HWND_DESKTOP);
+    const HWND window = OpenAUTORPLY();
     if (window == 0) return 0;
     if (logged != nullptr)
       ShowLoggedAutoReply(window, *logged);

@@ -48,7 +48,7 @@ struct NoteState {
 
 // Opens a reply window and tells it the sender's address; returns the reply window.
 HWND OpenReplyTo(HWND hwnd) {
-  const HWND reply = OpenREPLY(HWND_DESKTOP);
+  const HWND reply = OpenREPLY();
   if (reply == 0) return 0;
   Dialog* dlg = DialogFromHwnd(hwnd);
   // The address the note came from, not the host text shown: a name would be looked up again.
@@ -157,7 +157,7 @@ DialogResult JOTPINDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
   return kDefaultHandling;
 }
 
-HWND OpenJOTPIN(HWND /*hwndOwner*/) {
+HWND OpenJOTPIN() {
   auto* dlg = new Dialog(kId, JOTPINDlgProc);
   dlg->setWindowTitle(QString());
 

@@ -202,7 +202,7 @@ DialogResult REPLYDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenREPLY(HWND /*hwndOwner*/) {
+HWND OpenREPLY() {
   auto* dlg = new Dialog(kId, REPLYDlgProc);
   dlg->setWindowTitle(QCoreApplication::translate("ReplyWindow", "Reply To:"));
 

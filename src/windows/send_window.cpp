@@ -325,8 +325,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return kDefaultHandling;
 }
 
-HWND OpenSEND(HWND /*hwndOwner*/) {
-  // Modal over the main window (WinProcessDlg), so no owner link is needed for stacking.
+HWND OpenSEND() {
   auto* dlg = new Dialog(kId, SENDDlgProc);
   dlg->setWindowTitle(SendText::tr("Send Note"));
 

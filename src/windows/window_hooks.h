@@ -26,7 +26,7 @@ struct WindowHooks {
   std::function<void(const QString& summary, const QString& body)> waitingNoteEnded;
   // The configuration notebook, opened (hidden) for the main window's modal run; its handle,
   // or 0.
-  std::function<HWND(HWND owner)> openNotebook;
+  std::function<HWND()> openNotebook;
 };
 
 WindowHooks& TheWindowHooks();

@@ -24,12 +24,12 @@ constexpr ULONG ID_O_AUTO = 267;
 constexpr ULONG ID_ABOUT = 268;
 constexpr ULONG ID_O_THREADS = 269;
 
-HWND OpenMain(HWND hwndOwner);      // main_window.cpp
-HWND OpenSEND(HWND hwndOwner);      // send_window.cpp
-HWND OpenJOTPIN(HWND hwndOwner);    // note_window.cpp
-HWND OpenREPLY(HWND hwndOwner);     // reply_window.cpp
-HWND OpenAUTORPLY(HWND hwndOwner);  // autoreply_window.cpp
-HWND OpenABOUT(HWND hwndOwner);     // about_window.cpp
+HWND OpenMain();      // main_window.cpp
+HWND OpenSEND();      // send_window.cpp
+HWND OpenJOTPIN();    // note_window.cpp
+HWND OpenREPLY();     // reply_window.cpp
+HWND OpenAUTORPLY();  // autoreply_window.cpp
+HWND OpenABOUT();     // about_window.cpp
 
 // The dialog procedures, each in its window's file. The framework (windows/dialog.h) does what
 // they all do alike.

@@ -167,7 +167,7 @@ class TestNearby : public QObject {
   }
 
   void sendWindowListsThePeopleNearbyAndShowsPresence() {
-    Dialog* d = DialogFromHwnd(OpenSEND(HWND_DESKTOP));
+    Dialog* d = DialogFromHwnd(OpenSEND());
     QVERIFY(d != nullptr);
     NameList* book = d->control<NameList>(SendWindow::kList);
     NameList* nearby = d->control<NameList>(SendWindow::kNearbyList);

@@ -87,7 +87,7 @@ QStringList Strings(const QVariant& v) {
 }
 
 Dialog* ShowNote(const std::string& name, const std::string& text, const char* from) {
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
+  const HWND hwnd = OpenJOTPIN();
   if (hwnd == 0) return nullptr;
   ShowReceivedNote(hwnd, NoteValue(NoteWire(name, text), Address(from), 1));
   return DialogFromHwnd(hwnd);
@@ -201,7 +201,7 @@ class TestNotifications : public QObject {
              QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more"));
 
     // An auto-reply is told like a note, under the name of whoever answered.
-    const HWND autoReply = OpenAUTORPLY(HWND_DESKTOP);
+    const HWND autoReply = OpenAUTORPLY();
     QVERIFY(autoReply != 0);
     ShowReceivedAutoReply(
         autoReply, AutoReplyValue("Out today\xE1\n[Received by : ][Bob]\n", Address("10.0.0.3")));

@@ -54,7 +54,7 @@ void CloseNotes() {
 
 Dialog* NewNote() {
   SetNextWindowInactive(true);
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
+  const HWND hwnd = OpenJOTPIN();
   TakeNextWindowInactive();
   Dialog* note = DialogFromHwnd(hwnd);
   if (note != nullptr) TrackUnreadNote(note);
@@ -206,7 +206,7 @@ class TestTray : public QObject {
     QVERIFY(icon != nullptr);
     QCOMPARE(UnreadNoteCount(), 0);
 
-    const HWND active = OpenJOTPIN(HWND_DESKTOP);  // pops up in front
+    const HWND active = OpenJOTPIN();  // pops up in front
     QPointer<Dialog> shown(DialogFromHwnd(active));
     QVERIFY(shown);
     TrackUnreadNote(shown);

@@ -159,7 +159,7 @@ class TestWindowManager : public QObject {
                      {S_BEEP, "No"},
                      {S_THREADS, "1"},
                      {S_SOCKET, std::to_string(port_)}});
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     QVERIFY(main() != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(main(), kBoundMs));
     AddPopUpCommands(&trayMenu_, main_);
@@ -207,7 +207,7 @@ class TestWindowManager : public QObject {
         });
         second.start(100);
         // Something else in front: a note window, which the run does not block.
-        const HWND note = OpenJOTPIN(HWND_DESKTOP);
+        const HWND note = OpenJOTPIN();
         for (ULONG command :
              {MainWindow::kMenuSend, MainWindow::kMenuConfig, MainWindow::kMenuAbout}) {
           BringToFront(note);
@@ -242,7 +242,7 @@ class TestWindowManager : public QObject {
     bool forward = false;
     QVERIFY(duringModalRun(MainWindow::kMenuAbout, [&](HWND modal) {
       // Something else in front: a note window, which the run does not block.
-      const HWND note = OpenJOTPIN(HWND_DESKTOP);
+      const HWND note = OpenJOTPIN();
       Dialog* n = DialogFromHwnd(note);
       if (n == nullptr) return;
       n->move(main()->x() + main()->width() + 40, main()->y());

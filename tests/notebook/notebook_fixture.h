@@ -94,7 +94,7 @@ class Environment {
 class Notebook {
  public:
   Notebook() {
-    hwnd_ = OpenCONFIG(0);
+    hwnd_ = OpenCONFIG();
     frame_ = DialogFromHwnd(hwnd_);
   }
   ~Notebook() {

@@ -173,7 +173,7 @@ class TestConfigNotebook : public QObject {
       sawModal = d != nullptr && d->isModal() && d->isVisible();
       d->control<QAbstractButton>(ConfigNotebook::kDone)->click();
     });
-    const HWND h = OpenCONFIG(0);
+    const HWND h = OpenCONFIG();
     QCOMPARE(WinProcessDlg(h), ULONG(2));
     QVERIFY(sawModal);
     QVERIFY(DialogFromHwnd(h) == nullptr);

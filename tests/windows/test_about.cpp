@@ -27,7 +27,7 @@ class TestAbout : public QObject {
  private slots:
   void showsNameVersionAndItsTexts() {
     gVersion.set("OS/2 1.31");
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
+    const HWND hwnd = OpenABOUT();
     Dialog* dlg = DialogFromHwnd(hwnd);
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->id(), ID_ABOUT);
@@ -46,7 +46,7 @@ class TestAbout : public QObject {
   }
 
   void okayEndsTheModalRunWithTwo() {
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
+    const HWND hwnd = OpenABOUT();
     QVERIFY(hwnd != 0);
     QueueModalCallback([](HWND h) { DialogFromHwnd(h)->control<QPushButton>(kOkay)->click(); });
     QCOMPARE(WinProcessDlg(hwnd), ULONG(2));
@@ -58,7 +58,7 @@ class TestAbout : public QObject {
     gVersion.set("Test 9.99");
     qint64 firstIcon = 0;
     for (int opening = 0; opening < 2; ++opening) {
-      const HWND hwnd = OpenABOUT(HWND_DESKTOP);
+      const HWND hwnd = OpenABOUT();
       Dialog* dlg = DialogFromHwnd(hwnd);
       QVERIFY(dlg != nullptr);
       QCOMPARE(TextOf(dlg, kVersionText), QStringLiteral("Test 9.99"));
@@ -72,7 +72,7 @@ class TestAbout : public QObject {
   }
 
   void otherCommandsAndEscapeLeaveItOpen() {
-    const HWND hwnd = OpenABOUT(HWND_DESKTOP);
+    const HWND hwnd = OpenABOUT();
     Dialog* dlg = DialogFromHwnd(hwnd);
     QVERIFY(dlg != nullptr);
     dlg->send(WM_COMMAND, MPFROM2SHORT(kProgramName, CMDSRC_PUSHBUTTON), 0);

@@ -118,32 +118,32 @@ class TestAccessibility : public QObject {
   }
 
   void mainWindow() {
-    const HWND main = OpenMain(HWND_DESKTOP);
+    const HWND main = OpenMain();
     Settle();
     CheckWindow(DialogFromHwnd(main), "main window");
     WinDestroyWindow(main);
   }
 
-  void sendWindow() { CheckWindow(DialogFromHwnd(OpenSEND(HWND_DESKTOP)), "send window"); }
+  void sendWindow() { CheckWindow(DialogFromHwnd(OpenSEND()), "send window"); }
 
   void noteWindow() {
-    const HWND note = OpenJOTPIN(HWND_DESKTOP);
+    const HWND note = OpenJOTPIN();
     ShowReceivedNote(note, NoteValue(NoteWire("Ann", "Lunch?"), Address("127.0.0.1"), 1));
     Settle();
     CheckWindow(DialogFromHwnd(note), "note window");
   }
 
-  void replyWindow() { CheckWindow(DialogFromHwnd(OpenREPLY(HWND_DESKTOP)), "reply window"); }
+  void replyWindow() { CheckWindow(DialogFromHwnd(OpenREPLY()), "reply window"); }
 
   void autoReplyWindow() {
-    const HWND reply = OpenAUTORPLY(HWND_DESKTOP);
+    const HWND reply = OpenAUTORPLY();
     ShowReceivedAutoReply(reply,
                           AutoReplyValue(NoteWire("Ann", "Out today"), Address("127.0.0.1")));
     Settle();
     CheckWindow(DialogFromHwnd(reply), "auto-reply window");
   }
 
-  void aboutWindow() { CheckWindow(DialogFromHwnd(OpenABOUT(HWND_DESKTOP)), "about window"); }
+  void aboutWindow() { CheckWindow(DialogFromHwnd(OpenABOUT()), "about window"); }
 
   // Each page turned to in turn: the frame with it, and the page's own description.
   void notebookPages() {

@@ -26,7 +26,7 @@ const QString kNoName = QStringLiteral("Auto Response from jotpin:");
 
 // Opens an auto-reply window as the main window does and hands it the payload.
 Dialog* ShowAutoReply(const std::string& payload, ULONG addr) {
-  Dialog* dlg = DialogFromHwnd(OpenAUTORPLY(HWND_DESKTOP));
+  Dialog* dlg = DialogFromHwnd(OpenAUTORPLY());
   if (dlg == nullptr) return nullptr;
   ShowReceivedAutoReply(dlg->hwnd(), AutoReplyValue(payload, addr));
   return dlg;

@@ -206,7 +206,7 @@ class TestEndToEnd : public QObject {
                      {S_AUTOREPLY, "No"},
                      {S_CLOSEAFTERSEND, "No"},
                      {S_DEFAULT6711, "No"}});
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     QVERIFY(main_ != 0);
     QVERIFY(WaitForListening(dir_.filePath(QStringLiteral("JOTPIN2.DBG")).toStdString(), ownPort_));
   }

@@ -93,16 +93,16 @@ class TestHelp : public QObject {
     HWND h = 0;
     switch (window) {
       case ID_SEND:
-        h = OpenSEND(HWND_DESKTOP);
+        h = OpenSEND();
         break;
       case ID_REPLY:
-        h = OpenREPLY(HWND_DESKTOP);
+        h = OpenREPLY();
         break;
       case ID_ABOUT:
-        h = OpenABOUT(HWND_DESKTOP);
+        h = OpenABOUT();
         break;
       case ID_JOTPIN:
-        h = OpenJOTPIN(HWND_DESKTOP);
+        h = OpenJOTPIN();
         break;
     }
     Dialog* d = DialogFromHwnd(h);
@@ -165,7 +165,7 @@ class TestHelp : public QObject {
   }
 
   void aboutLinksToTheIndex() {
-    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP));
+    Dialog* about = DialogFromHwnd(OpenABOUT());
     QVERIFY(about != nullptr);
     auto* link = about->control<QLabel>(AboutWindow::kHelpLink);
     QVERIFY(link != nullptr);
@@ -177,8 +177,8 @@ class TestHelp : public QObject {
   // Alt+letter: every button, check box and labelled field has one, none twice in a window.
   void mnemonicsAreThereAndUniqueInEachWindow() {
     QList<QWidget*> windows;
-    windows << DialogFromHwnd(OpenSEND(HWND_DESKTOP)) << DialogFromHwnd(OpenREPLY(HWND_DESKTOP))
-            << DialogFromHwnd(OpenABOUT(HWND_DESKTOP)) << DialogFromHwnd(OpenJOTPIN(HWND_DESKTOP));
+    windows << DialogFromHwnd(OpenSEND()) << DialogFromHwnd(OpenREPLY())
+            << DialogFromHwnd(OpenABOUT()) << DialogFromHwnd(OpenJOTPIN());
     nb::Notebook book;
     for (ULONG page : nb::PageOrder()) windows << book.page(page);
     for (QWidget* window : windows) {
@@ -195,7 +195,7 @@ class TestHelp : public QObject {
   }
 
   void aMnemonicPressesItsButton() {
-    Dialog* about = DialogFromHwnd(OpenABOUT(HWND_DESKTOP));
+    Dialog* about = DialogFromHwnd(OpenABOUT());
     auto* okay = about->control<QPushButton>(AboutWindow::kOkay);
     const QChar c = MnemonicOf(okay->text());
     QVERIFY(!c.isNull());

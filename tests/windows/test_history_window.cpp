@@ -457,7 +457,7 @@ class TestHistoryWindow : public QObject {
     change.row = unread;
     NoteHistoryWriter()->push(change);
     WaitWritten();
-    const HWND note = OpenJOTPIN(HWND_DESKTOP);
+    const HWND note = OpenJOTPIN();
     Dialog* dlg = DialogFromHwnd(note);
     QVERIFY(dlg != nullptr);
     WatchNoteRead(dlg, unread.id);

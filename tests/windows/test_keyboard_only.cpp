@@ -97,7 +97,7 @@ class TestKeyboardOnly : public QObject {
       PutStringN(std::string("Port") + n, port);
     }
     PutStringN("NameCount", "2");
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     QVERIFY(main_ != 0);
     const std::string ready = "UserStatus: 17 [" + port + "]";
     QTRY_VERIFY_WITH_TIMEOUT(DebugLog(dir_).find(ready) != std::string::npos, kBoundMs);
@@ -113,7 +113,7 @@ class TestKeyboardOnly : public QObject {
   // The texts and lists, which the style draws no focus for, show a frame in the highlight
   // colour while they have the keyboard, and only then.
   void focusIsVisibleOnTextsAndLists() {
-    QPointer<Dialog> send(DialogFromHwnd(OpenSEND(HWND_DESKTOP)));
+    QPointer<Dialog> send(DialogFromHwnd(OpenSEND()));
     QVERIFY(send != nullptr);
     QVERIFY(Activate(send));
     QWidget* note = send->control(SendWindow::kText);
@@ -133,7 +133,7 @@ class TestKeyboardOnly : public QObject {
 
   void writeSendReplyHelpAndSetUp() {
     // The Send window starts in the note text with the first entry picked.
-    QPointer<Dialog> send(DialogFromHwnd(OpenSEND(HWND_DESKTOP)));
+    QPointer<Dialog> send(DialogFromHwnd(OpenSEND()));
     QVERIFY(send != nullptr);
     QVERIFY(Activate(send));
     auto* note = send->control<QPlainTextEdit>(SendWindow::kText);

@@ -170,7 +170,7 @@ class TestMainWindow : public QObject {
   }
 
   Dialog* open() {
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     Dialog* dlg = window();
     if (dlg != nullptr) (void)QTest::qWaitForWindowExposed(dlg);
     return dlg;
@@ -905,7 +905,7 @@ class TestMainWindow : public QObject {
     const ULONG answerTimeout = gAnswerTimeoutMs.exchange(2000);
     QVERIFY(open() != nullptr);
 
-    Dialog* send = DialogFromHwnd(OpenSEND(main_));
+    Dialog* send = DialogFromHwnd(OpenSEND());
     QVERIFY(send != nullptr);
     auto* list = send->control<NameList>(SendWindow::kList);
     for (int row = 0; row < kEntries; ++row) list->setRecordSelected(list->record(row), true);
@@ -974,7 +974,7 @@ class TestMainWindow : public QObject {
     if (fromMainWindow) {
       click(dlg->control<QPushButton>(kSend));
     } else {
-      const HWND send = OpenSEND(HWND_DESKTOP);
+      const HWND send = OpenSEND();
       QCOMPARE(WinProcessDlg(send), ULONG{2});
     }
     QVERIFY(ran);

@@ -152,7 +152,7 @@ class TestNoteArrivals : public QObject {
     gHistoryFile.set(historyPath());
     LoadSettings();
     TheWindowHooks().heldNotesChanged = [this](int count) { heldTold_ << count; };
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     QVERIFY(main_ != 0);
     // Said in the debug log once it listens: a probing connection would be a note of its own.
     const std::string ready = "UserStatus: 17 [" + std::to_string(port_) + "]";

@@ -46,7 +46,7 @@ struct ShownNote {
 // Opens a note window as the main window does and hands it the block.
 ShownNote ShowNote(const std::string& data, ULONG addr, ULONG number) {
   ShownNote shown;
-  const HWND hwnd = OpenJOTPIN(HWND_DESKTOP);
+  const HWND hwnd = OpenJOTPIN();
   shown.dlg = DialogFromHwnd(hwnd);
   if (shown.dlg == nullptr) return shown;
   ShowReceivedNote(hwnd, NoteValue(data, addr, number));

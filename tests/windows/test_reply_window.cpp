@@ -28,7 +28,7 @@ using namespace ReplyWindow;
 namespace {
 
 Dialog* OpenReply() {
-  return DialogFromHwnd(OpenREPLY(HWND_DESKTOP));
+  return DialogFromHwnd(OpenREPLY());
 }
 
 QString TextOf(Dialog* reply) {

@@ -110,7 +110,7 @@ class TestSendWindow : public QObject {
   }
 
   Dialog* open() {
-    const HWND h = OpenSEND(HWND_DESKTOP);
+    const HWND h = OpenSEND();
     return DialogFromHwnd(h);
   }
   static NameList* listOf(Dialog* d) { return d->control<NameList>(kList); }
@@ -428,7 +428,7 @@ class TestSendWindow : public QObject {
       listOf(d)->clearSelection();
       QTest::mouseClick(d->control<QPushButton>(kSend), Qt::LeftButton);
     });
-    const HWND h = OpenSEND(HWND_DESKTOP);
+    const HWND h = OpenSEND();
     QCOMPARE(WinProcessDlg(h), ULONG{2});
     QVERIFY(DialogFromHwnd(h) == nullptr);
     QCOMPARE(noteLog(), logBefore);

@@ -235,15 +235,15 @@ class TestTranslations : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(w));
       look(name, w);
     };
-    main_ = OpenMain(HWND_DESKTOP);
+    main_ = OpenMain();
     shown(QStringLiteral("main"), DialogFromHwnd(main_));
     {
-      Dialog* send = DialogFromHwnd(OpenSEND(HWND_DESKTOP));
+      Dialog* send = DialogFromHwnd(OpenSEND());
       shown(QStringLiteral("send"), send);
       WinDestroyWindow(send->hwnd());
     }
     {
-      const HWND note = OpenJOTPIN(HWND_DESKTOP);
+      const HWND note = OpenJOTPIN();
       ShowReceivedNote(note, NoteValue(NoteWire("Ann", "quiet note"), Address("10.1.2.3"), 1));
       shown(QStringLiteral("note"), DialogFromHwnd(note));
       WinDestroyWindow(note);
