@@ -27,4 +27,5 @@ void GuardedText::set(std::string_view value) {
   std::string copy(Cut(value, capacity_));
   std::lock_guard lock(mutex_);
   value_->swap(copy);
+  version_.fetch_add(1, std::memory_order_release);
 }

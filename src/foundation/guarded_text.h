@@ -2,7 +2,9 @@
 // A fixed-capacity text shared between threads. Every read returns a whole copy and every
 // replacement swaps a whole value under one small lock, so no reader ever sees a value half
 // written. Values longer than the capacity (which includes the terminating zero) are cut.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,11 +26,15 @@ class GuardedText {
 
   std::string get() const;
   void set(std::string_view value);
+  // Counts the replacements: a reader that keeps something worked out of the value knows by it
+  // when to work it out again, without taking the lock.
+  std::uint64_t version() const { return version_.load(std::memory_order_acquire); }
   std::size_t capacity() const { return capacity_; }
 
  private:
   const std::size_t capacity_;
   const bool processLifetime_ = false;
   mutable std::mutex mutex_;
+  std::atomic<std::uint64_t> version_{0};
   std::string* value_;  // owned; left in place at exit for process-wide texts
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -155,8 +156,17 @@ const bool sToneReportsHere = (SetToneReport(&MsgLog), true);
 
 }  // namespace
 
+// Asked before every debug line of every thread: the setting is read again only once it has
+// been replaced, so the threads do not meet on its lock.
 bool DebugLogOn() {
-  return !CheckNo(gDebugLog.get());
+  // The setting's version times two, plus one when the log is on.
+  static std::atomic<std::uint64_t> known{~std::uint64_t{0}};
+  const std::uint64_t cached = known.load(std::memory_order_acquire);
+  const std::uint64_t version = gDebugLog.version();
+  if (cached != ~std::uint64_t{0} && cached >> 1 == version) return (cached & 1) != 0;
+  const bool on = !CheckNo(gDebugLog.get());
+  known.store(version << 1 | (on ? 1 : 0), std::memory_order_release);
+  return on;
 }
 
 void MsgLog(std::string_view message) {

@@ -2,9 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "foundation/log.h"
@@ -48,6 +47,8 @@ constexpr std::size_t kAnswerCapacity = 4096;
 // Every answer this program composes is read whole.
 static_assert(kAnswerCapacity >= kAckBufferSize - 1);
 constexpr ULONG kMutexWaitMs = 100;
+// How far a read of the answer may run past the answer wait before its time-out is set again.
+constexpr auto kAnswerWaitSlack = std::chrono::milliseconds(1);
 constexpr auto kStartWait = std::chrono::seconds(10);
 
 // SockInit returns once its thread has joined the idle list (or ended), so threads started one
@@ -134,21 +135,36 @@ ULONG ConnectReason(int error) {
 }
 
 // Reads the answer until the peer closes, the buffer is full or the answer wait is over
-// (*waitedOut then says so).
+// (*waitedOut then says so). The reads wait under the socket's receive time-out, armed again
+// with what is left of the wait only when a read could otherwise outlast it.
 long ReadAnswer(int ss, char* buf, std::size_t capacity, bool* waitedOut) {
   *waitedOut = false;
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
+  using std::chrono::milliseconds;
+  const auto deadline = Clock::now() + milliseconds(gAnswerTimeoutMs.load());
+  std::optional<milliseconds> armed;  // the receive time-out as set
   std::size_t got = 0;
   long lastResult = 0;
   while (got < capacity) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || !WaitForSocket(ss, POLLIN, static_cast<ULONG>(left))) {
+    const auto now = Clock::now();
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - now);
+    if (left.count() <= 0) {
       *waitedOut = true;
       break;
     }
+    if (!armed || now + *armed > deadline + kAnswerWaitSlack) {
+      if (!SetSocketTimeout(ss, SO_RCVTIMEO, static_cast<ULONG>(left.count()))) {
+        lastResult = -1;
+        break;
+      }
+      armed = left;
+    }
     const ssize_t n = ::recv(ss, buf + got, capacity - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      *waitedOut = true;
+      break;
+    }
     if (n <= 0) {
       lastResult = static_cast<long>(n);
       break;
@@ -189,16 +205,17 @@ void SendNote(ThreadGlobal* tg, const std::string& request) {
   MsgLogf("Port 0x%04X IP Address 0x%04X", static_cast<unsigned>(server.sin_port),
           static_cast<unsigned>(addr));
 
-  if (ConnectWithin(tg->ss, server, gConnectTimeoutMs.load()) != 0) {
+  const ULONG connectMs = gConnectTimeoutMs.load();
+  if (ConnectWithin(tg->ss, server, connectMs) != 0) {
     NotDelivered(tg, r.host, ST_CONNECT_ERROR, addr, ConnectReason(errno));
     closesocket(tg->ss);
     tg->ss = -1;
     return;
   }
-  // A peer that stops reading must not hold the thread for ever either.
-  timeval sendLimit{static_cast<time_t>(gAnswerTimeoutMs.load() / 1000),
-                    static_cast<suseconds_t>(gAnswerTimeoutMs.load() % 1000 * 1000)};
-  ::setsockopt(tg->ss, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  // A peer that stops reading must not hold the thread for ever either: the note's write
+  // waits as long as the answer may (the connect left its own bound there).
+  if (const ULONG answerMs = gAnswerTimeoutMs.load(); answerMs != connectMs)
+    SetSocketTimeout(tg->ss, SO_SNDTIMEO, answerMs);
 
   MsgLog("CONNECTED: Sending ->->->");
   std::string message = ComposeNoteMessage(r.name, r.text);

@@ -1,8 +1,8 @@
 #include "network/socket_io.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,20 +22,41 @@ bool WaitForSocket(int fd, short events, ULONG timeoutMs) {
   }
 }
 
+namespace {
+
+timeval AsTimeval(ULONG ms) {
+  // A zero time-out means "wait for ever" to the socket: the shortest wait instead.
+  if (ms == 0) return timeval{0, 1};
+  return timeval{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+}
+
+}  // namespace
+
+bool SetSocketTimeout(int fd, int option, ULONG timeoutMs) {
+  const timeval limit = AsTimeval(timeoutMs);
+  return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
+}
+
 int ConnectWithin(int fd, const sockaddr_in& address, ULONG timeoutMs) {
-  const int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
-  int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  int err = rc == 0 ? 0 : errno;
-  if (rc != 0 && err == EINPROGRESS) {
-    if (WaitForSocket(fd, POLLOUT, timeoutMs)) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  // A blocking connect bounded by the send time-out: no mode switches and no poll of its own.
+  if (!SetSocketTimeout(fd, SO_SNDTIMEO, timeoutMs)) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+  int err = errno;
+  if (err == EINPROGRESS) {
+    err = ETIMEDOUT;  // the bound ran out
+  } else if (err == EINTR) {
+    // A signal cut the wait short: the attempt goes on, waited for within what is left.
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const ULONG left = spent < timeoutMs ? timeoutMs - static_cast<ULONG>(spent) : 0;
+    err = ETIMEDOUT;
+    if (WaitForSocket(fd, POLLOUT, left)) {
       socklen_t len = sizeof err;
       if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
-    } else {
-      err = ETIMEDOUT;
     }
   }
-  ::fcntl(fd, F_SETFL, flags);
   if (err == 0) return 0;
   errno = err;
   return -1;

@@ -7,7 +7,10 @@
 // True when fd became ready for `events` (POLLIN, POLLOUT) within timeoutMs, false on time-out
 // or error.
 bool WaitForSocket(int fd, short events, ULONG timeoutMs);
-// Connects, giving up after timeoutMs. 0 on success, else -1 with errno set (ETIMEDOUT).
+// Sets the socket's SO_SNDTIMEO or SO_RCVTIMEO to timeoutMs (0: the shortest wait, never none).
+bool SetSocketTimeout(int fd, int option, ULONG timeoutMs);
+// Connects a blocking socket, giving up after timeoutMs. 0 on success, else -1 with errno set
+// (ETIMEDOUT). Leaves the socket's send time-out at timeoutMs.
 int ConnectWithin(int fd, const sockaddr_in& address, ULONG timeoutMs);
 // Why the receive service's socket on `port` (all addresses) cannot be had right now: 0 when a
 // trial bind succeeds, else its errno (EADDRINUSE: another program listens there).

@@ -1,5 +1,6 @@
 #include "platform/queues.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,6 +58,18 @@ std::string NameKey(const std::string& name) {
   return key;
 }
 
+// The writer's process id, asked of the system once per process rather than once per element.
+PID ThisProcess() {
+  static std::atomic<PID> pid{0};
+  static const bool reset = [] {
+    return ::pthread_atfork(nullptr, nullptr, [] { pid.store(0); }) == 0;
+  }();
+  if (!reset) return static_cast<PID>(::getpid());
+  PID known = pid.load(std::memory_order_relaxed);
+  if (known == 0) pid.store(known = static_cast<PID>(::getpid()), std::memory_order_relaxed);
+  return known;
+}
+
 std::shared_ptr<Queue> Lookup(HQUEUE handle) {
   Tables& t = TheTables();
   std::lock_guard lock(t.mutex);
@@ -100,8 +113,7 @@ APIRET DosWriteQueue(HQUEUE handle, ULONG requestCode, ULONG length, void* data,
     std::lock_guard lock(queue->mutex);
     if (queue->closed) return ERROR_QUE_INVALID_HANDLE;
     std::size_t level = queue->byPriority ? std::min<ULONG>(priority, kPriorities - 1) : 0;
-    queue->levels[level].push_back(
-        Element{static_cast<PID>(::getpid()), requestCode, length, data});
+    queue->levels[level].push_back(Element{ThisProcess(), requestCode, length, data});
   }
   queue->ready.notify_one();
   return 0;

@@ -283,15 +283,25 @@ struct Delivery {
 bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, int jobs,
                bool quiet) {
   EventQueue events;
+  // A request's statuses wait in the queue until its thread's last one, the thread's own
+  // "clear", so that each request wakes this thread once. A thread that ends wakes it too.
+  const auto untilTheThreadsEnd = [](ULONG msg, MPARAM mp1) {
+    const ULONG code = msg == UM_STATUS ? StatusCodeOf(mp1) : 0;
+    return code == ST_CLEAR || code == ST_SEND_EXIT || code == ST_TCP_ERROR
+               ? EventQueue::Take::kQueueAndWake
+               : EventQueue::Take::kQueue;
+  };
+  const auto queueOnly = [](ULONG, MPARAM) { return EventQueue::Take::kQueue; };
   std::map<HWND, std::size_t> targetOf;  // target mailbox -> target
   std::map<HWND, ULONG> threadOf;        // thread mailbox -> sender thread
   std::vector<HWND> mailbox(targets.size());
-  for (std::size_t k = 0; k < targets.size(); ++k) targetOf[mailbox[k] = events.newTarget()] = k;
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    targetOf[mailbox[k] = events.newTarget(queueOnly)] = k;
 
   const int threads = std::min<int>(jobs, static_cast<int>(targets.size()));
   int alive = 0;
   for (int ix = 0; ix < threads; ++ix) {
-    const HWND h = events.newTarget();
+    const HWND h = events.newTarget(untilTheThreadsEnd);
     threadOf[h] = static_cast<ULONG>(ix);
     if (SockInit(static_cast<ULONG>(ix), h) == 0) ++alive;
   }

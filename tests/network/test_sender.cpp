@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "foundation/settings.h"
@@ -202,6 +204,123 @@ TEST_F(SenderTest, AnAnswerIsReadUntilThePeerClosesOrTheWaitIsOver) {
   }
 }
 
+// A socket listening on 127.0.0.1 at a port of the system's choice, its address in `a`; -1 when
+// it cannot listen.
+int ListenOnLoopback(int backlog, sockaddr_in& a) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  a = sockaddr_in{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = Loopback();
+  socklen_t len = sizeof a;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0 && ::listen(fd, backlog) == 0)
+    return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// A peer that reads the start of a note and answers in steps, each at its time after that read;
+// when it trickles, one byte more every 50 ms after them, never closing, until it goes.
+class PacedPeer {
+ public:
+  struct Step {
+    std::chrono::milliseconds after;
+    std::string bytes;
+  };
+  PacedPeer(std::vector<Step> steps, bool trickle) : steps_(std::move(steps)), trickle_(trickle) {
+    sockaddr_in a{};
+    listener_ = ListenOnLoopback(1, a);
+    if (listener_ < 0) ADD_FAILURE() << "paced peer cannot listen";
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~PacedPeer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    stopped_.notify_all();
+    thread_.join();
+    ::close(listener_);
+  }
+  unsigned short port() const { return port_; }
+
+ private:
+  void run() {
+    int c = -1;
+    while (c < 0 && !stoppedWithin(std::chrono::milliseconds(0))) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) c = ::accept(listener_, nullptr, nullptr);
+    }
+    if (c < 0) return;
+    char note[64];
+    bool ok = ::recv(c, note, sizeof note, 0) > 0;  // the sender's answer wait has begun
+    const auto read = std::chrono::steady_clock::now();
+    for (const Step& step : steps_) {
+      if (!ok || stoppedUntil(read + step.after)) break;
+      ok = ::send(c, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(step.bytes.size());
+    }
+    while (trickle_ && ok && !stoppedWithin(std::chrono::milliseconds(50)))
+      ok = ::send(c, ".", 1, MSG_NOSIGNAL) == 1;
+    // Held open until the test is done with the peer.
+    stoppedUntil(std::chrono::steady_clock::time_point::max());
+    ::close(c);
+  }
+  bool stoppedWithin(std::chrono::milliseconds pace) {
+    return stoppedUntil(std::chrono::steady_clock::now() + pace);
+  }
+  bool stoppedUntil(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(mutex_);
+    if (until == std::chrono::steady_clock::time_point::max()) {
+      stopped_.wait(lock, [this] { return stop_; });
+      return true;
+    }
+    return stopped_.wait_until(lock, until, [this] { return stop_; });
+  }
+  const std::vector<Step> steps_;
+  const bool trickle_;
+  int listener_ = -1;
+  unsigned short port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// The answer wait bounds the whole answer, and no read of it outlasts the wait: neither a peer
+// that never stops trickling bytes nor one whose answer ends after the wait gets more time.
+TEST_F(SenderTest, TheAnswerWaitBoundsTheWholeAnswer) {
+  using std::chrono::milliseconds;
+  const ULONG answerTimeout = gAnswerTimeoutMs.load();
+  startPool();
+  struct Case {
+    const char* what;
+    ULONG waitMs;
+    std::vector<PacedPeer::Step> steps;
+    bool trickle;
+    std::vector<ULONG> statuses;
+  };
+  const Case cases[] = {
+      {"bytes trickling in for ever", 300, {{milliseconds(0), "OK"}}, true, kDelivered},
+      // The first byte comes well within the wait, the second well after it, and well before
+      // a read started at the first byte would give up with the whole wait.
+      {"the answer's end after the wait",
+       2000,
+       {{milliseconds(1000), "O"}, {milliseconds(2500), "K"}},
+       false,
+       kNotDelivered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAnswerTimeoutMs = c.waitMs;
+    PacedPeer peer(c.steps, c.trickle);
+    Mailbox asking;
+    EXPECT_EQ(sendAndWait(asking, peer.port()), c.statuses);
+  }
+  gAnswerTimeoutMs = answerTimeout;
+}
+
 TEST_F(SenderTest, ARefusedPortGivesTheConnectStatus) {
   startPool();
   Mailbox asking;
@@ -224,15 +343,9 @@ TEST_F(SenderTest, AHostThatDoesNotResolveIsNotContacted) {
 class HangingListener {
  public:
   HangingListener() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = Loopback();
-    socklen_t len = sizeof a;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
-        ::listen(listener_, 0) != 0)
-      return;
+    listener_ = ListenOnLoopback(0, a);
+    if (listener_ < 0) return;
     port_ = ntohs(a.sin_port);
     for (int i = 0; i < 16 && !hanging_; ++i) {
       const int c = ::socket(AF_INET, SOCK_STREAM, 0);
