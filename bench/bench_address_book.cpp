@@ -94,11 +94,10 @@ int main(int argc, char** argv) {
   auto* list = new NameList(dlg);
   dlg->addControl(NamesPage::kList, list);
   dlg->initialize(false);
-  SetHwndID(dlg->hwnd(), NamesPage::kList);
+  AddressBookList addressBook;
   auto freshList = [&] {
-    list->removeAll();
-    if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
-    AllocInitSubMem(&g1Meg, k1MegSize);
+    addressBook.close();
+    addressBook.open(list);
   };
 
   WriteFileBytes(ini, book);
@@ -106,10 +105,10 @@ int main(int argc, char** argv) {
   const double copySynced = Best([] {}, [&] { ReadAndCopy(ini, copy, true); });
 
   int loaded = 0;
-  const double load = Best(freshList, [&] { loaded = LoadNameList(); });
+  const double load = Best(freshList, [&] { loaded = LoadNameList(addressBook); });
   // The list stays loaded from the last run; each save rewrites the same section.
   LONG saveCode = 0;
-  const double save = Best([] {}, [&] { saveCode = SaveNameList(true); });
+  const double save = Best([] {}, [&] { saveCode = SaveNameList(addressBook, true); });
 
   // Where the load's time goes: the reads alone, and the list built by AddName one entry at a
   // time (LoadNameList inserts its records in one go, so its share is smaller).
@@ -125,8 +124,9 @@ int main(int argc, char** argv) {
              }
            });
   const double listOnly = Best(freshList, [&] {
-    for (int n = 1; n <= kMaxNames; ++n) AddName("Person Family", "host.example.org", "6711");
-    SortNames();
+    for (int n = 1; n <= kMaxNames; ++n)
+      AddName(addressBook, "Person Family", "host.example.org", "6711");
+    SortNames(addressBook);
   });
 
   // The same load through the one-by-one reads, for comparison (one run: it scans the file
@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
       if (GetStringN(Key("Name", n), "", name, kNameTextSize) != 0) break;
       GetStringN(Key("Host", n), "", host, kNameTextSize);
       GetStringN(Key("Port", n), "6711", port, kPortTextSize);
-      AddName(name, host, port);
+      AddName(addressBook, name, host, port);
     }
-    SortNames();
+    SortNames(addressBook);
   });
 
   std::printf("address book of %d entries, profile file %zu bytes (best of %d runs)\n", loaded,
@@ -158,9 +158,7 @@ int main(int argc, char** argv) {
     std::printf("  load one key at a time      %9.3f ms   %6.2f x copy\n", oneByOneLoad * 1e3,
                 oneByOneLoad / copyPlain);
 
-  list->removeAll();
-  FreeAllSubMem(g1Meg);
-  g1Meg = nullptr;
+  addressBook.close();
   WinDestroyWindow(dlg->hwnd());
   return (loaded == kMaxNames && saveCode == 0) ? 0 : 1;
 }

@@ -17,7 +17,6 @@ struct SubMemPool {
 };
 
 std::atomic<SubMemBase> gSubMemBase{nullptr};
-SubMemBase g1Meg = nullptr;
 
 namespace {
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;

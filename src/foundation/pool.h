@@ -9,15 +9,13 @@ struct SubMemPool;
 using SubMemBase = SubMemPool*;  // 0: the pool does not exist
 
 constexpr std::size_t kSubMemSize = 262144;
-constexpr std::size_t k1MegSize = 1024000;
+constexpr std::size_t k1MegSize = 1024000;  // the address-book texts of one window's list
 
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 constexpr APIRET ERROR_INVALID_BLOCK = 9;
 
 // Blocks passed between threads; created by the first sender-thread start.
 extern std::atomic<SubMemBase> gSubMemBase;
-// Address-book texts of the list on screen (window thread only).
-extern SubMemBase g1Meg;
 
 APIRET AllocInitSubMem(SubMemBase* base, std::size_t size);
 // A block of len bytes, or nullptr when the pool cannot supply it.

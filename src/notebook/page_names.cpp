@@ -8,10 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <cstring>
 
 #include "foundation/log.h"
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/hostnames.h"
 #include "network/name_lookup.h"
@@ -46,6 +44,7 @@ struct NamesPageState {
   // Whether "LastNameFirst" was on while the list was built: it decides how the names are
   // turned back when the list is saved, whatever the box says by then.
   bool builtLastNameFirst = false;
+  AddressBookList book;  // the page's list and its texts
 };
 NamesPageState& StateOf(Dialog* page) {
   return page->state<NamesPageState>();
@@ -65,22 +64,6 @@ void ClearFields(HWND hwnd) {
   for (ULONG id : {kName, kHost, kPort}) WinSetDlgItemText(hwnd, id, "");
 }
 
-void FreeText(char* text) {
-  if (text != nullptr && text != gNoText) FreeSubMem(g1Meg, text, std::strlen(text) + 1);
-}
-
-// Gives a record's text new storage when its length changed, then copies the new text in.
-void ReplaceText(char*& field, const std::string& text) {
-  if (field == nullptr || std::strlen(field) != text.size()) {
-    auto* block = static_cast<char*>(GetSubMem(g1Meg, text.size() + 1));
-    FreeText(field);
-    field = block != nullptr ? block : gNoText;
-  }
-  if (field == gNoText) return;
-  std::memcpy(field, text.data(), text.size());
-  field[text.size()] = '\0';
-}
-
 // A dotted host becomes the name the resolver gives it (when "ReverseLookup" is yes), looked up
 // off the window thread: the entry holds the dotted form until the name comes, and takes it then
 // if it is still in the list with that host. Saved before then, it keeps the dotted form.
@@ -94,7 +77,7 @@ void LookUpEnteredHost(HWND hwnd, PNAMEENTRY record) {
       NameList* list = ListOf(hwnd);
       if (page == nullptr || list == nullptr || list->rowOf(record) < 0) return;
       if (record->pszHost == nullptr || dotted != record->pszHost || host == dotted) return;
-      ReplaceText(record->pszHost, CutUtf8(host, kNameTextSize - 1));
+      SetRecordText(StateOf(page).book, record->pszHost, CutUtf8(host, kNameTextSize - 1));
       list->recordChanged(record);
       StateOf(page).namesChange = 1;
     });
@@ -140,7 +123,7 @@ void AddEntry(Dialog* page) {
   const std::string port =
       QueryCheck(hwnd, kPort6711) ? "6711" : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
-  if (CheckHost(host, port) != nullptr) {
+  if (CheckHost(state.book, host, port) != nullptr) {
     WinMessageBox(hwnd,
                   QCoreApplication::translate("NamesPage",
                                               "This host is already in the list.  Modify the name "
@@ -150,8 +133,8 @@ void AddEntry(Dialog* page) {
     return;
   }
   state.namesChange = 1;
-  PNAMEENTRY record = AddName(name, host, port);
-  SortNames();
+  PNAMEENTRY record = AddName(state.book, name, host, port);
+  SortNames(state.book);
   SelectOnly(hwnd, record);
   ClearFields(hwnd);
   if (record != nullptr) LookUpEnteredHost(hwnd, record);
@@ -240,12 +223,8 @@ void DeleteEntries(Dialog* page) {
   state.namesChange = 1;
   for (PNAMEENTRY record : selected) {
     MsgLog("Deleting Record");
-    FreeText(record->Record.pszIcon);
-    FreeText(record->pszHost);
-    FreeText(record->pszPort);
-    FreeText(record->pszStoredPort);
     if (record == state.record) state.record = nullptr;
-    list->removeRecord(record);
+    RemoveName(state.book, record);
   }
 }
 
@@ -270,7 +249,7 @@ void ModifyEntry(Dialog* page) {
                                ? std::string(state.record->pszPort ? state.record->pszPort : "")
                                : WinQueryDlgItemText(hwnd, kPort, kPortTextSize);
   if (RefuseEmptyName(hwnd, name)) return;
-  const PNAMEENTRY duplicate = CheckHost(host, port);
+  const PNAMEENTRY duplicate = CheckHost(state.book, host, port);
   if (duplicate != nullptr && duplicate != state.record) {
     WinMessageBox(hwnd,
                   QCoreApplication::translate("NamesPage",
@@ -281,12 +260,11 @@ void ModifyEntry(Dialog* page) {
   std::string display = name;
   if (CheckYes(gLastNameFirst.get())) CvtLastFirst(name, display);
   display = CutUtf8(display, kDisplayNameSize - 1);
-  ReplaceText(state.record->Record.pszIcon, display);
-  ReplaceText(state.record->pszHost, host);
+  SetRecordText(state.book, state.record->Record.pszIcon, display);
+  SetRecordText(state.book, state.record->pszHost, host);
   if (!keepPort) {
-    ReplaceText(state.record->pszPort, port);
-    FreeText(state.record->pszStoredPort);
-    state.record->pszStoredPort = nullptr;  // stored as used
+    SetRecordText(state.book, state.record->pszPort, port);
+    DropRecordText(state.book, state.record->pszStoredPort);  // stored as used
   }
   list->recordChanged(state.record);
   SelectOnly(hwnd, state.record);
@@ -332,15 +310,14 @@ void InitPage(Dialog* dlg) {
   list->setUpColumns(kHostColumnWidth, kPortColumnWidth);
   list->setSplitBarPosition(kSplitBar);
   NamesPageState& state = StateOf(dlg);
-  if (const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize); rc != 0) {
-    MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
-  }
-  SetHwndID(hwnd, kList);
+  state.book.open(list);
   state.builtLastNameFirst = CheckYes(gLastNameFirst.get());
-  LoadNameList();
+  LoadNameList(state.book);
   // Another copy's save shows at once; this page's own edits stay until it saves them.
-  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg,
-                   [dlg] { ReloadNameList(ListOf(dlg->hwnd()), &StateOf(dlg).record); });
+  QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg, [dlg] {
+    NamesPageState& s = StateOf(dlg);
+    ReloadNameList(s.book, &s.record);
+  });
   LayOutAtTemplateSize(dlg);
   list->setSplitBarPosition(
       list->splitBarFromSetting(TextToNumber(gSplitPercentC.get()), kSplitDefaultPercent));
@@ -353,13 +330,11 @@ void InitPage(Dialog* dlg) {
 void ClosePage(Dialog* dlg) {
   const HWND hwnd = dlg->hwnd();
   NamesPageState& state = StateOf(dlg);
-  if (state.namesChange) SaveNameList(state.builtLastNameFirst);
+  if (state.namesChange) SaveNameList(state.book, state.builtLastNameFirst);
   NameList* list = ListOf(hwnd);
   StoreNumber(list->splitBarPosition(), gSplitPercentC, S_SPLITPERCENTCONFIG);
-  list->removeAll();
   state.record = nullptr;
-  if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
-  g1Meg = nullptr;
+  state.book.close();
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
       return 0;
     }
     case WM_CLOSE:
-      if (const char* name = TextChanged(hwnd, kName)) {
-        const std::string value = CutUtf8(name, gMyName.capacity() - 1);
+      if (const std::optional<std::string> name = TextChanged(hwnd, kName)) {
+        const std::string value = CutUtf8(*name, gMyName.capacity() - 1);
         PutString(S_MYNAME, value);
         gMyName.set(value);
       }
@@ -48,7 +48,7 @@ DialogResult O_USERDlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
 }
 
 // Stored when the notebook closes; discovery follows them then.
-CheckOption kChecks[] = {
+const CheckOption kChecks[] = {
     {.control = kAnnounce, .setting = S_ANNOUNCE},
     {.control = kDiscover, .setting = S_DISCOVER},
 };

@@ -27,19 +27,10 @@ char gNoText[1] = {'\0'};
 
 namespace {
 
-HWND sHwnd = 0;
-ULONG sID = 0;
-char sTextBuf[kNameTextSize];
-
-NameList* CurrentList() {
-  Dialog* dlg = DialogFromHwnd(sHwnd);
-  return dlg ? dlg->control<NameList>(sID) : nullptr;
-}
-
-// A copy of the text in g1Meg (exactly its length plus the zero), or gNoText when the pool
+// A copy of the text in the pool (exactly its length plus the zero), or gNoText when the pool
 // has no room or does not exist.
-char* PoolCopy(std::string_view text) {
-  void* block = GetSubMem(g1Meg, text.size() + 1);
+char* PoolCopy(SubMemBase pool, std::string_view text) {
+  void* block = GetSubMem(pool, text.size() + 1);
   if (block == nullptr) return gNoText;
   auto* copy = static_cast<char*>(block);
   std::memcpy(copy, text.data(), text.size());
@@ -47,10 +38,15 @@ char* PoolCopy(std::string_view text) {
   return copy;
 }
 
+void FreePoolText(SubMemBase pool, char* text) {
+  if (text != nullptr && text != gNoText) FreeSubMem(pool, text, std::strlen(text) + 1);
+}
+
 // A record holding copies of the display name, host and port, not yet in any list.
 // `scratch` is the caller's buffer for the display name, kept across calls.
-PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_view port,
-                     std::string_view storedPort, bool lastNameFirst, std::string& scratch) {
+PNAMEENTRY NewRecord(SubMemBase pool, std::string_view name, std::string_view host,
+                     std::string_view port, std::string_view storedPort, bool lastNameFirst,
+                     std::string& scratch) {
   std::string_view display = name;
   if (lastNameFirst) {
     CvtLastFirst(name, scratch);
@@ -62,10 +58,10 @@ PNAMEENTRY NewRecord(std::string_view name, std::string_view host, std::string_v
     display = cut;
   }
   PNAMEENTRY record = NameList::allocRecord();
-  record->Record.pszIcon = PoolCopy(display);
-  record->pszHost = PoolCopy(host);
-  record->pszPort = PoolCopy(port);
-  if (storedPort != port) record->pszStoredPort = PoolCopy(storedPort);
+  record->Record.pszIcon = PoolCopy(pool, display);
+  record->pszHost = PoolCopy(pool, host);
+  record->pszPort = PoolCopy(pool, port);
+  if (storedPort != port) record->pszStoredPort = PoolCopy(pool, storedPort);
   return record;
 }
 
@@ -104,24 +100,58 @@ std::vector<NameEntry> AsRecordsSaveThem(std::vector<NameEntry> entries, bool la
   return entries;
 }
 
-void FreePoolText(char* text) {
-  if (text != nullptr && text != gNoText) FreeSubMem(g1Meg, text, std::strlen(text) + 1);
-}
-
 }  // namespace
 
-void SetHwndID(HWND hwnd, ULONG id) {
-  sHwnd = hwnd;
-  sID = id;
+AddressBookList::~AddressBookList() {
+  if (pool_ != nullptr) FreeAllSubMem(pool_);
 }
 
-PNAMEENTRY AddName(std::string_view name, std::string_view host, std::string_view port) {
-  NameList* list = CurrentList();
+APIRET AddressBookList::open(NameList* list, std::size_t poolSize) {
+  list_ = list;
+  if (pool_ != nullptr) FreeAllSubMem(pool_);
+  pool_ = nullptr;
+  const APIRET rc = AllocInitSubMem(&pool_, poolSize);
+  if (rc != 0) {
+    MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
+    pool_ = nullptr;
+  }
+  return rc;
+}
+
+void AddressBookList::close() {
+  if (list_ != nullptr) list_->removeAll();
+  if (pool_ != nullptr) FreeAllSubMem(pool_);
+  pool_ = nullptr;
+}
+
+PNAMEENTRY AddName(AddressBookList& book, std::string_view name, std::string_view host,
+                   std::string_view port) {
+  NameList* list = book.list();
   if (list == nullptr) return nullptr;
   std::string scratch;
-  PNAMEENTRY record = NewRecord(name, host, port, port, CheckYes(gLastNameFirst.get()), scratch);
+  PNAMEENTRY record =
+      NewRecord(book.pool(), name, host, port, port, CheckYes(gLastNameFirst.get()), scratch);
   list->appendRecord(record);
   return record;
+}
+
+void RemoveName(AddressBookList& book, PNAMEENTRY record) {
+  FreePoolText(book.pool(), record->Record.pszIcon);
+  FreePoolText(book.pool(), record->pszHost);
+  FreePoolText(book.pool(), record->pszPort);
+  FreePoolText(book.pool(), record->pszStoredPort);
+  if (book.list() != nullptr) book.list()->removeRecord(record);
+}
+
+void SetRecordText(AddressBookList& book, char*& field, std::string_view text) {
+  if (field == nullptr || std::strlen(field) != text.size()) {
+    auto* block = static_cast<char*>(GetSubMem(book.pool(), text.size() + 1));
+    FreePoolText(book.pool(), field);
+    field = block != nullptr ? block : gNoText;
+  }
+  if (field == gNoText) return;
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
 }
 
 SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void*) {
@@ -130,9 +160,14 @@ SHORT pfnCompare(PNAMEENTRY p1, PNAMEENTRY p2, void*) {
   return static_cast<SHORT>(c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
-ULONG SortNames() {
+void DropRecordText(AddressBookList& book, char*& field) {
+  FreePoolText(book.pool(), field);
+  field = nullptr;
+}
+
+ULONG SortNames(AddressBookList& book) {
   if (!CheckYes(gSortNameList.get())) return 1;
-  NameList* list = CurrentList();
+  NameList* list = book.list();
   if (list == nullptr) return 1;
   list->sortRecords(pfnCompare, nullptr);
   if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
@@ -144,10 +179,10 @@ const char* StoredPort(PNAMEENTRY record) {
   return record->pszPort ? record->pszPort : "";
 }
 
-PNAMEENTRY CheckHost(std::string_view host, std::string_view port) {
+PNAMEENTRY CheckHost(const AddressBookList& book, std::string_view host, std::string_view port) {
   const std::string wanted(host);
   MsgLogf("Checking Host for duplicate [%-100.100s]", wanted.c_str());
-  NameList* list = CurrentList();
+  NameList* list = book.list();
   if (list == nullptr) return nullptr;
   for (PNAMEENTRY r = list->firstRecord(); r != nullptr;) {
     const char* recordHost = r->pszHost ? r->pszHost : "";
@@ -162,34 +197,33 @@ PNAMEENTRY CheckHost(std::string_view host, std::string_view port) {
   return nullptr;
 }
 
-const char* TextChanged(HWND hwnd, ULONG id) {
+std::optional<std::string> TextChanged(HWND hwnd, ULONG id) {
   Dialog* dlg = DialogFromHwnd(hwnd);
   auto* edit = dlg ? dlg->control<QLineEdit>(id) : nullptr;
-  if (edit == nullptr || !edit->isModified()) return nullptr;
+  if (edit == nullptr || !edit->isModified()) return std::nullopt;
   edit->setModified(false);
-  const std::string text = CutUtf8(ToWire(edit->text()), sizeof sTextBuf - 1);
-  std::memcpy(sTextBuf, text.data(), text.size());
-  sTextBuf[text.size()] = '\0';
-  return sTextBuf;
+  return CutUtf8(ToWire(edit->text()), kNameTextSize - 1);
 }
 
-int LoadNameList() {
-  NameList* list = CurrentList();
+int LoadNameList(AddressBookList& book) {
+  NameList* list = book.list();
   if (list == nullptr) return 0;
   const bool lastNameFirst = CheckYes(gLastNameFirst.get());
   std::string scratch;
   std::vector<PNAMEENTRY> records;
   std::vector<NameEntry> entries = ReadNameEntries();
   for (const NameEntry& e : entries)
-    records.push_back(NewRecord(e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch));
+    records.push_back(
+        NewRecord(book.pool(), e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch));
   // Appended as AddName would, one after the other, in one insertion.
   list->appendRecords(records);
   list->setLoadedBook(AsRecordsSaveThem(std::move(entries), lastNameFirst), lastNameFirst);
-  SortNames();
+  SortNames(book);
   return static_cast<int>(records.size());
 }
 
-int ReloadNameList(NameList* list, PNAMEENTRY* held) {
+int ReloadNameList(AddressBookList& book, PNAMEENTRY* held) {
+  NameList* list = book.list();
   if (list == nullptr || !list->loadedBook()) return 0;
   const bool lastNameFirst = list->loadedLastNameFirst();
   std::vector<NameEntry> theirs = AsRecordsSaveThem(ReadNameEntries(), lastNameFirst);
@@ -212,7 +246,7 @@ int ReloadNameList(NameList* list, PNAMEENTRY* held) {
         record = before[i];
       }
     if (record == nullptr) {
-      record = NewRecord(e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch);
+      record = NewRecord(book.pool(), e.name, e.host, e.port, e.storedPort, lastNameFirst, scratch);
       added.push_back(record);
     }
     order[record] = static_cast<int>(order.size());
@@ -221,11 +255,7 @@ int ReloadNameList(NameList* list, PNAMEENTRY* held) {
     if (kept[i]) continue;
     PNAMEENTRY gone = before[i];
     if (held != nullptr && *held == gone) *held = nullptr;
-    FreePoolText(gone->Record.pszIcon);
-    FreePoolText(gone->pszHost);
-    FreePoolText(gone->pszPort);
-    FreePoolText(gone->pszStoredPort);
-    list->removeRecord(gone);
+    RemoveName(book, gone);
   }
   list->appendRecords(added);
   list->sortRecords(
@@ -317,11 +347,11 @@ void PublishAddressBookHosts() {
   SetKnownHosts(hosts);
 }
 
-LONG SaveNameList(bool lastNameFirstWhenBuilt) {
-  if (g1Meg == nullptr) return 1;
-  NameList* list = CurrentList();
+LONG SaveNameList(AddressBookList& book, bool lastNameFirstWhenBuilt) {
+  if (book.pool() == nullptr) return 1;
+  NameList* list = book.list();
   if (list == nullptr) return 1;
-  std::vector<NameEntry> book = EntriesOf(*list, lastNameFirstWhenBuilt);
+  std::vector<NameEntry> entries = EntriesOf(*list, lastNameFirstWhenBuilt);
   LONG rc = 0;
   {
     // The writes apply to the lines in memory exactly as PutStringN would to the file; the file
@@ -330,8 +360,8 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     // it wrote.
     ProfileBatch batch(gINIFile.get());
     if (const auto& loaded = list->loadedBook())
-      book = MergeNameEntries(
-          *loaded, AsRecordsSaveThem(ReadNameEntriesFrom(batch), lastNameFirstWhenBuilt), book);
+      entries = MergeNameEntries(
+          *loaded, AsRecordsSaveThem(ReadNameEntriesFrom(batch), lastNameFirstWhenBuilt), entries);
     LONG failure = 0;
     auto put = [&](std::string_view key, std::string_view value) {
       const std::int32_t code = batch.write(gNamesSection, key, value);
@@ -339,7 +369,7 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     };
     put("", "");
     int n = 0;
-    for (const NameEntry& e : book) {
+    for (const NameEntry& e : entries) {
       ++n;
       put(NumberedKey("Name", n), e.name);
       put(NumberedKey("Host", n), e.host);
@@ -349,7 +379,8 @@ LONG SaveNameList(bool lastNameFirstWhenBuilt) {
     if (failure != 0) return CheckProfileWrite(failure, gINIFile.get());
     rc = CheckProfileWrite(batch.commit(), gINIFile.get());
   }
-  if (rc == 0 && list->loadedBook()) list->setLoadedBook(std::move(book), lastNameFirstWhenBuilt);
+  if (rc == 0 && list->loadedBook())
+    list->setLoadedBook(std::move(entries), lastNameFirstWhenBuilt);
   // Read back with a batch of its own: taken while the save's batch still held the lock, it
   // would wait out the lock's bound on every save.
   PublishAddressBookHosts();

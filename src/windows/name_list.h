@@ -46,7 +46,8 @@ class NameList : public QTreeView {
   void appendRecord(PNAMEENTRY record);
   // The same for several records, in their order, with one insertion into the view.
   void appendRecords(const std::vector<PNAMEENTRY>& records);
-  // Removes the record and frees it (its texts are the caller's: they live in g1Meg).
+  // Removes the record and frees it (its texts are the caller's: they live in its address book's
+  // pool).
   void removeRecord(PNAMEENTRY record);
   // Removes and frees every record.
   void removeAll();

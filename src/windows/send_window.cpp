@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "foundation/pool.h"
 #include "foundation/settings.h"
 #include "network/delivery_log.h"
 #include "network/handoff.h"
@@ -64,6 +63,7 @@ struct SendResults {
 // come later are only the main window's).
 struct SendState {
   std::optional<SendResults> last;
+  AddressBookList book;  // the list "Note to:" and its texts
   // The texts (name, host, port) the "Nearby" records point into.
   std::vector<std::unique_ptr<std::array<std::string, 3>>> nearbyTexts;
 };
@@ -231,16 +231,11 @@ void InitSendWindow(Dialog* dlg) {
   list->setUpColumns(kHostColumnWidth, kPortColumnWidth);
   list->setSplitBarPosition(kInitialSplit);
 
-  const APIRET rc = AllocInitSubMem(&g1Meg, k1MegSize);
-  if (rc != 0) {
-    MsgLogf("Error allocating memory RC=%d", static_cast<int>(rc));
-    g1Meg = nullptr;
-  }
-
-  SetHwndID(dlg->hwnd(), kList);
-  LoadNameList();
+  AddressBookList& book = dlg->state<SendState>().book;
+  book.open(list);
+  LoadNameList(book);
   QObject::connect(&AddressBookWatch::instance(), &AddressBookWatch::changed, dlg,
-                   [dlg] { ReloadNameList(ListOf(dlg)); });
+                   [dlg] { ReloadNameList(dlg->state<SendState>().book); });
   if (PNAMEENTRY first = list->firstRecord()) list->setRecordSelected(first, true);
 
   // The split bar from the list's size as laid out now.
@@ -268,8 +263,7 @@ void CloseSendWindow(Dialog* dlg) {
   const std::string stored = std::to_string(split);
   gSplitPercent.set(stored);
   PutString(S_SPLITPERCENTSEND, stored);
-  FreeAllSubMem(g1Meg);
-  g1Meg = nullptr;
+  dlg->state<SendState>().book.close();
 }
 
 }  // namespace

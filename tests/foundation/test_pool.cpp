@@ -69,12 +69,12 @@ TEST(Pool, GiveBackChecks) {
 }
 
 TEST(Pool, ReleaseWithBlocksStillTaken) {
-  ASSERT_EQ(AllocInitSubMem(&g1Meg, k1MegSize), 0u);
+  SubMemBase pool = nullptr;
+  ASSERT_EQ(AllocInitSubMem(&pool, k1MegSize), 0u);
   std::size_t taken = 0;
-  while (GetSubMem(g1Meg, 1000) != nullptr) ++taken;
+  while (GetSubMem(pool, 1000) != nullptr) ++taken;
   EXPECT_EQ(taken, k1MegSize / 1000);
-  EXPECT_EQ(FreeAllSubMem(g1Meg), 0u);  // leak checkers see anything not freed
-  g1Meg = nullptr;
+  EXPECT_EQ(FreeAllSubMem(pool), 0u);  // leak checkers see anything not freed
 }
 
 TEST(Pool, BlocksTakenOnOneThreadGivenBackOnAnother) {

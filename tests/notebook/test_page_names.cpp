@@ -16,6 +16,7 @@
 #include "windows/another_copy.h"
 #include "windows/name_list.h"
 #include "windows/note_test_support.h"
+#include "windows/send_window.h"
 
 using namespace nb;
 using namespace NamesPage;
@@ -89,8 +90,8 @@ std::string Lookup127() {
 
 // Another copy's names page, while this one stays open.
 void AnotherCopyEdits(const std::vector<std::array<std::string, 3>>& add,
-                      const std::vector<std::string>& remove = {}, HWND page = 0) {
-  another_copy::Edits(add, remove, page, kList);
+                      const std::vector<std::string>& remove = {}) {
+  another_copy::Edits(add, remove);
 }
 
 // The names section as "name host port" lines, in file order.
@@ -598,6 +599,44 @@ class TestPageNames : public QObject {
     QCOMPARE(Page{nb}.column(NameList::kNameColumn).first(), QStringLiteral("Ann Lee"));
   }
 
+  // The send window and this page, open at once, each keep the book in a list of their own: an
+  // entry added here goes into this page's list alone, and the send window's closing frees
+  // nothing of this page's, which still shows its entries and saves them.
+  void aSendWindowOpenMeanwhileKeepsItsOwnList() {
+    Environment env(ThreeEntries("  ReverseLookup=No"));
+    {
+      Notebook nb;
+      Page p{nb};
+      const HWND send = OpenSEND();
+      QVERIFY(DialogFromHwnd(send) != nullptr);
+      NameList* sendList = DialogFromHwnd(send)->control<NameList>(SendWindow::kList);
+      auto sendNames = [sendList] {
+        QStringList out;
+        for (int row = 0; row < sendList->count(); ++row)
+          out << sendList->model()->index(row, NameList::kNameColumn).data().toString();
+        return out;
+      };
+      const QStringList three = {"Ann Lee", "Bob Ray", "Cy Dee"};
+      QCOMPARE(sendNames(), three);
+      p.fill("Dee Fay", "delta");
+      p.press(kAdd);
+      QCOMPARE(p.column(NameList::kNameColumn), three + QStringList{"Dee Fay"});
+      QCOMPARE(sendNames(), three);
+
+      WinPostMsg(send, WM_CLOSE, 0, 0);
+      QTRY_VERIFY(DialogFromHwnd(send) == nullptr);
+      QCOMPARE(p.column(NameList::kNameColumn), three + QStringList{"Dee Fay"});
+      QCOMPARE(p.column(NameList::kHostColumn), QStringList({"alpha", "beta", "gamma", "delta"}));
+      p.fill("Eve Moss", "epsilon");
+      p.press(kAdd);
+      QCOMPARE(p.column(NameList::kNameColumn), three + QStringList({"Dee Fay", "Eve Moss"}));
+      nb.done();
+    }
+    QCOMPARE(StoredBook(env),
+             QStringList({"Ann Lee alpha 6711", "Bob Ray beta 7000", "Cy Dee gamma 6711",
+                          "Dee Fay delta 6711", "Eve Moss epsilon 6711"}));
+  }
+
   // Two copies share one address book: this page's save applies its own edits to the book the
   // other copy saved meanwhile, even when this page was not told of that save.
   void aSaveKeepsWhatAnotherCopySavedMeanwhile() {
@@ -606,10 +645,9 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      const HWND page = nb.page(kPage)->hwnd();
       QCOMPARE(p.column(NameList::kNameColumn), QStringList({"Carol King", "Dan Fox"}));
       // The other copy adds Alice and deletes Dan; this page, opened earlier, adds Bob.
-      AnotherCopyEdits({{"Alice Ray", "alpha", "6711"}}, {"Dan Fox"}, page);
+      AnotherCopyEdits({{"Alice Ray", "alpha", "6711"}}, {"Dan Fox"});
       p.fill("Bob Lee", "beta");
       p.press(kAdd);
       nb.done();
@@ -630,7 +668,6 @@ class TestPageNames : public QObject {
     {
       Notebook nb;
       Page p{nb};
-      const HWND page = nb.page(kPage)->hwnd();
       QCOMPARE(p.column(NameList::kNameColumn),
                QStringList({"Fox, Dan", "King, Carol", "Moss, Eve"}));
       p.fill("Bob Lee", "beta");
@@ -644,7 +681,7 @@ class TestPageNames : public QObject {
       QCOMPARE(p.field(kName)->text(), QStringLiteral("Dan Fox"));
       // The other copy adds Alice, deletes Dan and moves Eve to another host.
       AnotherCopyEdits({{"Alice Ray", "alpha", "6711"}, {"Eve Moss", "eps2", "6711"}},
-                       {"Fox, Dan", "Moss, Eve"}, page);
+                       {"Fox, Dan", "Moss, Eve"});
       QTRY_COMPARE_WITH_TIMEOUT(p.column(NameList::kNameColumn),
                                 QStringList({"Lee, Bob", "Moss, Eve", "Ray, Alice"}), 30000);
       QCOMPARE(p.column(NameList::kHostColumn), QStringList({"beta", "eps2", "alpha"}));

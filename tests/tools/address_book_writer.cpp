@@ -51,14 +51,12 @@ bool WriteAddressBook(const std::string& profile,
   auto* list = new NameList(dlg);
   dlg->addControl(kListId, list);
   dlg->initialize(false);
-  bool saved = AllocInitSubMem(&g1Meg, k1MegSize) == 0;
+  AddressBookList book;
+  bool saved = book.open(list) == 0;
   if (saved) {
-    SetHwndID(dlg->hwnd(), kListId);
-    for (const auto& [name, host, port] : entries) AddName(name, host, port);
-    saved = SaveNameList(/*lastNameFirstWhenBuilt=*/false) == 0;
-    list->removeAll();
-    FreeAllSubMem(g1Meg);
-    g1Meg = nullptr;
+    for (const auto& [name, host, port] : entries) AddName(book, name, host, port);
+    saved = SaveNameList(book, /*lastNameFirstWhenBuilt=*/false) == 0;
+    book.close();
   }
   WinDestroyWindow(dlg->hwnd());
   gINIFile.set(previous);

@@ -1,4 +1,4 @@
-// The address book: loading and saving the names section, the list operations on the current
+// The address book: loading and saving the names section, the list operations on a window's
 // list, the name conversions, and the list control itself.
 #include <QApplication>
 #include <QHeaderView>
@@ -100,32 +100,31 @@ void ReferenceSave(const std::vector<Entry>& entries, bool lastNameFirst) {
   PutStringN("NameCount", std::to_string(n));
 }
 
-// A dialog holding the list and an entry field, as the names page does; the current list while it
-// exists.
+// A dialog holding the list and an entry field, as the names page does, and its address book
+// (the pool of `poolSize` bytes; 0: the pool could not be made).
 class ListWindow {
  public:
-  explicit ListWindow(bool withPool = true) {
+  explicit ListWindow(std::size_t poolSize = k1MegSize) {
     dlg_ = new Dialog(300, ListProc);
     list_ = new NameList(dlg_);
     list_->resize(300, 150);
     dlg_->addControl(kListId, list_);
     dlg_->addControl(kFieldId, new QLineEdit(dlg_));
     dlg_->initialize(false);
-    if (withPool) QVERIFY(AllocInitSubMem(&g1Meg, k1MegSize) == 0);
-    SetHwndID(dlg_->hwnd(), kListId);
+    book_.open(list_, poolSize);
   }
   ~ListWindow() {
-    list_->removeAll();
-    if (g1Meg != nullptr) FreeAllSubMem(g1Meg);
-    g1Meg = nullptr;
+    book_.close();
     WinDestroyWindow(dlg_->hwnd());
   }
   Dialog* dlg() const { return dlg_; }
   NameList* list() const { return list_; }
+  AddressBookList& book() { return book_; }
 
  private:
   Dialog* dlg_;
   NameList* list_;
+  AddressBookList book_;
 };
 
 }  // namespace
@@ -157,7 +156,7 @@ class TestAddressBook : public QObject {
     WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Host0001=a",
                                   "  Name0003=Cy", "  Host0003=c", "  NameCount=3", ""}));
     ListWindow w;
-    QCOMPARE(LoadNameList(), 1);
+    QCOMPARE(LoadNameList(w.book()), 1);
     QCOMPARE(ListEntries(w.list()), (std::vector<Entry>{{"Ann", "a", "6711"}}));
   }
 
@@ -165,8 +164,8 @@ class TestAddressBook : public QObject {
     WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=Ann", "  Name0002=Bo",
                                   "  Name0003=Cy", "  NameCount=3", ""}));
     ListWindow w;
-    QCOMPARE(LoadNameList(), 3);
-    PNAMEENTRY added = AddName("Dee", "d", "1");
+    QCOMPARE(LoadNameList(w.book()), 3);
+    PNAMEENTRY added = AddName(w.book(), "Dee", "d", "1");
     const auto& recs = w.list()->records();
     QCOMPARE(recs.size(), std::size_t{4});
     QCOMPARE(w.list()->model()->rowCount(), 4);
@@ -185,16 +184,16 @@ class TestAddressBook : public QObject {
     text += "  NameCount=1600\r\n\r\n";
     WriteFileBytes(ini_, text);
     ListWindow w;
-    QCOMPARE(LoadNameList(), kMaxNames);
+    QCOMPARE(LoadNameList(w.book()), kMaxNames);
     QCOMPARE(w.list()->count(), kMaxNames);
     QCOMPARE(std::string(w.list()->record(kMaxNames - 1)->Record.pszIcon), std::string("N1499"));
   }
 
   void loadWithoutFileOrSectionIsEmpty() {
     ListWindow w;
-    QCOMPARE(LoadNameList(), 0);
+    QCOMPARE(LoadNameList(w.book()), 0);
     WriteFileBytes(ini_, Profile({"[Jotpin/2]", "  MyName=Pat", ""}));
-    QCOMPARE(LoadNameList(), 0);
+    QCOMPARE(LoadNameList(w.book()), 0);
     QCOMPARE(w.list()->count(), 0);
   }
 
@@ -207,7 +206,7 @@ class TestAddressBook : public QObject {
       // A nine-digit port reads as its first seven digits, a missing port as "6711" and a
       // missing host as "".
       ListWindow w;
-      LoadNameList();
+      LoadNameList(w.book());
       QCOMPARE(
           ListEntries(w.list()),
           (std::vector<Entry>{{"Ann", "a", "1234567"}, {"Bo", "b", "6711"}, {"Cy", "", "99"}}));
@@ -216,9 +215,9 @@ class TestAddressBook : public QObject {
     {
       // Every entry shows and uses 6711, but keeps its own port and writes it back.
       ListWindow w;
-      LoadNameList();
+      LoadNameList(w.book());
       for (const Entry& e : ListEntries(w.list())) QCOMPARE(e.port, std::string("6711"));
-      QCOMPARE(SaveNameList(false), 0);
+      QCOMPARE(SaveNameList(w.book(), false), 0);
       const std::string saved = ReadFileBytes(ini_);
       QVERIFY2(saved.find("  Name0001=Ann\r\n  Host0001=a\r\n  Port0001=1234567\r\n") !=
                    std::string::npos,
@@ -231,7 +230,7 @@ class TestAddressBook : public QObject {
     {
       // Turned off again: the entries' own ports are back.
       ListWindow w;
-      LoadNameList();
+      LoadNameList(w.book());
       QCOMPARE(
           ListEntries(w.list()),
           (std::vector<Entry>{{"Ann", "a", "1234567"}, {"Bo", "b", "6711"}, {"Cy", "", "99"}}));
@@ -242,12 +241,12 @@ class TestAddressBook : public QObject {
   // on the same port.
   void duplicateIsTheSameHostOnTheSamePort() {
     ListWindow w;
-    PNAMEENTRY first = AddName("One", "alpha", "6711");
-    PNAMEENTRY second = AddName("Two", "alpha", "6712");
-    QCOMPARE(CheckHost("alpha", "6711"), first);
-    QCOMPARE(CheckHost("alpha", "6712"), second);
-    QCOMPARE(CheckHost("alpha", "6713"), nullptr);
-    QCOMPARE(CheckHost("beta", "6711"), nullptr);
+    PNAMEENTRY first = AddName(w.book(), "One", "alpha", "6711");
+    PNAMEENTRY second = AddName(w.book(), "Two", "alpha", "6712");
+    QCOMPARE(CheckHost(w.book(), "alpha", "6711"), first);
+    QCOMPARE(CheckHost(w.book(), "alpha", "6712"), second);
+    QCOMPARE(CheckHost(w.book(), "alpha", "6713"), nullptr);
+    QCOMPARE(CheckHost(w.book(), "beta", "6711"), nullptr);
   }
 
   // A reply goes first to the port of the one entry for the sender's host and name, else of
@@ -282,16 +281,16 @@ class TestAddressBook : public QObject {
   void checkHostIsExactAndCaseSensitive() {
     gDebugLog.set("Yes");
     ListWindow w;
-    PNAMEENTRY upper = AddName("One", "Alpha", "6711");
-    PNAMEENTRY both = AddName("Two", "alpha;beta", "6711");
-    PNAMEENTRY lower = AddName("Three", "alpha", "6711");
+    PNAMEENTRY upper = AddName(w.book(), "One", "Alpha", "6711");
+    PNAMEENTRY both = AddName(w.book(), "Two", "alpha;beta", "6711");
+    PNAMEENTRY lower = AddName(w.book(), "Three", "alpha", "6711");
     struct Case {
       const char* host;
       PNAMEENTRY want;
     };
     const Case cases[] = {{"alpha", lower},  {"Alpha", upper},  {"alpha;beta", both},
                           {"beta", nullptr}, {"alph", nullptr}, {"", nullptr}};
-    for (const Case& c : cases) QCOMPARE(CheckHost(c.host, "6711"), c.want);
+    for (const Case& c : cases) QCOMPARE(CheckHost(w.book(), c.host, "6711"), c.want);
     const std::string log = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG");
     QVERIFY(log.find("Checking Host for duplicate [alpha ") != std::string::npos);
     QVERIFY(log.find("pRecord [") != std::string::npos);
@@ -300,9 +299,9 @@ class TestAddressBook : public QObject {
     // The exact lines of one search that finds nothing: the wanted host left-aligned in 100
     // characters, each record's host right-aligned in 100 and cut there, and the next record.
     const std::string longHost(120, 'z');
-    PNAMEENTRY last = AddName("Four", longHost, "6711");
+    PNAMEENTRY last = AddName(w.book(), "Four", longHost, "6711");
     const std::size_t from = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG").size();
-    QCOMPARE(CheckHost("beta", "6711"), nullptr);
+    QCOMPARE(CheckHost(w.book(), "beta", "6711"), nullptr);
     const std::string lines = ReadFileBytes(gDataPath.get() + "JOTPIN2.DBG").substr(from);
     auto next = [](PNAMEENTRY r) {
       char hex[16];
@@ -391,13 +390,13 @@ class TestAddressBook : public QObject {
                                   "  Name0003=Bob", "  NameCount=3", ""}));
     {
       ListWindow w;
-      LoadNameList();  // SortNameList is No: file order, nothing selected
+      LoadNameList(w.book());  // SortNameList is No: file order, nothing selected
       QCOMPARE(std::string(w.list()->record(0)->Record.pszIcon), std::string("adam"));
       QVERIFY(w.list()->selectedRecords().empty());
     }
     gSortNameList.set("Yes");
     ListWindow w;
-    LoadNameList();
+    LoadNameList(w.book());
     std::vector<std::string> order;
     for (const Entry& e : ListEntries(w.list())) order.push_back(e.name);
     QCOMPARE(order, (std::vector<std::string>{"Bob", "Zed", "adam"}));
@@ -417,14 +416,14 @@ class TestAddressBook : public QObject {
     WriteFileBytes(ini_, Profile({"[Jotpin/2_Names]", "  Name0001=John Smith", "  Name0002=Madonna",
                                   "  NameCount=2", ""}));
     ListWindow w;
-    LoadNameList();
+    LoadNameList(w.book());
     QCOMPARE(ListEntries(w.list())[0].name, std::string("Smith, John"));
-    QCOMPARE(SaveNameList(true), 0);
+    QCOMPARE(SaveNameList(w.book(), true), 0);
     const std::string saved = ReadFileBytes(ini_);
     QVERIFY(saved.find("  Name0001=John Smith\r\n") != std::string::npos);
     QVERIFY(saved.find("  Name0002=Madonna\r\n") != std::string::npos);
     // Saved in the mode the list was not built in, the display names are stored as they are.
-    QCOMPARE(SaveNameList(false), 0);
+    QCOMPARE(SaveNameList(w.book(), false), 0);
     QVERIFY(ReadFileBytes(ini_).find("  Name0001=Smith, John\r\n") != std::string::npos);
   }
 
@@ -434,9 +433,9 @@ class TestAddressBook : public QObject {
                                   "  Host0002=hb", "  Port0002=2", "  Name0003=C", "  Host0003=hc",
                                   "  Port0003=3", "  NameCount=3", "", "[Other]", "  k=v", ""}));
     ListWindow w;
-    LoadNameList();
+    LoadNameList(w.book());
     w.list()->removeRecord(w.list()->record(1));
-    QCOMPARE(SaveNameList(false), 0);
+    QCOMPARE(SaveNameList(w.book(), false), 0);
     QCOMPARE(ReadFileBytes(ini_),
              Profile({"[Jotpin/2]", "  MyName=Pat", "", "[Other]", "  k=v", "", "[Jotpin/2_Names]",
                       "  Name0001=A", "  Host0001=ha", "  Port0001=1", "  Name0002=C",
@@ -448,8 +447,8 @@ class TestAddressBook : public QObject {
                    Profile({"[Jotpin/2_Names]", "  Name0001=A", "  Host0001=ha", "", "  Name0002=B",
                             "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", ""}));
     ListWindow w;
-    QCOMPARE(LoadNameList(), 2);  // the reader passes over the blank line
-    QCOMPARE(SaveNameList(false), 0);
+    QCOMPARE(LoadNameList(w.book()), 2);  // the reader passes over the blank line
+    QCOMPARE(SaveNameList(w.book(), false), 0);
     // The removal stops at the blank line: the lines after it stay, without their header.
     QCOMPARE(ReadFileBytes(ini_),
              Profile({"  Name0002=B", "  Host0002=hb", "  NameCount=2", "", "[Z]", "  z=1", "",
@@ -459,13 +458,13 @@ class TestAddressBook : public QObject {
 
   void emptyDisplayNameDoesNotEndTheList() {
     ListWindow w;
-    AddName("A", "ha", "1");
-    AddName("", "hb", "2");
-    AddName("C", "hc", "3");
-    QCOMPARE(SaveNameList(false), 0);
+    AddName(w.book(), "A", "ha", "1");
+    AddName(w.book(), "", "hb", "2");
+    AddName(w.book(), "C", "hc", "3");
+    QCOMPARE(SaveNameList(w.book(), false), 0);
     QVERIFY(ReadFileBytes(ini_).find("  Name0002= \r\n") != std::string::npos);
     w.list()->removeAll();
-    QCOMPARE(LoadNameList(), 3);
+    QCOMPARE(LoadNameList(w.book()), 3);
     QCOMPARE(ListEntries(w.list()),
              (std::vector<Entry>{{"A", "ha", "1"}, {" ", "hb", "2"}, {"C", "hc", "3"}}));
   }
@@ -473,37 +472,36 @@ class TestAddressBook : public QObject {
   void saveWithoutPoolKeepsTheFile() {
     const std::string file = Profile({"[Jotpin/2_Names]", "  Name0001=A", "  NameCount=1", ""});
     WriteFileBytes(ini_, file);
-    ListWindow w(/*withPool=*/false);
-    QCOMPARE(LoadNameList(), 1);
+    ListWindow w(/*poolSize=*/0);  // the pool could not be made
+    QCOMPARE(LoadNameList(w.book()), 1);
     QCOMPARE(std::string(w.list()->record(0)->Record.pszIcon), std::string(""));
-    QCOMPARE(SaveNameList(false), 1);
+    QCOMPARE(SaveNameList(w.book(), false), 1);
     QCOMPARE(ReadFileBytes(ini_), file);
   }
 
   void addNameCopiesIntoThePool() {
     gLastNameFirst.set("Yes");
     ListWindow w;
-    PNAMEENTRY r = AddName("John Smith", "host", "6711");
+    PNAMEENTRY r = AddName(w.book(), "John Smith", "host", "6711");
     QCOMPARE(r->Record.cb, static_cast<ULONG>(sizeof(MINIRECORDCORE)));
     QCOMPARE(r->Record.hptrIcon, 0u);
     QCOMPARE(std::string(r->Record.pszIcon), std::string("Smith, John"));
     // Each text is a block of exactly its length plus the zero.
     for (char* text : {r->Record.pszIcon, r->pszHost, r->pszPort})
-      QCOMPARE(FreeSubMem(g1Meg, text, std::strlen(text) + 1), 0u);
+      QCOMPARE(FreeSubMem(w.book().pool(), text, std::strlen(text) + 1), 0u);
     r->Record.pszIcon = r->pszHost = r->pszPort = gNoText;
 
     // The display name holds at most 254 bytes, cut between characters.
     gLastNameFirst.set("No");
     std::string longName(253, 'x');
     longName += "\xC3\xA9\xC3\xA9";  // two 2-byte characters: 257 bytes
-    PNAMEENTRY cut = AddName(longName, "h", "1");
+    PNAMEENTRY cut = AddName(w.book(), longName, "h", "1");
     QCOMPARE(std::strlen(cut->Record.pszIcon), std::size_t{253});
 
     // A pool without room leaves the text empty.
-    FreeAllSubMem(g1Meg);
-    w.list()->removeAll();
-    QCOMPARE(AllocInitSubMem(&g1Meg, 16), 0u);
-    PNAMEENTRY small = AddName("Short", std::string(100, 'h'), "1");
+    w.book().close();
+    QCOMPARE(w.book().open(w.list(), 16), 0u);
+    PNAMEENTRY small = AddName(w.book(), "Short", std::string(100, 'h'), "1");
     QCOMPARE(std::string(small->Record.pszIcon), std::string("Short"));
     QCOMPARE(small->pszHost, gNoText);
   }
@@ -550,10 +548,10 @@ class TestAddressBook : public QObject {
 
       ListWindow w;
       const bool lnf = CheckYes(gLastNameFirst.get());
-      for (const Entry& e : entries) AddName(e.name, e.host, e.port);
+      for (const Entry& e : entries) AddName(w.book(), e.name, e.host, e.port);
       std::vector<Entry> shown = ListEntries(w.list());
       useFile(batchFile);
-      QCOMPARE(SaveNameList(lnf), 0);
+      QCOMPARE(SaveNameList(w.book(), lnf), 0);
       useFile(refFile);
       ReferenceSave(shown, lnf);
       QCOMPARE(ReadFileBytes(batchFile), ReadFileBytes(refFile));
@@ -561,7 +559,7 @@ class TestAddressBook : public QObject {
       // Loading the saved file: the same entries as the one-by-one reads.
       w.list()->removeAll();
       useFile(batchFile);
-      LoadNameList();
+      LoadNameList(w.book());
       std::vector<Entry> expected;
       for (Entry e : ReferenceLoad()) {
         std::string display = e.name;
@@ -581,22 +579,22 @@ class TestAddressBook : public QObject {
     ListWindow w;
     auto* field = w.dlg()->control<QLineEdit>(kFieldId);
     field->setText("set by the program");
-    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), nullptr);
+    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), std::nullopt);
     QTest::keyClicks(field, "abc");
-    const char* text = TextChanged(w.dlg()->hwnd(), kFieldId);
-    QVERIFY(text != nullptr);
-    QCOMPARE(std::string(text), std::string("set by the programabc"));
-    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), nullptr);  // asking cleared the flag
+    const std::optional<std::string> text = TextChanged(w.dlg()->hwnd(), kFieldId);
+    QVERIFY(text.has_value());
+    QCOMPARE(*text, std::string("set by the programabc"));
+    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId), std::nullopt);  // asking cleared the flag
     field->setText(QString(600, QLatin1Char('y')));
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClicks(field, "z");
-    QCOMPARE(std::strlen(TextChanged(w.dlg()->hwnd(), kFieldId)), std::size_t{511});
+    QCOMPARE(TextChanged(w.dlg()->hwnd(), kFieldId)->size(), std::size_t{511});
   }
 
   void listReportsEnterAndSelection() {
     ListWindow w;
-    AddName("A", "ha", "1");
-    PNAMEENTRY b = AddName("B", "hb", "2");
+    AddName(w.book(), "A", "ha", "1");
+    PNAMEENTRY b = AddName(w.book(), "B", "hb", "2");
     w.list()->setRecordSelected(b, true);
     QVERIFY(!gControls.isEmpty());
     QCOMPARE(gControls.last().code, CN_EMPHASIS);
@@ -612,7 +610,8 @@ class TestAddressBook : public QObject {
   void selectedFlagFollowsTheSelection() {
     ListWindow w;
     std::vector<PNAMEENTRY> recs;
-    for (const char* name : {"A", "B", "C", "D", "E"}) recs.push_back(AddName(name, name, "1"));
+    for (const char* name : {"A", "B", "C", "D", "E"})
+      recs.push_back(AddName(w.book(), name, name, "1"));
     auto flagged = [&] {
       std::vector<int> out;
       for (std::size_t i = 0; i < recs.size(); ++i)

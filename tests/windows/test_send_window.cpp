@@ -179,7 +179,6 @@ class TestSendWindow : public QObject {
     QCOMPARE(status(d), QString());
     QCOMPARE(listOf(d)->font(), DesktopFont(8));
     QCOMPARE(d->control<QLabel>(kStatus)->font(), DesktopFont(8));
-    QVERIFY(g1Meg != nullptr);
 
     NameList* list = listOf(d);
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -210,7 +209,7 @@ class TestSendWindow : public QObject {
     Dialog* d = open();
     NameList* list = listOf(d);
     select(d, {2, 4});  // Cy, Eve
-    another_copy::Edits({{"Fay", "127.0.0.1", std::to_string(port_)}}, {"Bob"}, d->hwnd(), kList);
+    another_copy::Edits({{"Fay", "127.0.0.1", std::to_string(port_)}}, {"Bob"});
     auto names = [list] {
       QStringList out;
       for (PNAMEENTRY r : list->records()) out << QString::fromUtf8(r->Record.pszIcon);
@@ -433,7 +432,6 @@ class TestSendWindow : public QObject {
     QVERIFY(DialogFromHwnd(h) == nullptr);
     QCOMPARE(noteLog(), logBefore);
     QCOMPARE(requests(), requestsBefore);
-    QVERIFY(g1Meg == nullptr);
   }
 
   void closeAfterSendAlsoAfterAnError() {
@@ -502,7 +500,6 @@ class TestSendWindow : public QObject {
     QVERIFY(ReadFileBytes(ini_).find("[Jotpin/2]\r\n  SplitPercentSend=120\r\n") !=
             std::string::npos);
     QCOMPARE(gSplitPercent.get(), std::string("120"));
-    QVERIFY(g1Meg == nullptr);
 
     // A stored position is the position itself.
     gSplitPercent.set("150");
