@@ -3,8 +3,12 @@
 // X server's CPU, and memory per open window, per note at two burst sizes (a flat cost gives the
 // same figure for both). The note windows are opened as the main window opens them (OpenJOTPIN,
 // then the note's value from the engine inbox); the bare dialogs are a label alone, and the same
-// controls as the note window (two group boxes, a label, a read-only text, three buttons).
-// Rounds alternate between the kinds, so that drift of the machine hits all alike.
+// controls as the note window (two group boxes, a label, a read-only text with its scroll bar
+// shown, three buttons) at its size.
+// Rounds alternate between the kinds, each round starting with another kind, so that drift of
+// the machine and what one burst leaves behind hit all alike. BENCH_NOTE_ROUNDS sets the number
+// of rounds, BENCH_NOTE_KINDS ("note", "label", "rich", comma-separated) the kinds measured, so
+// that a profile can be taken of one kind alone.
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,7 +46,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;   // enough on two cores for medians that repeat
 constexpr int kPerTurn = 4;  // windows opened per event-loop turn
 const char kText[] = "Lunch at 12? The usual place, or the new one by the station.";
 
@@ -108,8 +112,17 @@ QString Title(int n) {
   return QStringLiteral("Note # %1 @ Sat Dec 26 01:23:45 2026").arg(n);
 }
 
+// The bare dialogs open where the note windows would (cascaded from the screen's corner) and the
+// rich one at a note window's size, so that the window system fills and overlaps alike.
+QSize gNoteSize;
+QPoint CascadePlace(int n) {
+  const int step = 24 * ((n - 1) % 10);
+  return {48 + step, 48 + step};
+}
+
 QWidget* OpenBareLabel(int n) {
   auto* d = new QDialog;
+  d->move(CascadePlace(n));
   d->setWindowTitle(Title(n));
   auto* layout = new QVBoxLayout(d);
   layout->addWidget(new QLabel(QString::fromLatin1(kText)));
@@ -120,11 +133,14 @@ QWidget* OpenBareLabel(int n) {
 QWidget* OpenBareRich(int n) {
   auto* d = new QDialog;
   d->setWindowTitle(Title(n));
+  d->move(CascadePlace(n));
+  if (gNoteSize.isValid()) d->resize(gNoteSize);
   auto* host = new QLabel(QStringLiteral("10.1.2.3"));
   auto* from = new QGroupBox(QStringLiteral("Note From:"));
   (new QVBoxLayout(from))->addWidget(host);
   auto* text = new QPlainTextEdit;
   text->setReadOnly(true);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as the note window's
   text->setPlainText(QString::fromLatin1(kText));
   auto* name = new QGroupBox(QStringLiteral("Ann"));
   (new QVBoxLayout(name))->addWidget(text);
@@ -156,6 +172,7 @@ QWidget* OpenNote(int n) {
 
 struct Figures {
   double wallMs = 0, cpuMs = 0, serverMs = 0, kb = 0;  // per window
+  QSize size;                                          // of the first window
 };
 
 bool AllExposed(const std::vector<QPointer<QWidget>>& windows) {
@@ -198,6 +215,7 @@ Figures Burst(Kind kind, int count, pid_t server) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QCoreApplication::processEvents();  // the paints the last exposures asked for
   Figures f;
+  if (!windows.empty() && windows.front()) f.size = windows.front()->size();
   f.wallMs = Ms(Clock::now() - start) / count;
   f.cpuMs = (ThreadCpuMs() - cpu0) / count;
   f.serverMs = (ProcessCpuMs(server) - server0) / count;
@@ -219,6 +237,20 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The kinds BENCH_NOTE_KINDS names, in its order; all three without it.
+std::vector<Kind> KindsMeasured() {
+  const QStringList names =
+      qEnvironmentVariable("BENCH_NOTE_KINDS").split(u',', Qt::SkipEmptyParts);
+  std::vector<Kind> kinds;
+  for (const QString& name : names) {
+    if (name == QLatin1String("note")) kinds.push_back(Kind::kNote);
+    if (name == QLatin1String("label")) kinds.push_back(Kind::kBareLabel);
+    if (name == QLatin1String("rich")) kinds.push_back(Kind::kBareRich);
+  }
+  if (kinds.empty()) kinds = {Kind::kNote, Kind::kBareLabel, Kind::kBareRich};
+  return kinds;
+}
+
 // One platform, in this process: every kind at every burst size, rounds alternating.
 int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
   QTemporaryDir dir;
@@ -232,16 +264,24 @@ int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
   const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
   const pid_t server = onX ? XServerOfParent() : -1;
 
-  const std::vector<Kind> kinds = {Kind::kNote, Kind::kBareLabel, Kind::kBareRich};
-  Burst(Kind::kNote, 20, server);  // warm caches: fonts, style, icons
-  Burst(Kind::kBareRich, 20, server);
+  const std::vector<Kind> kinds = KindsMeasured();
+  const int asked = qEnvironmentVariableIntValue("BENCH_NOTE_ROUNDS");
+  const int rounds = asked > 0 ? asked : kRounds;
+  if (auto* d = qobject_cast<Dialog*>(OpenNote(1))) {
+    gNoteSize = d->size();
+    d->send(WM_CLOSE, 0, 0);
+  }
+  for (Kind kind : kinds) Burst(kind, 20, server);  // warm caches: fonts, style, icons
   std::map<std::pair<int, Kind>, std::vector<Figures>> runs;
-  for (int round = 0; round < kRounds; ++round)
+  for (int round = 0; round < rounds; ++round)
     for (int burst : bursts)
-      for (Kind kind : kinds) runs[{burst, kind}].push_back(Burst(kind, burst, server));
+      for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const Kind kind = kinds[(k + round) % kinds.size()];
+        runs[{burst, kind}].push_back(Burst(kind, burst, server));
+      }
 
   std::printf("  %s%s, median of %d rounds, per window:\n", qPrintable(app.platformName()),
-              onX ? " (Xvfb, openbox)" : "", kRounds);
+              onX ? " (Xvfb, openbox)" : "", rounds);
   for (int burst : bursts) {
     std::map<Kind, Figures> med;
     for (Kind kind : kinds) {
@@ -252,13 +292,19 @@ int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
         return Median(v);
       };
       med[kind] = {pick(&Figures::wallMs), pick(&Figures::cpuMs), pick(&Figures::serverMs),
-                   pick(&Figures::kb)};
+                   pick(&Figures::kb), r.empty() ? QSize() : r.front().size};
       const Figures& f = med[kind];
       std::printf("    burst %4d  %-27s %6.2f ms until shown, %5.2f ms window thread,", burst,
                   Name(kind), f.wallMs, f.cpuMs);
       if (onX) std::printf(" %5.2f ms X server,", f.serverMs);
-      std::printf(" %6.1f kB\n", f.kb);
+      std::printf(" %6.1f kB, %dx%d", f.kb, f.size.width(), f.size.height());
+      // The rounds' spread of the window thread's time, so that noise shows beside the median.
+      const auto [low, high] = std::minmax_element(
+          r.begin(), r.end(), [](const Figures& a, const Figures& b) { return a.cpuMs < b.cpuMs; });
+      if (low != r.end()) std::printf(" (thread %.2f-%.2f)", low->cpuMs, high->cpuMs);
+      std::printf("\n");
     }
+    if (!med.count(Kind::kNote) || !med.count(Kind::kBareRich)) continue;
     const Figures& n = med[Kind::kNote];
     const Figures& b = med[Kind::kBareRich];
     const auto ratio = [](double a, double c) { return c > 0 ? a / c : 0.0; };

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "windows/dialog.h"
@@ -16,6 +17,25 @@ namespace {
 class NoteTextArea : public MultiLineEdit {
  public:
   QSize sizeHint() const override { return minimumSize(); }
+};
+
+// Selectable with the mouse, but the text control that selecting needs (a document of its own,
+// laid out for the size hint and painted through) is made at the first press: most windows are
+// read and closed without one, and it cost a note window more than any other of its controls.
+// Qt makes that control for any label that takes the keyboard, so the label takes it (on a
+// click, as a selectable label does) only from then on.
+class PeerLabel : public QLabel {
+ public:
+  PeerLabel() { setTextFormat(Qt::PlainText); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+      setTextInteractionFlags(Qt::TextSelectableByMouse);
+      setFocus(Qt::MouseFocusReason);
+    }
+    QLabel::mousePressEvent(e);
+  }
 };
 
 }  // namespace
@@ -33,10 +53,7 @@ MultiLineEdit* NewNoteTextArea(bool readOnly, bool roomForNote) {
 }
 
 QLabel* NewPeerLabel() {
-  auto* label = new QLabel;
-  label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
+  return new PeerLabel;
 }
 
 QGroupBox* NewGroupAround(const QString& caption, QWidget* content) {

@@ -193,6 +193,30 @@ class TestNoteWindow : public QObject {
     QVERIFY(text->height() >= metrics.lineSpacing() * 6);
   }
 
+  // The host the note came from can be selected with the mouse, and looks and measures the
+  // same before the first press as after it.
+  void hostTextSelectsWithTheMouse() {
+    const ShownNote shown = ShowNote(NoteWire("Ann", "hi"), Address("10.1.2.3"), 1);
+    QVERIFY(shown.dlg != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(shown.dlg));
+    auto* host = shown.dlg->control<QLabel>(NoteWindow::kHost);
+    const QImage before = host->grab().toImage();
+    const QSize hintBefore = host->sizeHint();
+    const QPoint start(1, host->height() / 2);
+    QTest::mouseClick(host, Qt::LeftButton, {}, start);
+    QVERIFY(host->hasFocus());
+    QCOMPARE(host->sizeHint(), hintBefore);
+    QCOMPARE(host->grab().toImage(), before);
+
+    const int end = host->fontMetrics().horizontalAdvance(host->text()) + host->width() / 2;
+    QTest::mousePress(host, Qt::LeftButton, {}, start);
+    QTest::mouseMove(host, QPoint(std::min(end, host->width() - 1), start.y()));
+    QTest::mouseRelease(host, Qt::LeftButton, {},
+                        QPoint(std::min(end, host->width() - 1), start.y()));
+    QVERIFY2(host->selectedText().contains(QStringLiteral("10.1.2.3")),
+             qPrintable(host->selectedText()));
+  }
+
   void twoNotesNumberedInTurn() {
     const ShownNote first = ShowNote(NoteWire("Ann", "first"), Address("192.168.7.9"), 1);
     const ShownNote second = ShowNote(NoteWire("Ann", "second"), Address("192.168.7.9"), 2);
