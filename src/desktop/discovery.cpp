@@ -8,16 +8,26 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 #include <avahi-common/thread-watch.h>
+#include <avahi-common/timeval.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 #include "foundation/log.h"
 
 namespace {
+
+// How long the end of a run waits for the poll thread to withdraw the announcement.
+constexpr int kLetGoBoundMs = 2000;
 
 bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -104,13 +114,72 @@ struct Discovery::State {
   bool settledNow = false;
   bool availableNow = false;
 
-  // Hooks are collected while the state changes and called after, with no lock held.
+  // Hooks are collected while the state changes and called after, with no lock of the poll
+  // held. Once the owner has closed them none runs: what they reach may be gone.
   std::vector<std::function<void()>> pending;
+  std::mutex hookMutex;
+  bool hooksClosed = false;  // guarded by hookMutex
 
   void flush() {
     auto calls = std::move(pending);
     pending.clear();
-    for (auto& call : calls) call();
+    for (auto& call : calls) {
+      std::lock_guard lock(hookMutex);
+      if (!hooksClosed) call();
+    }
+  }
+
+  void closeHooks() {
+    std::lock_guard lock(hookMutex);
+    hooksClosed = true;
+  }
+
+  // What other threads ask of the poll thread: every call into the daemon can wait for the system
+  // bus (25 s when it does not answer), so none is made on the asker's thread.
+  struct Requests {
+    std::optional<Announcement> announcement;
+    std::optional<bool> browse;
+    bool end = false;
+  };
+  std::mutex requestMutex;
+  Requests requests;   // guarded by requestMutex
+  bool ended = false;  // guarded by requestMutex: the poll thread has let go of the daemon
+  std::condition_variable endedChanged;
+  int wakeFd = -1;  // an eventfd the poll thread watches
+  AvahiWatch* wakeWatch = nullptr;
+  AvahiTimeout* retry = nullptr;  // the next try at a client, while there is none
+  bool toldNoBus = false;
+
+  void ask(const std::function<void(Requests&)>& change) {
+    {
+      std::lock_guard lock(requestMutex);
+      change(requests);
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+  }
+
+  static void onWake(AvahiWatch*, int fd, AvahiWatchEvent, void* data) {
+    auto* self = static_cast<State*>(data);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
+    Requests taken;
+    {
+      std::lock_guard lock(self->requestMutex);
+      std::swap(taken, self->requests);
+    }
+    if (taken.end) {
+      self->letGo();
+      return;
+    }
+    if (taken.browse) self->setBrowsing(*taken.browse);
+    if (taken.announcement) {
+      if (self->client != nullptr && avahi_client_get_state(self->client) == AVAHI_CLIENT_S_RUNNING)
+        self->applyAnnouncement(*taken.announcement);
+      else
+        self->wanted = *taken.announcement;
+    }
+    self->flush();
   }
 
   // This copy's own announcement is not a person nearby.
@@ -440,6 +509,79 @@ struct Discovery::State {
 
   // --- the client ---
 
+  // How long the program waits before asking again for a system bus that was not there at all
+  // (a daemon that is only not running yet is waited for by the client itself).
+  static constexpr int kRetryMs = 30000;
+
+  // On the poll thread: a client that waits for the daemon; without a system bus, another try
+  // later (told once, the tries that follow are quiet).
+  void connect() {
+    int error = 0;
+    client = nullptr;
+    AvahiClient* c = avahi_client_new(avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL,
+                                      &State::onClient, this, &error);
+    client = c;
+    if (c != nullptr) return;
+    if (!toldNoBus) MsgLogf("Discovery: not available: %s", avahi_strerror(error));
+    toldNoBus = true;
+    const AvahiPoll* api = avahi_threaded_poll_get(poll);
+    struct timeval at {};
+    avahi_elapse_time(&at, kRetryMs, 0);
+    if (retry == nullptr)
+      retry = api->timeout_new(api, &at, &State::onRetry, this);
+    else
+      api->timeout_update(retry, &at);
+  }
+
+  static void onRetry(AvahiTimeout* t, void* data) {
+    auto* self = static_cast<State*>(data);
+    avahi_threaded_poll_get(self->poll)->timeout_update(t, nullptr);
+    if (self->client == nullptr) self->connect();
+    self->flush();
+  }
+
+  // Browsing turned on or off for the client there is (or the next one).
+  void setBrowsing(bool on) {
+    if (on == browse) return;
+    browse = on;
+    if (client == nullptr) return;
+    const AvahiClientState state = avahi_client_get_state(client);
+    if (on && (state == AVAHI_CLIENT_S_RUNNING || state == AVAHI_CLIENT_S_REGISTERING ||
+               state == AVAHI_CLIENT_S_COLLISION)) {
+      startBrowsing();
+      return;
+    }
+    if (on) return;
+    for (auto& [key, item] : items)
+      if (item.resolver != nullptr) avahi_service_resolver_free(item.resolver);
+    items.clear();
+    for (auto& [d, b] : browsers) avahi_service_browser_free(b);
+    browsers.clear();
+    browserDone.clear();
+    if (domains != nullptr) avahi_domain_browser_free(domains);
+    domains = nullptr;
+    publishPeople();
+  }
+
+  // On the poll thread, at the end: the announcement withdrawn, the daemon let go.
+  void letGo() {
+    pending.clear();
+    const AvahiPoll* api = avahi_threaded_poll_get(poll);
+    if (retry != nullptr) api->timeout_free(retry);
+    retry = nullptr;
+    if (client != nullptr) {
+      dropAll();
+      pending.clear();
+      avahi_client_free(client);  // the daemon withdraws what this client announced
+    }
+    client = nullptr;
+    {
+      std::lock_guard lock(requestMutex);
+      ended = true;
+    }
+    endedChanged.notify_all();
+  }
+
   void dropAll() {
     for (auto& [key, item] : items)
       if (item.resolver != nullptr) avahi_service_resolver_free(item.resolver);
@@ -487,9 +629,7 @@ struct Discovery::State {
           // The daemon went away: a new client waits for it to come back.
           avahi_client_free(c);
           self->client = nullptr;
-          int rc = 0;
-          self->client = avahi_client_new(avahi_threaded_poll_get(self->poll), AVAHI_CLIENT_NO_FAIL,
-                                          &State::onClient, self, &rc);
+          self->connect();
         }
         break;
       }
@@ -506,15 +646,33 @@ Discovery::Discovery(Hooks hooks, bool waitForDaemon) : state_(std::make_unique<
 Discovery::~Discovery() {
   State& s = *state_;
   if (s.poll == nullptr) return;
-  avahi_threaded_poll_stop(s.poll);
-  s.pending.clear();
-  s.hooks = {};
-  if (s.client != nullptr) {
-    s.dropAll();
-    avahi_client_free(s.client);  // the daemon withdraws what this client announced
+  s.closeHooks();
+  if (!s.waitForDaemon) {
+    avahi_threaded_poll_stop(s.poll);
+    s.pending.clear();
+    if (s.client != nullptr) {
+      s.dropAll();
+      avahi_client_free(s.client);
+    }
+    avahi_threaded_poll_free(s.poll);
+    return;
   }
-  s.client = nullptr;
+  // The poll thread lets go of the daemon; while it is held by a bus that does not answer, the
+  // caller (the window thread) goes on and the state stays with that thread.
+  s.ask([](State::Requests& r) { r.end = true; });
+  std::unique_lock lock(s.requestMutex);
+  if (!s.endedChanged.wait_for(lock, std::chrono::milliseconds(kLetGoBoundMs),
+                               [&s] { return s.ended; })) {
+    lock.unlock();
+    MsgLog("Discovery: the system bus does not answer; left without waiting");
+    (void)state_.release();
+    return;
+  }
+  lock.unlock();
+  avahi_threaded_poll_stop(s.poll);
+  if (s.wakeWatch != nullptr) avahi_threaded_poll_get(s.poll)->watch_free(s.wakeWatch);
   avahi_threaded_poll_free(s.poll);
+  close(s.wakeFd);
 }
 
 bool Discovery::start(bool browse, const Announcement& announcement, std::string& why) {
@@ -527,9 +685,31 @@ bool Discovery::start(bool browse, const Announcement& announcement, std::string
     why = "no memory";
     return false;
   }
+  if (s.waitForDaemon) {
+    // Everything from the client's creation on happens on the poll thread.
+    const AvahiPoll* api = avahi_threaded_poll_get(s.poll);
+    s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (s.wakeFd >= 0)
+      s.wakeWatch = api->watch_new(api, s.wakeFd, AVAHI_WATCH_IN, &State::onWake, &s);
+    struct timeval now {};
+    avahi_elapse_time(&now, 0, 0);
+    s.retry = api->timeout_new(api, &now, &State::onRetry, &s);
+    if (s.wakeWatch == nullptr || s.retry == nullptr || avahi_threaded_poll_start(s.poll) < 0) {
+      why = "no memory";
+      if (s.wakeWatch != nullptr) api->watch_free(s.wakeWatch);
+      if (s.retry != nullptr) api->timeout_free(s.retry);
+      s.wakeWatch = nullptr;
+      s.retry = nullptr;
+      if (s.wakeFd >= 0) close(s.wakeFd);
+      s.wakeFd = -1;
+      avahi_threaded_poll_free(s.poll);
+      s.poll = nullptr;
+      return false;
+    }
+    return true;
+  }
   int error = 0;
-  AvahiClient* c = avahi_client_new(avahi_threaded_poll_get(s.poll),
-                                    s.waitForDaemon ? AVAHI_CLIENT_NO_FAIL : AvahiClientFlags(0),
+  AvahiClient* c = avahi_client_new(avahi_threaded_poll_get(s.poll), AvahiClientFlags(0),
                                     &State::onClient, &s, &error);
   if (c == nullptr) {
     why = avahi_strerror(error);
@@ -552,11 +732,33 @@ void Discovery::announce(const Announcement& announcement) {
     s.wanted = announcement;
     return;
   }
+  if (s.waitForDaemon) {
+    s.ask([&](State::Requests& r) { r.announcement = announcement; });
+    return;
+  }
   avahi_threaded_poll_lock(s.poll);
   if (s.client != nullptr && avahi_client_get_state(s.client) == AVAHI_CLIENT_S_RUNNING)
     s.applyAnnouncement(announcement);
   else
     s.wanted = announcement;
+  auto calls = std::move(s.pending);
+  s.pending.clear();
+  avahi_threaded_poll_unlock(s.poll);
+  for (auto& call : calls) call();
+}
+
+void Discovery::browse(bool on) {
+  State& s = *state_;
+  if (s.poll == nullptr) {
+    s.browse = on;
+    return;
+  }
+  if (s.waitForDaemon) {
+    s.ask([on](State::Requests& r) { r.browse = on; });
+    return;
+  }
+  avahi_threaded_poll_lock(s.poll);
+  s.setBrowsing(on);
   auto calls = std::move(s.pending);
   s.pending.clear();
   avahi_threaded_poll_unlock(s.poll);

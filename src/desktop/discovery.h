@@ -56,11 +56,15 @@ class Discovery {
   Discovery(const Discovery&) = delete;
   Discovery& operator=(const Discovery&) = delete;
 
-  // Starts the thread and the client. False, with the reason, when there is no way to reach the
-  // daemon (with `waitForDaemon` only when not even the system bus answers).
+  // Starts the thread and the client. Without `waitForDaemon`: false, with the reason, when there
+  // is no way to reach the daemon. With it the client is made on the thread (it can wait for the
+  // system bus), a system bus that is not there is tried again every 30 s, and the caller never
+  // waits for the bus: not here, nor in announce(), browse() or the destructor (bounded).
   bool start(bool browse, const Announcement& announcement, std::string& why);
   // Replaces what is announced (renames, updates the TXT keys, withdraws or announces anew).
   void announce(const Announcement& announcement);
+  // Starts or stops browsing; the announcement stays as it is.
+  void browse(bool on);
 
   std::vector<FoundPerson> people() const;
   bool available() const;

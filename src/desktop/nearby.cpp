@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QTimer>
 
 #include "desktop/discovery.h"
 #include "desktop/session_bus.h"
@@ -14,10 +13,6 @@
 namespace {
 
 Nearby* sNearby = nullptr;
-
-// How long the program waits before asking again for a system bus that was not there at all
-// (a daemon that is only not running yet is waited for by the client itself).
-constexpr int kRetryMs = 30000;
 
 // A copy whose receive service still starts (or could not listen) is not announced yet: those
 // who find it would be refused. Without a service in this process (tests) nothing waits for it.
@@ -92,26 +87,28 @@ void Nearby::startDiscovery() {
     QMetaObject::invokeMethod(
         this,
         [this, on] {
-          const bool shown = on && browsing_;
-          if (shown == available_) return;
-          available_ = shown;
-          emit availabilityChanged(shown);
-          emit peopleChanged();
+          daemonAvailable_ = on;
+          showAvailability();
         },
         Qt::QueuedConnection);
   };
+  // Nothing here waits for the system bus: the client is made on discovery's own thread, which
+  // also tries again while there is no bus.
   auto discovery = std::make_unique<Discovery>(std::move(hooks), true);
   std::string why;
   if (!discovery->start(browsing_, CurrentAnnouncement(), why)) {
-    // Told once; the tries that follow are quiet until one succeeds.
-    if (!triedBefore_) MsgLogf("Discovery: not available: %s", why.c_str());
-    triedBefore_ = true;
-    QTimer::singleShot(kRetryMs, this, [this] {
-      if (!discovery_) startDiscovery();
-    });
+    MsgLogf("Discovery: not available: %s", why.c_str());
     return;
   }
   discovery_ = std::move(discovery);
+}
+
+void Nearby::showAvailability() {
+  const bool shown = daemonAvailable_ && browsing_;
+  if (shown == available_) return;
+  available_ = shown;
+  emit availabilityChanged(shown);
+  emit peopleChanged();
 }
 
 QList<NearbyPerson> Nearby::people() const {
@@ -158,16 +155,9 @@ void UpdateDiscovery() {
   if (sNearby == nullptr || SessionBusConnecting()) return;
   const bool browse = CheckYes(gDiscover.get());
   if (browse != sNearby->browsing_) {
-    // Browsing is chosen when the client starts: a new one takes over (and announces anew).
-    const bool wasShown = sNearby->available_;
-    sNearby->discovery_.reset();
-    sNearby->available_ = false;
-    if (wasShown) {
-      emit sNearby->availabilityChanged(false);
-      emit sNearby->peopleChanged();
-    }
-    sNearby->startDiscovery();
-    return;
+    sNearby->browsing_ = browse;
+    if (sNearby->discovery_) sNearby->discovery_->browse(browse);
+    sNearby->showAvailability();
   }
   if (sNearby->discovery_) sNearby->discovery_->announce(CurrentAnnouncement());
 }

@@ -58,11 +58,12 @@ class Nearby : public PeopleNearby {
   Nearby();
   ~Nearby() override;
   void startDiscovery();
+  void showAvailability();
 
   std::unique_ptr<Discovery> discovery_;
   bool browsing_ = false;
-  bool available_ = false;
-  bool triedBefore_ = false;  // a start failed before: the next failure is not told again
+  bool daemonAvailable_ = false;  // as discovery last told
+  bool available_ = false;        // what the windows are told: daemon there and browsing on
 };
 
 // Starts announcing and browsing as the settings say (on the window thread, after the main

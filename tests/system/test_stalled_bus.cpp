@@ -56,34 +56,63 @@ bool WaitForText(Read read, const std::string& part, size_t times = 1) {
   return false;
 }
 
+// A bus daemon that takes connections and drops every answer to them: sending and owning names
+// are allowed, but no rule lets a connection receive anything, so the daemon drops even its own
+// replies (as a policy without the usual eavesdrop rule does). Its address and socket once it runs.
+struct StalledBus {
+  Program daemon{"JOTPIN2_BIN", "bus"};
+  std::string address;
+  std::string socket;
+
+  // False (with the reason in `why`) when it could not be started.
+  bool start(std::string& why) {
+    const std::string binary = FindOnPath("dbus-daemon");
+    if (binary.empty()) {
+      why = "dbus-daemon is not installed (package dbus)";
+      return false;
+    }
+    const std::string config = daemon.file("bus.conf");
+    WriteFileBytes(config,
+                   "<busconfig><type>session</type><listen>unix:dir=" + daemon.folder().string() +
+                       "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\"/><allow own=\"*\"/></policy>"
+                       "</busconfig>\n");
+    daemon.runInstead({binary, "--config-file=" + config, "--nofork", "--print-address=1"});
+    if (!daemon.start()) {
+      why = "dbus-daemon did not start";
+      return false;
+    }
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20);
+         address.empty() && Clock::now() < deadline && daemon.running();) {
+      const std::string out = daemon.standardOutput();
+      if (const auto end = out.find('\n'); end != std::string::npos)
+        address = out.substr(0, end);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    socket = SocketPath(address);
+    if (socket.empty()) why = "no socket address: " + address + " " + daemon.standardError();
+    return !socket.empty();
+  }
+
+  // A client's greeting reached it and its answer was dropped: that client now waits.
+  bool dropped(size_t times = 1) {
+    return WaitForText([this] { return daemon.standardError(); }, "Rejected receive message",
+                       times);
+  }
+};
+
 }  // namespace
 
 TEST(StalledBus, TheProgramAnswersANoteWhileTheBusHasNotAnsweredItsConnection) {
-  const std::string daemon = FindOnPath("dbus-daemon");
-  if (daemon.empty()) GTEST_SKIP() << "dbus-daemon is not installed (package dbus)";
-  // Sending and owning names are allowed; no rule lets a connection receive anything, so the
-  // daemon drops even its own replies (as a policy without the usual eavesdrop rule does).
-  Program bus("JOTPIN2_BIN", "bus");
-  const std::string config = bus.file("bus.conf");
-  WriteFileBytes(config,
-                 "<busconfig><type>session</type><listen>unix:dir=" + bus.folder().string() +
-                     "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\"/><allow own=\"*\"/></policy>"
-                     "</busconfig>\n");
-  bus.runInstead({daemon, "--config-file=" + config, "--nofork", "--print-address=1"});
-  ASSERT_TRUE(bus.start());
-  std::string address;
-  for (const auto deadline = Clock::now() + std::chrono::seconds(20);
-       address.empty() && Clock::now() < deadline && bus.running();) {
-    const std::string out = bus.standardOutput();
-    if (const auto end = out.find('\n'); end != std::string::npos)
-      address = out.substr(0, end);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  StalledBus bus;
+  std::string why;
+  if (!bus.start(why)) {
+    if (FindOnPath("dbus-daemon").empty()) GTEST_SKIP() << why;
+    FAIL() << why;
   }
-  ASSERT_FALSE(address.empty()) << bus.standardError();
-  const std::string socket = SocketPath(address);
-  ASSERT_FALSE(socket.empty()) << address;
+  const std::string& address = bus.address;
+  const std::string& socket = bus.socket;
 
   Program program;
   const unsigned short port = FreeLoopbackPort();
@@ -97,8 +126,7 @@ TEST(StalledBus, TheProgramAnswersANoteWhileTheBusHasNotAnsweredItsConnection) {
   ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
 
   // The daemon dropped its answer to the program's greeting: the program's connection now waits.
-  EXPECT_TRUE(WaitForText([&] { return bus.standardError(); }, "Rejected receive message"))
-      << bus.standardError();
+  EXPECT_TRUE(bus.dropped()) << bus.daemon.standardError();
   ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
   // The window thread takes each note (and gives its block back, as the debug log says); the
   // first one's notification must not hold it from taking the second.
@@ -110,5 +138,56 @@ TEST(StalledBus, TheProgramAnswersANoteWhileTheBusHasNotAnsweredItsConnection) {
   }
   // Still waiting: the notes were taken before the bus was given up, not after.
   EXPECT_TRUE(HasClient(socket)) << "the program ran only once it had given the bus up";
+  EXPECT_TRUE(program.running()) << program.standardError();
+}
+
+// The discovery daemon is reached over the system bus. A system bus that takes the connection and
+// never answers must not hold the windows: on a real display, with a real window manager, a note
+// that arrives meanwhile gets its window, and the main window takes a key, while discovery's
+// connection still waits for its first answer.
+TEST(StalledBus, TheWindowsGoOnWhileTheSystemBusHasNotAnsweredDiscovery) {
+  if (!XvfbSession::haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  StalledBus systemBus;
+  std::string why;
+  if (!systemBus.start(why)) {
+    if (FindOnPath("dbus-daemon").empty()) GTEST_SKIP() << why;
+    FAIL() << why;
+  }
+  SessionBus sessionBus;
+  ASSERT_TRUE(sessionBus.start());
+  XvfbSession x;
+  if (!x.start(/*withWindowManager=*/true)) GTEST_SKIP() << "no Xvfb";
+
+  Program program;
+  const unsigned short port = FreeLoopbackPort();
+  const std::string section = "Jotpin/2_" + std::to_string(port);
+  const std::string profile = program.file("Jotpin2.INI");
+  ASSERT_EQ(WriteIniString(section, "MyName", "Stalled System Bus", profile), 0);
+  ASSERT_EQ(WriteIniString(section, "Beep", "No", profile), 0);
+  ASSERT_EQ(WriteIniString(section, "Announce", "Yes", profile), 0);
+  ASSERT_EQ(WriteIniString(section, "Discover", "Yes", profile), 0);
+  program.unsetEnv("QT_QPA_PLATFORM");
+  program.setEnv("DISPLAY", x.display());
+  program.setEnv("DBUS_SESSION_BUS_ADDRESS", sessionBus.address());
+  program.setEnv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address);
+  ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
+  ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
+  const std::string main = x.waitForVisibleWindow("^Jotpin/2$");
+  ASSERT_FALSE(main.empty()) << program.standardError();
+
+  // Discovery's greeting went unanswered: its connection waits from here on.
+  ASSERT_TRUE(systemBus.dropped()) << systemBus.daemon.standardError();
+  ASSERT_TRUE(HasClient(systemBus.socket));
+
+  EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "Anyone there?")), "OK\r\n");
+  EXPECT_FALSE(x.waitForVisibleWindow("^Note # 1 @").empty()) << program.standardError();
+  // Return on the main window is its default button, Send: the Send window opens.
+  const CommandResult key =
+      RunCommand({"xdotool", "windowactivate", "--sync", main, "key", "Return"},
+                 {{"DISPLAY", x.display()}}, std::chrono::seconds(60));
+  EXPECT_EQ(key.code, 0) << key.err;
+  EXPECT_FALSE(x.waitForVisibleWindow("^Send Note").empty()) << program.standardError();
+  // Still waiting: the windows did not wait for discovery to give the bus up.
+  EXPECT_TRUE(HasClient(systemBus.socket)) << "the windows went on only once the bus was given up";
   EXPECT_TRUE(program.running()) << program.standardError();
 }
