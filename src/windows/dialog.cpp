@@ -353,9 +353,61 @@ void Dialog::applyFrameRecord(const SWP& before, const SWP& after) {
 }
 
 void Dialog::placeFrame(const SWP& after, const std::vector<std::function<void()>>& work) {
-  resize(after.cx, after.cy);
-  move(after.x, after.y);
+  if (!normalFrame_.isNull() && normalFrameFlags_ == windowFlags()) {
+    // Placed by the client area: a move of the frame's corner is placed by the window manager,
+    // and openbox counts its border differently while a maximised state ends, so the window
+    // crept by that border every few rounds.
+    const QRect target(after.x + normalFrame_.left(), after.y + normalFrame_.top(), after.cx,
+                       after.cy);
+    if (geometry() != target) {
+      placing_ = target;
+      if (!placeBound_) {
+        placeBound_ = new QTimer(this);
+        placeBound_->setSingleShot(true);
+        // A window manager that puts the window elsewhere has the last word after a while.
+        placeBound_->setInterval(1000);
+        QObject::connect(placeBound_, &QTimer::timeout, this, &Dialog::endPlacing);
+      }
+      placeBound_->start();
+    }
+    setGeometry(target);
+  } else {
+    resize(after.cx, after.cy);
+    move(after.x, after.y);
+  }
   for (const auto& w : work) w();
+}
+
+QPoint Dialog::framePosition() const {
+  if (!normalFrame_.isNull() && normalFrameFlags_ == windowFlags() &&
+      windowState() == Qt::WindowNoState)
+    return geometry().topLeft() - QPoint(normalFrame_.left(), normalFrame_.top());
+  return pos();
+}
+
+void Dialog::endPlacing() {
+  if (!placing_) return;
+  placing_.reset();
+  if (placeBound_) placeBound_->stop();
+  if (!destroyed_ && initialized_) send(WM_MOVE, 0, 0);  // where it ended up
+}
+
+void Dialog::noteNormalFrame() {
+  if (placing_ && geometry() == *placing_) {
+    QTimer::singleShot(0, this, &Dialog::endPlacing);
+    return;
+  }
+  // Taken once per kind of frame: the window manager's word on the frame's edges changes while a
+  // maximised state comes and goes (openbox drops the border), and Qt's copy of it can lag.
+  if (!normalFrame_.isNull() && normalFrameFlags_ == windowFlags()) return;
+  if (!isWindow() || settling_ || placing_ || windowState() != Qt::WindowNoState || !isVisible())
+    return;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  if (frame == client) return;  // not framed (yet)
+  normalFrame_ = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                          frame.right() - client.right(), frame.bottom() - client.bottom());
+  normalFrameFlags_ = windowFlags();
 }
 
 void Dialog::finishSettling() {
@@ -412,9 +464,15 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+void Dialog::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  noteNormalFrame();
+}
+
 void Dialog::moveEvent(QMoveEvent* e) {
   QDialog::moveEvent(e);
-  if (!destroyed_ && initialized_ && isWindow()) send(WM_MOVE, 0, 0);
+  noteNormalFrame();
+  if (!destroyed_ && initialized_ && isWindow() && !framePlacing()) send(WM_MOVE, 0, 0);
 }
 
 void Dialog::timerEvent(QTimerEvent* e) {

@@ -22,6 +22,7 @@
 //               which for WM_CLOSE destroys the window
 #include <QDialog>
 #include <QHash>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -91,6 +92,12 @@ class Dialog : public QDialog, public MessageTarget {
   // when there is none): a frame must not be rebuilt while the window system still has it
   // maximised.
   void afterFrameRecord(std::function<void()> work);
+  // True while a maximised state is being ended or a frame record's place is on its way: moves
+  // seen then are the window system's, not the user's.
+  bool framePlacing() const { return settling_.has_value() || placing_.has_value(); }
+  // The frame's top-left corner: from the client area and the frame's edges in the normal state
+  // where those are known (Qt's own frame position lags behind the window manager's changes).
+  QPoint framePosition() const;
 
   void deliver(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
@@ -101,6 +108,7 @@ class Dialog : public QDialog, public MessageTarget {
   void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -137,6 +145,16 @@ class Dialog : public QDialog, public MessageTarget {
   };
   std::optional<SettlingRecord> settling_;
   QTimer* settleBound_ = nullptr;
+  // The frame's edges as last seen around the window in its normal state, and the frame kind
+  // they belong to: a frame record's place (the frame's corner) is given as the client area's.
+  QMargins normalFrame_;
+  Qt::WindowFlags normalFrameFlags_;
+  void noteNormalFrame();
+  // The client area a frame record placed the window at, until the window system has it there:
+  // the moves on the way (the window manager's own restore) are no place of the user's.
+  std::optional<QRect> placing_;
+  QTimer* placeBound_ = nullptr;
+  void endPlacing();
 };
 
 // ---- Handle-based services (window thread) ----

@@ -684,8 +684,11 @@ DialogResult MainDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       QTimer::singleShot(0, dlg, [dlg, hwnd] {
         // A frame the window system maximised is only on its way back to the full layout at
         // the last place; the full layout itself is moved like any window.
+        // Nor is a move on the way to a place the program gave (the window manager's own
+        // restore on the way back from a maximise lands a border off).
         const SWP now = WinQueryWindowPos(hwnd);
-        if (now.hwnd != 0 && !(dlg->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        if (now.hwnd != 0 && !(dlg->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+            !dlg->framePlacing()) {
           gSWP.x = now.x;
           gSWP.y = now.y;
         }

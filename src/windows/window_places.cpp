@@ -80,8 +80,9 @@ SWP WinQueryWindowPos(HWND hwnd) {
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return swp;
   swp.fl = stateOf(d) | (d->isVisible() ? SWP_SHOW : SWP_HIDE);
-  swp.x = d->x();
-  swp.y = d->y();
+  const QPoint frame = d->framePosition();
+  swp.x = frame.x();
+  swp.y = frame.y();
   swp.cx = d->width();
   swp.cy = d->height();
   swp.hwnd = hwnd;
@@ -95,8 +96,8 @@ bool WinStoreWindowPos(const QString& appName, const QString& keyName, HWND hwnd
   store.beginGroup(appName);
   const QRect normal = d->windowState() == Qt::WindowNoState ? d->geometry() : d->normalGeometry();
   store.beginGroup(keyName);
-  store.setValue(QStringLiteral("x"), d->x());
-  store.setValue(QStringLiteral("y"), d->y());
+  store.setValue(QStringLiteral("x"), d->framePosition().x());
+  store.setValue(QStringLiteral("y"), d->framePosition().y());
   store.setValue(QStringLiteral("width"), normal.width());
   store.setValue(QStringLiteral("height"), normal.height());
   store.setValue(QStringLiteral("state"), static_cast<uint>(stateOf(d)));

@@ -435,7 +435,27 @@ class TestWindowManager : public QObject {
     };
     if (!iconMode) QVERIFY(QTest::qWaitFor(smallShows, kBoundMs));
     gJotpinIcon.set(iconMode ? "Yes" : "No");
-    for (int round = 0; round < 3; ++round) {
+    // Where the X server has the window, once it is there and Qt agrees: each layout comes back
+    // to the very place and size, every round (the full layout where the compact one is).
+    QRect place;
+    const auto reaches = [dlg, &place](const QRect& wanted) {
+      (void)QTest::qWaitFor(
+          [dlg, &place, wanted] {
+            place = ClientOnScreen(dlg->winId());
+            return place == wanted && place == dlg->geometry();
+          },
+          kBoundMs);
+      return place;
+    };
+    QVERIFY(QTest::qWaitFor(
+        [dlg] {
+          return dlg->frameGeometry().top() < dlg->geometry().top() &&
+                 ClientOnScreen(dlg->winId()) == dlg->geometry();
+        },
+        kBoundMs));
+    const QRect small = dlg->geometry();
+    const QRect fullPlace(small.topLeft(), full);
+    for (int round = 0; round < 6; ++round) {
       const QByteArray where = "round " + QByteArray::number(round);
       // The mini icon has no frame buttons: its way to the full layout is the menu's Maximize.
       if (iconMode)
@@ -444,8 +464,10 @@ class TestWindowManager : public QObject {
       else
         doubleClickTitle();
       QVERIFY2(QTest::qWaitFor(fullShows, kBoundMs), where.constData());
+      QCOMPARE(reaches(fullPlace), fullPlace);
       doubleClickTitle();
       QVERIFY2(QTest::qWaitFor(smallShows, kBoundMs), where.constData());
+      QCOMPARE(reaches(small), small);
     }
     // Back to the compact window for what follows.
     gJotpinIcon.set("No");
