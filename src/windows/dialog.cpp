@@ -537,7 +537,10 @@ ULONG WinProcessDlg(HWND hwnd, HWND owner) {
   Dialog* ownerDialog = owner != hwnd ? DialogFromHwnd(owner) : nullptr;
   if (ownerDialog != nullptr) {
     // Note, reply and auto-reply windows have no owner: a run over the main window leaves
-    // them usable.
+    // them usable. The window becomes the owner's transient where the window manager sees it
+    // too (X writes WM_TRANSIENT_FOR for dialogs only), so it is kept above its owner.
+    if (d->windowType() == Qt::Window)
+      d->setWindowFlags((d->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     d->winId();
     ownerDialog->winId();
     d->windowHandle()->setTransientParent(ownerDialog->windowHandle());

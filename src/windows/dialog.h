@@ -168,8 +168,9 @@ QList<Dialog*> LiveDialogs();
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 // Runs the window modally until it is dismissed; returns the dismissal result (2 on close).
-// With an owner the run blocks only the owner (the window stays above it); every other window
-// stays usable. Without one it blocks the whole program.
+// With an owner the run blocks only the owner, and the window is the owner's transient for the
+// window manager, which keeps it above the owner; every other window stays usable. Without one
+// it blocks the whole program.
 ULONG WinProcessDlg(HWND hwnd, HWND owner = 0);
 void WinDestroyWindow(HWND hwnd);
 

@@ -237,6 +237,38 @@ class TestWindowManager : public QObject {
     }
   }
 
+  // The send window, the notebook and About are transients of the main window on the X server,
+  // which is what lets the window manager keep them above it; a note window opened meanwhile
+  // is not.
+  void theModalWindowsAreTransientsOfTheMainWindow() {
+    const auto transientFor = [](WId window) {
+      // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1a00007", or "not found" without one.
+      const QString out =
+          Run(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_TRANSIENT_FOR")});
+      return out.section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16);
+    };
+    for (ULONG command : {MainWindow::kMenuSend, MainWindow::kMenuConfig, MainWindow::kMenuAbout}) {
+      WId modalFor = 0;
+      WId noteFor = 0;
+      QVERIFY(duringModalRun(command, [&](HWND modal) {
+        Dialog* d = DialogFromHwnd(modal);
+        const HWND note = OpenJOTPIN();
+        Dialog* n = DialogFromHwnd(note);
+        if (d != nullptr && n != nullptr &&
+            QTest::qWaitFor([d, n] { return Viewable(d->winId()) && Viewable(n->winId()); },
+                            kBoundMs)) {
+          modalFor = transientFor(d->winId());
+          noteFor = transientFor(n->winId());
+        }
+        WinDestroyWindow(note);
+        WinSendMsg(modal, WM_CLOSE, 0, 0);
+      }));
+      QCOMPARE(modalFor, main()->winId());
+      QVERIFY2(noteFor != main()->winId(), qPrintable(QString::number(command)));
+    }
+  }
+
   // A click on the main window while a modal window blocks it brings the modal window forward.
   void aClickOnTheBlockedMainWindowBringsTheModalWindowForward() {
     bool forward = false;
