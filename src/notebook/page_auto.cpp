@@ -15,8 +15,11 @@ using namespace AutoReplyPage;
 
 namespace {
 
-constexpr int kTextLimit = 255;
 constexpr std::size_t kWorkSize = 512;  // the text as read: at most 511 bytes
+// The field takes no more than the setting holds, so that what is typed is what is answered and
+// stored whole.
+constexpr int kTextBytes = static_cast<int>(kSettings[S_AUTOTEXT].capacity) - 1;
+static_assert(kTextBytes > 0 && static_cast<std::size_t>(kTextBytes) < kWorkSize);
 
 void EnableOptions(HWND hwnd, bool enable) {
   for (ULONG id : {kOptions, kVersion, kTime, kName, kText}) EnableDlgItem(hwnd, id, enable);
@@ -39,16 +42,17 @@ bool TextChangedByUser(Dialog* dlg) {
   return edit != nullptr && edit->document()->isModified();
 }
 
-// The reply text: the field holds more bytes than the buffer, and the file keeps its line breaks
-// encoded.
+// The reply text; the file keeps its line breaks encoded.
 void StoreText(Dialog* dlg) {
   if (!TextChangedByUser(dlg)) return;
   std::string work;
   MLEGetItemText(dlg->hwnd(), kText, 0, -1, work);
   work = CutUtf8(work, kWorkSize - 1);
-  // The buffer holds fewer bytes than the field: cut whole characters to fit.
-  gAutoText.set(CutUtf8(work, gAutoText.capacity() - 1));
-  PutString(S_AUTOTEXT, EncodeAutoText(work));
+  // The field holds no more than the buffer; cut whole characters all the same, so that the file
+  // keeps what is answered.
+  const std::string text = CutUtf8(work, gAutoText.capacity() - 1);
+  gAutoText.set(text);
+  PutString(S_AUTOTEXT, EncodeAutoText(text));
 }
 
 }  // namespace
@@ -57,7 +61,7 @@ DialogResult O_AUTODlgProc(Dialog* dlg, ULONG msg, MPARAM, MPARAM) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG:
-      dlg->control<MultiLineEdit>(kText)->setTextLimit(kTextLimit);
+      dlg->control<MultiLineEdit>(kText)->setByteLimit(kTextBytes);
       MLESetText(hwnd, kText, gAutoText.get());
       if (CheckNo(gAutoReply.get())) EnableOptions(hwnd, false);
       return 0;

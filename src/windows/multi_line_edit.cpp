@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <utility>
 
 #include "windows/dialog.h"
 #include "windows/wire_text.h"
@@ -26,19 +27,66 @@ void MultiLineEdit::setTextLimit(int characters) {
   enforceLimit();
 }
 
+void MultiLineEdit::setByteLimit(int bytes) {
+  byteLimit_ = bytes;
+  enforceLimit();
+}
+
+namespace {
+
+// The bytes the character that ends at `end` takes when read out, and its length in the text.
+std::pair<int, int> CharacterBefore(const QString& text, int end) {
+  const QChar c = text[end - 1];
+  if (c.isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate()) return {4, 2};
+  if (c == QLatin1Char('\n')) return {2, 1};  // CR LF
+  if (c.unicode() < 0x80) return {1, 1};
+  if (c.unicode() < 0x800) return {2, 1};
+  return {3, 1};
+}
+
+int BytesReadOut(const QString& text) {
+  int bytes = 0;
+  for (int end = text.size(); end > 0;) {
+    const auto [size, units] = CharacterBefore(text, end);
+    bytes += size;
+    end -= units;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void MultiLineEdit::enforceLimit() {
-  if (limit_ < 0 || enforcing_) return;
-  const int length = document()->characterCount() - 1;
-  if (length <= limit_) return;
+  if (enforcing_) return;
   enforcing_ = true;
-  // Drop what went over the limit just before the cursor (where it was typed or pasted).
-  QTextCursor cursor = textCursor();
-  int end = cursor.position();
-  int excess = length - limit_;
-  if (end < excess) end = length;
-  cursor.setPosition(end - excess);
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  cursor.removeSelectedText();
+  // Drop what went over a limit just before the cursor (where it was typed or pasted).
+  const int length = document()->characterCount() - 1;
+  if (limit_ >= 0 && length > limit_) {
+    QTextCursor cursor = textCursor();
+    int end = cursor.position();
+    int excess = length - limit_;
+    if (end < excess) end = length;
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  if (byteLimit_ >= 0) {
+    for (QString text = toPlainText(); BytesReadOut(text) > byteLimit_; text = toPlainText()) {
+      QTextCursor cursor = textCursor();
+      int end = cursor.position();
+      if (end == 0) end = static_cast<int>(text.size());
+      int excess = BytesReadOut(text) - byteLimit_;
+      int start = end;
+      while (excess > 0 && start > 0) {  // whole characters
+        const auto [size, units] = CharacterBefore(text, start);
+        excess -= size;
+        start -= units;
+      }
+      cursor.setPosition(start);
+      cursor.setPosition(end, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
+  }
   enforcing_ = false;
 }
 

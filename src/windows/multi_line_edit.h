@@ -19,6 +19,10 @@ class MultiLineEdit : public QPlainTextEdit {
   explicit MultiLineEdit(QWidget* parent = nullptr);
   void setTextLimit(int characters);
   int textLimit() const { return limit_; }
+  // At most `bytes` bytes in the text as it is read out (UTF-8, each line break CR LF), for a
+  // buffer of that capacity filled from it; what goes over is dropped as over the character limit.
+  void setByteLimit(int bytes);
+  int byteLimit() const { return byteLimit_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -27,6 +31,7 @@ class MultiLineEdit : public QPlainTextEdit {
  private:
   void enforceLimit();
   int limit_ = -1;
+  int byteLimit_ = -1;
   bool enforcing_ = false;
 };
 

@@ -453,28 +453,40 @@ class TestOptionPages : public QObject {
     QCOMPARE(gAutoText.get(), std::string());
   }
 
-  // 255 two-byte characters fill the field: the buffer takes whole characters up to its
-  // capacity.
-  void longAutoTextIsCutToTheBuffer() {
-    Environment env(kAutoReplyOn);
-    const QString full(300, QChar(0x00E9));
-    {
-      Notebook nb;
-      auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
-      text->insertPlainText(full);
-      QCOMPARE(text->toPlainText().size(), 255);
-      nb.done();
+  // The field takes no more than the buffer holds, in whole characters of any size and with
+  // each line break as CR LF: what is typed is answered, stored and read back whole.
+  void autoTextFieldTakesWhatTheBufferHolds() {
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const struct {
+      QString typed;
+      QString kept;
+    } cases[] = {
+        {QString(300, QLatin1Char('a')), QString(254, QLatin1Char('a'))},
+        {QString(300, QChar(0x00E9)), QString(127, QChar(0x00E9))},  // 2 bytes each
+        {QString(300, QChar(0x20AC)), QString(84, QChar(0x20AC))},   // 3 bytes each
+        {smile.repeated(100), smile.repeated(63)},                   // 4 bytes each
+        {QStringLiteral("ab\n").repeated(100), QStringLiteral("ab\n").repeated(63) + "ab"},
+    };
+    for (const auto& c : cases) {
+      Environment env(kAutoReplyOn);
+      {
+        Notebook nb;
+        auto* text = nb.control<QPlainTextEdit>(ID_O_AUTO, AutoReplyPage::kText);
+        text->insertPlainText(c.typed);
+        QCOMPARE(text->toPlainText(), c.kept);
+        text->insertPlainText(c.typed.left(c.typed.startsWith(smile) ? 2 : 1));
+        QCOMPARE(text->toPlainText(), c.kept);  // full: one character more is dropped again
+        nb.done();
+      }
+      QString readOut = c.kept;
+      readOut.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+      const std::string kept = readOut.toStdString();
+      QVERIFY(kept.size() <= gAutoText.capacity() - 1);
+      QCOMPARE(gAutoText.get(), kept);
+      QCOMPARE(env.value("AutoText"), EncodeAutoText(kept));
+      LoadSettings();
+      QCOMPARE(gAutoText.get(), kept);
     }
-    const std::string kept = gAutoText.get();
-    QVERIFY(kept.size() <= 254);
-    QCOMPARE(kept.size(), std::size_t(254));
-    QCOMPARE(QString::fromUtf8(kept.data(), static_cast<int>(kept.size())), full.left(127));
-    // The profile keeps what fits its entry line, more than the buffer holds.
-    const std::string stored = env.value("AutoText");
-    QVERIFY(stored.size() > kept.size());
-    QVERIFY(full.left(255).toStdString().rfind(stored, 0) == 0);
-    LoadSettings();
-    QCOMPARE(gAutoText.get(), kept);
   }
 
   void threadCountIsStoredWhenSpunEvenBack() {
