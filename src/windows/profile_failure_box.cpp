@@ -15,37 +15,33 @@ QString ProfileFailureText(const QString& file, const QString& reason) {
       .arg(file, reason);
 }
 
+namespace {
+
+// Queued to the window thread: a handler may be called on any thread, and the window that wrote
+// finishes its work (a closing notebook writes page after page) before the box takes the user's
+// attention.
+void QueueBox(const QString& text, const char* title) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(
+      app,
+      [text, title] {
+        WinMessageBox(HWND_DESKTOP, text, QCoreApplication::translate("ProfileFailure", title), 0,
+                      MB_OK | MB_INFORMATION | MB_MOVEABLE);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void ShowProfileFailures() {
   SetProfileFailureHandler([](const std::string& file, const std::string& reason) {
-    const QString text =
-        ProfileFailureText(QString::fromLocal8Bit(file), QString::fromLocal8Bit(reason));
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return;
-    // Queued: the window that wrote finishes its work (a closing notebook writes page after
-    // page) before the box takes the user's attention.
-    QMetaObject::invokeMethod(
-        app,
-        [text] {
-          WinMessageBox(HWND_DESKTOP, text,
-                        QCoreApplication::translate("ProfileFailure", "Profile Not Written"), 0,
-                        MB_OK | MB_INFORMATION | MB_MOVEABLE);
-        },
-        Qt::QueuedConnection);
+    QueueBox(ProfileFailureText(QString::fromLocal8Bit(file), QString::fromLocal8Bit(reason)),
+             QT_TRANSLATE_NOOP("ProfileFailure", "Profile Not Written"));
   });
   SetFileRefusalHandler([](const std::string& file, const std::string& why) {
-    const QString text =
-        QCoreApplication::translate("ProfileFailure", "%1 %2, so Jotpin/2 does not use it.")
-            .arg(QString::fromLocal8Bit(file), QString::fromLocal8Bit(why));
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return;
-    // Any thread may refuse a file: the box comes on the window thread.
-    QMetaObject::invokeMethod(
-        app,
-        [text] {
-          WinMessageBox(HWND_DESKTOP, text,
-                        QCoreApplication::translate("ProfileFailure", "File Not Used"), 0,
-                        MB_OK | MB_INFORMATION | MB_MOVEABLE);
-        },
-        Qt::QueuedConnection);
+    QueueBox(QCoreApplication::translate("ProfileFailure", "%1 %2, so Jotpin/2 does not use it.")
+                 .arg(QString::fromLocal8Bit(file), QString::fromLocal8Bit(why)),
+             QT_TRANSLATE_NOOP("ProfileFailure", "File Not Used"));
   });
 }
