@@ -30,6 +30,22 @@ const SpinOption kSpins[] = {
     {.control = kMaxWindows, .setting = S_MAXNOTEWINDOWS, .low = 1, .high = kMostNoteWindows},
 };
 
+// A spin button with its label beside it, both the page's controls, as one indented row.
+QHBoxLayout* SpinRow(Dialog* dlg, QSpinBox* spin, ULONG spinId, const QString& text,
+                     ULONG labelId) {
+  spin->setAlignment(Qt::AlignRight);
+  auto* label = new QLabel(text, dlg);
+  label->setBuddy(spin);
+  auto* row = new QHBoxLayout;
+  row->addSpacing(12);
+  row->addWidget(spin);
+  row->addWidget(label);
+  row->addStretch(1);
+  dlg->addControl(spinId, spin);
+  dlg->addControl(labelId, label);
+  return row;
+}
+
 }  // namespace
 
 // Everything the page does is its table's.
@@ -44,28 +60,13 @@ HWND OpenO_THREADS(HWND hwndOwner) {
     auto* heading = new QLabel(QCoreApplication::translate("ThreadsPage", "SEND Threads"), dlg);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
-    auto* threads = new ArrowsOnlySpinBox(dlg);
-    threads->setAlignment(Qt::AlignRight);
-    auto* label =
-        new QLabel(QCoreApplication::translate("ThreadsPage", "Number of Send Threads"), dlg);
-    label->setBuddy(threads);
-
-    auto* row = new QHBoxLayout;
-    row->addSpacing(12);
-    row->addWidget(threads);
-    row->addWidget(label);
-    row->addStretch(1);
+    auto* row = SpinRow(dlg, new ArrowsOnlySpinBox(dlg), kThreads,
+                        QCoreApplication::translate("ThreadsPage", "Number of Send Threads"),
+                        kThreadsLabel);
     // Beyond it a note waits (logged, in the history) until a note window is closed.
-    auto* maxWindows = new QSpinBox(dlg);
-    maxWindows->setAlignment(Qt::AlignRight);
-    auto* maxLabel =
-        new QLabel(QCoreApplication::translate("ThreadsPage", "Note windows open at most"), dlg);
-    maxLabel->setBuddy(maxWindows);
-    auto* maxRow = new QHBoxLayout;
-    maxRow->addSpacing(12);
-    maxRow->addWidget(maxWindows);
-    maxRow->addWidget(maxLabel);
-    maxRow->addStretch(1);
+    auto* maxRow = SpinRow(dlg, new QSpinBox(dlg), kMaxWindows,
+                           QCoreApplication::translate("ThreadsPage", "Note windows open at most"),
+                           kMaxWindowsLabel);
 
     auto* layout = new QVBoxLayout(dlg);
     layout->addStretch(1);
@@ -77,9 +78,5 @@ HWND OpenO_THREADS(HWND hwndOwner) {
     layout->addStretch(2);
 
     dlg->addControl(kHeading, heading);
-    dlg->addControl(kThreads, threads);
-    dlg->addControl(kThreadsLabel, label);
-    dlg->addControl(kMaxWindows, maxWindows);
-    dlg->addControl(kMaxWindowsLabel, maxLabel);
   });
 }
