@@ -78,6 +78,7 @@ Options ParseOptions(int argc, char* argv[]) {
   std::string arg;
   bool in = false, out = false;
   while (args.next(arg)) {
+    if (args.profileOption(arg, o.profile, o.port)) continue;
     if (arg == "--json") {
       o.json = true;
     } else if (arg == "--search") {
@@ -95,11 +96,6 @@ Options ParseOptions(int argc, char* argv[]) {
       out = true;
     } else if (arg == "--limit") {
       o.limit = ParseLimit(args.value("--limit"));
-    } else if (arg == "-i") {
-      o.profile = args.value("-i");
-    } else if (arg == "-p") {
-      o.port = args.value("-p");
-      if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
     } else {
       UsageError("unknown argument: " + arg);
     }

@@ -63,17 +63,13 @@ Options ParseOptions(int argc, char* argv[]) {
   ArgumentReader args(argc, argv, kProgram, PrintUsage);
   std::string arg;
   while (args.next(arg)) {
+    if (args.profileOption(arg, o.profile, o.port)) continue;
     if (arg == "--json") {
       o.json = true;
     } else if (arg == "--auto-reply") {
       o.autoReply = args.value("--auto-reply");
-    } else if (arg == "-i") {
-      o.profile = args.value("-i");
     } else if (arg == "-q") {
       o.quiet = true;
-    } else if (arg == "-p") {
-      o.port = args.value("-p");
-      if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
     } else {
       UsageError("unknown argument: " + arg);
     }

@@ -109,11 +109,10 @@ Options ParseOptions(int argc, char* argv[]) {
   ArgumentReader args(argc, argv, kProgram, PrintUsage);
   std::string arg;
   while (args.next(arg)) {
+    if (args.profileOption(arg, o.profile, o.port)) continue;
     if (arg == "--") {
       o.text = args.rest();
       break;
-    } else if (arg == "-i") {
-      o.profile = args.value("-i");
     } else if (arg == "-n") {
       o.name = args.value("-n");
     } else if (arg == "-t") {
@@ -129,9 +128,6 @@ Options ParseOptions(int argc, char* argv[]) {
       o.quiet = true;
     } else if (arg == "--wait") {
       o.wait = true;
-    } else if (arg == "-p") {
-      o.port = args.value("-p");
-      if (!IsPortText(*o.port)) UsageError("not a port number: " + *o.port);
     } else if (arg == "--nearby") {
       o.nearby = true;
     } else if (arg == "--json") {

@@ -102,6 +102,19 @@ std::string ArgumentReader::rest() {
   return text;
 }
 
+bool ArgumentReader::profileOption(const std::string& arg, std::optional<std::string>& profile,
+                                   std::optional<std::string>& port) {
+  if (arg == "-i") {
+    profile = value("-i");
+  } else if (arg == "-p") {
+    port = value("-p");
+    if (!IsPortText(*port)) UsageError(program_, "not a port number: " + *port);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void LoadProgramSettings(const char* argv0, const std::optional<std::string>& profile,
                          const std::optional<std::string>& port) {
   // The program's start-up parses these very options; the tools hand it theirs in its form.
@@ -144,5 +157,3 @@ void ForwardTerminationSignals(EventQueue& queue, ULONG msg) {
     queue.push({0, msg, static_cast<MPARAM>(signal), 0});
   }).detach();
 }
-
-

@@ -38,6 +38,10 @@ class ArgumentReader {
   std::string value(const char* option);
   // The arguments after the one just read, joined by blanks; none are left after it.
   std::string rest();
+  // -i PROFILE into `profile` and -p PORT into `port`, as every program reads them (a usage error
+  // for a port that is not one); false, taking nothing, for any other argument.
+  bool profileOption(const std::string& arg, std::optional<std::string>& profile,
+                     std::optional<std::string>& port);
 
  private:
   int argc_;
@@ -100,5 +104,3 @@ class EventQueue {
 // Posts `msg` to `queue` when SIGINT or SIGTERM arrives. Blocks both signals in the calling
 // thread (and so in every thread started after this) and waits for them on a thread of its own.
 void ForwardTerminationSignals(EventQueue& queue, ULONG msg);
-
-
