@@ -49,22 +49,7 @@ std::string AddressOf(int i) {
 }
 
 bool SendFrom(const std::string& from, unsigned short port, const std::string& bytes) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return false;
-  sockaddr_in source{};
-  source.sin_family = AF_INET;
-  source.sin_addr.s_addr = inet_addr(from.c_str());
-  const sockaddr_in to = LoopbackAddress(port);
-  bool ok = false;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-      ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-      ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-    char answer[64];
-    const ssize_t n = ::recv(s, answer, sizeof answer, MSG_WAITALL);
-    ok = n >= 2 && answer[0] == 'O' && answer[1] == 'K';
-  }
-  ::close(s);
-  return ok;
+  return SendNoteFrom(port, inet_addr(from.c_str()), bytes);
 }
 
 int NoteWindows() {

@@ -5,7 +5,6 @@
 // note delayed past 1 s by a bad peer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,49 +41,6 @@ constexpr std::size_t kOverLong = 9000;  // past the receive buffer: cut there
 // Each good sender rests this long between its notes, so that the run outlasts the silent
 // peers' deadline (10 s) and they are closed and come back while good notes go on.
 constexpr auto kGoodPause = std::chrono::milliseconds(8);
-
-ULONG Address(int c, int d) {
-  return htonl((127u << 24) | (static_cast<unsigned>(c) << 8) | static_cast<unsigned>(d));
-}
-
-// A connection from `from` to the service; -1 on failure.
-int Connect(unsigned short port, ULONG from) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return -1;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = from;
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int on = 1;
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    ::close(s);
-    return -1;
-  }
-  timeval limit{30, 0};
-  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  return s;
-}
-
-// Sends one note and reads the answer until the service closes. True on "OK".
-bool SendNote(unsigned short port, ULONG from, const std::string& note) {
-  const int s = Connect(port, from);
-  if (s < 0) return false;
-  ::send(s, note.data(), note.size(), MSG_NOSIGNAL);
-  char answer[64];
-  std::size_t got = 0;
-  for (;;) {
-    const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
-    if (n <= 0 || (got += static_cast<std::size_t>(n)) == sizeof answer) break;
-  }
-  ::close(s);
-  return got >= 2 && answer[0] == 'O' && answer[1] == 'K';
-}
 
 std::string GoodText(int i) {
   return "good note #" + std::to_string(i) + ".";
@@ -135,7 +91,7 @@ int main() {
       std::vector<int> held;
       while (!stop) {
         while (held.size() < kRecvMaxPerAddress && !stop) {
-          const int s = Connect(port, Address(20, 1 + a));
+          const int s = ConnectFrom(port, LoopbackFrom(0, 20, 1 + a));
           if (s < 0) break;
           held.push_back(s);
           ++silentConnections;
@@ -154,7 +110,7 @@ int main() {
   for (int p = 0; p < kSlowPeers; ++p)
     threads.emplace_back([&, p] {
       while (!stop) {
-        const int s = Connect(port, Address(21, 1 + p));
+        const int s = ConnectFrom(port, LoopbackFrom(0, 21, 1 + p));
         if (s < 0) break;
         ::send(s, "0003Ann0900", 11, MSG_NOSIGNAL);
         while (!stop && ::send(s, "x", 1, MSG_NOSIGNAL) == 1)
@@ -168,7 +124,8 @@ int main() {
     const std::string overLong = NoteWire(std::string(200, 'n'), std::string(kOverLong, 't'));
     for (long i = 0; !stop; ++i) {
       ++bad.sent;
-      if (SendNote(port, Address(22, 1 + i % 4), i % 2 ? garbage : overLong)) ++bad.acknowledged;
+      if (SendNoteFrom(port, LoopbackFrom(0, 22, 1 + i % 4), i % 2 ? garbage : overLong))
+        ++bad.acknowledged;
     }
   });
 
@@ -185,7 +142,7 @@ int main() {
       for (int i = a; i < kGoodNotes; i += kGoodAddresses) {
         const auto t0 = Clock::now();
         ++good.sent;
-        if (SendNote(port, Address(10, 1 + a), NoteWire("Ann", GoodText(i)))) {
+        if (SendNoteFrom(port, LoopbackFrom(0, 10, 1 + a), NoteWire("Ann", GoodText(i)))) {
           ++good.acknowledged;
           answered.push_back(i);
         }

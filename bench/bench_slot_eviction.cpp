@@ -3,7 +3,6 @@
 // another address. Prints the good notes answered and the longest connect-to-answer time. Goal:
 // at least 99 % answered.
 //   bench_slot_eviction [SECONDS]   (default 30)
-#include <netinet/tcp.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -29,44 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSilentAddresses = 128;
 constexpr auto kRenewEvery = std::chrono::milliseconds(9900);
 constexpr auto kGoodPause = std::chrono::milliseconds(100);
-
-ULONG Address(int b, int c, int d) {
-  return htonl((127u << 24) | (static_cast<unsigned>(b) << 16) | (static_cast<unsigned>(c) << 8) |
-               static_cast<unsigned>(d));
-}
-
-int Connect(unsigned short port, ULONG from) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return -1;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = from;
-  const sockaddr_in to = LoopbackAddress(port);
-  const int on = 1;
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    ::close(s);
-    return -1;
-  }
-  timeval limit{30, 0};
-  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  return s;
-}
-
-bool SendNote(unsigned short port, ULONG from) {
-  const int s = Connect(port, from);
-  if (s < 0) return false;
-  ::send(s, kBenchNote, sizeof kBenchNote - 1, MSG_NOSIGNAL);
-  char answer[16];
-  std::size_t got = 0;
-  for (;;) {
-    const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
-    if (n <= 0 || (got += static_cast<std::size_t>(n)) == sizeof answer) break;
-  }
-  ::close(s);
-  return got >= 2 && answer[0] == 'O' && answer[1] == 'K';
-}
 
 }  // namespace
 
@@ -105,7 +66,7 @@ int main(int argc, char** argv) {
     std::vector<Held> held;
     for (int a = 0; a < kSilentAddresses; ++a)
       for (std::size_t k = 0; k < kRecvMaxPerAddress; ++k)
-        held.push_back({-1, Address(20, a / 250, 1 + a % 250), {}});
+        held.push_back({-1, LoopbackFrom(20, a / 250, 1 + a % 250), {}});
     std::vector<pollfd> fds;
     while (!stop) {
       const auto now = Clock::now();
@@ -115,7 +76,7 @@ int main(int argc, char** argv) {
           h.fd = -1;
         }
         if (h.fd < 0) {
-          h.fd = Connect(port, h.from);
+          h.fd = ConnectFrom(port, h.from);
           h.opened = now;
           if (h.fd >= 0) ++silentOpened;
         }
@@ -140,7 +101,7 @@ int main(int argc, char** argv) {
   while (Clock::now() < end) {
     const auto t0 = Clock::now();
     ++sent;
-    answered += SendNote(port, Address(10, 0, 1));
+    answered += SendNoteFrom(port, LoopbackFrom(10, 0, 1), kBenchNote);
     longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
     std::this_thread::sleep_for(kGoodPause);
   }

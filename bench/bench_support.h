@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -67,24 +69,67 @@ inline void WriteBenchProfile(const std::string& folder, unsigned short port, bo
 
 inline constexpr char kBenchNote[] = "0003Ann0012Lunch at 12?";
 
+// Reads the answer to a note until the server closes (or a small buffer is full). True on "OK".
+inline bool AnswerIsOk(int s) {
+  char answer[64];
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got == sizeof answer) break;
+  }
+  return got >= 2 && answer[0] == 'O' && answer[1] == 'K';
+}
+
 // One note: connect, send, read the answer until the server closes. True on "OK".
 inline bool SendOne(const sockaddr_in& to) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return false;
-  bool ok = false;
-  if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-      ::send(s, kBenchNote, sizeof kBenchNote - 1, MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(sizeof kBenchNote - 1)) {
-    char answer[64];
-    std::size_t got = 0;
-    for (;;) {
-      const ssize_t n = ::recv(s, answer + got, sizeof answer - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-      if (got == sizeof answer) break;
-    }
-    ok = got >= 2 && answer[0] == 'O' && answer[1] == 'K';
+  const bool ok = ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+                  ::send(s, kBenchNote, sizeof kBenchNote - 1, MSG_NOSIGNAL) ==
+                      static_cast<ssize_t>(sizeof kBenchNote - 1) &&
+                  AnswerIsOk(s);
+  ::close(s);
+  return ok;
+}
+
+// 127.b.c.d in network order: the receive service counts and bounds connections by address, so
+// each peer a benchmark plays comes from one of its own.
+inline ULONG LoopbackFrom(int b, int c, int d) {
+  return htonl((127u << 24) | (static_cast<unsigned>(b) << 16) | (static_cast<unsigned>(c) << 8) |
+               static_cast<unsigned>(d));
+}
+
+// A connection from `from` (network order) to `port` on 127.0.0.1, each read bounded by 30 s;
+// -1 on failure. Many short connections come from one address: its ports are reused.
+inline int ConnectFrom(unsigned short port, ULONG from) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return -1;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = from;
+  const sockaddr_in to = LoopbackAddress(port);
+  const int on = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    ::close(s);
+    return -1;
   }
+  timeval limit{30, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return s;
+}
+
+// One note of the given bytes from `from`, as SendOne sends it. True on "OK".
+inline bool SendNoteFrom(unsigned short port, ULONG from, std::string_view bytes) {
+  const int s = ConnectFrom(port, from);
+  if (s < 0) return false;
+  const bool ok =
+      ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()) &&
+      AnswerIsOk(s);
   ::close(s);
   return ok;
 }
