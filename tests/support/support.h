@@ -73,6 +73,9 @@ unsigned short FreeLoopbackPort();
 // A whole file as bytes ("" when it cannot be read), and a file made of exactly these bytes.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Polls until the file holds `text` (true) or the bound passes (false).
+bool WaitForFileText(const std::string& path, const std::string& text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // A full disk, as far as this process can tell: while it lives, no file of the process may grow
 // past `bytes`, and a write beyond that fails with EFBIG (SIGXFSZ ignored) instead of ending

@@ -20,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -100,16 +99,6 @@ std::string StartingProfile(unsigned short port) {
                  "  MyName=Installed Test\r\n  DebugLog=Yes\r\n  LogJotpin=Yes\r\n");
 }
 
-// Polls until the file holds the text (bounded).
-bool WaitForText(const std::string& path, const std::string& text) {
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < deadline) {
-    if (ReadFileBytes(path).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 bool FolderIsWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK) == 0;
 }
@@ -143,8 +132,8 @@ void ExpectInstalledRunUsesXdgFolders(const std::string& binary, bool asNobody =
   // The port is not 6711: the logs lie in the port's own folder.
   const std::string logs = user.state + "/jotpin2/" + std::to_string(port);
   const std::string noteLog = logs + "/JOTPIN2.LOG";
-  EXPECT_TRUE(WaitForText(noteLog, "Installed and listening?")) << ReadFileBytes(noteLog);
-  EXPECT_TRUE(WaitForText(logs + "/JOTPIN2.DBG", "Recv"));
+  EXPECT_TRUE(WaitForFileText(noteLog, "Installed and listening?")) << ReadFileBytes(noteLog);
+  EXPECT_TRUE(WaitForFileText(logs + "/JOTPIN2.DBG", "Recv"));
   const std::string profile = user.config + "/jotpin2/Jotpin2.INI";
   EXPECT_EQ(ReadFileBytes(profile), StartingProfile(port));
   for (const std::string& folder : {user.config + "/jotpin2", user.state + "/jotpin2", logs}) {
@@ -197,8 +186,8 @@ TEST(Install, InstalledCopiesOnTwoPortsKeepTheirLogsApart) {
   ASSERT_TRUE(a.start({"-p", std::to_string(first)}));
   ASSERT_TRUE(a.waitForListening(first)) << a.standardError();
   EXPECT_EQ(SendRawNote(first, NoteWire("Lee", "To the first copy")), "OK\r\n");
-  ASSERT_TRUE(WaitForText(logOf(first, "JOTPIN2.LOG"), "To the first copy"));
-  ASSERT_TRUE(WaitForText(logOf(first, "JOTPIN2.DBG"), "Recv"));
+  ASSERT_TRUE(WaitForFileText(logOf(first, "JOTPIN2.LOG"), "To the first copy"));
+  ASSERT_TRUE(WaitForFileText(logOf(first, "JOTPIN2.DBG"), "Recv"));
   const std::string firstDebugLog = ReadFileBytes(logOf(first, "JOTPIN2.DBG"));
 
   Program b;
@@ -206,8 +195,8 @@ TEST(Install, InstalledCopiesOnTwoPortsKeepTheirLogsApart) {
   ASSERT_TRUE(b.start({"-p", std::to_string(second)}));
   ASSERT_TRUE(b.waitForListening(second)) << b.standardError();
   EXPECT_EQ(SendRawNote(second, NoteWire("Ann", "To the second copy")), "OK\r\n");
-  ASSERT_TRUE(WaitForText(logOf(second, "JOTPIN2.LOG"), "To the second copy"));
-  ASSERT_TRUE(WaitForText(logOf(second, "JOTPIN2.DBG"), "Recv"));
+  ASSERT_TRUE(WaitForFileText(logOf(second, "JOTPIN2.LOG"), "To the second copy"));
+  ASSERT_TRUE(WaitForFileText(logOf(second, "JOTPIN2.DBG"), "Recv"));
 
   EXPECT_EQ(ReadFileBytes(logOf(first, "JOTPIN2.DBG")).rfind(firstDebugLog, 0), 0u)
       << "the second copy's start began the first one's debug log anew";
@@ -239,8 +228,8 @@ TEST(Install, AWritableCopyKeepsItsFilesBesideItself) {
   ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
   ASSERT_TRUE(program.waitForListening(port)) << program.standardError();
   EXPECT_EQ(SendRawNote(port, NoteWire("Lee", "A portable copy")), "OK\r\n");
-  EXPECT_TRUE(WaitForText(copyFolder + "/JOTPIN2.LOG", "A portable copy"));
-  EXPECT_TRUE(WaitForText(copyFolder + "/JOTPIN2.DBG", "Recv"));
+  EXPECT_TRUE(WaitForFileText(copyFolder + "/JOTPIN2.LOG", "A portable copy"));
+  EXPECT_TRUE(WaitForFileText(copyFolder + "/JOTPIN2.DBG", "Recv"));
   EXPECT_FALSE(fs::exists(user.config + "/jotpin2"));
   EXPECT_FALSE(fs::exists(user.state + "/jotpin2"));
   EXPECT_TRUE(fs::is_empty(user.elsewhere));
