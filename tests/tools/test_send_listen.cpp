@@ -25,6 +25,25 @@ std::string Port(unsigned short port) {
   return "127.0.0.1:" + std::to_string(port);
 }
 
+// A socket listening on `address` that nobody ever accepts from or answers, at `port` (0 for a
+// free one, which `port` then holds); -1 when it cannot be had.
+int ListenerThatNeverAnswers(in_addr_t address, unsigned short& port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(address);
+  a.sin_port = htons(port);
+  socklen_t len = sizeof a;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(s, 4) != 0) {
+    ::close(s);
+    return -1;
+  }
+  port = ntohs(a.sin_port);
+  return s;
+}
+
 TEST(SendToListen, SeveralTargetsOneDownGiveOneLineEachInTargetOrderAndExitOne) {
   Listener first({"MyName=First"});
   Listener second({"MyName=Second"});
@@ -186,30 +205,23 @@ TEST(SendToListen, NotesOfTwoThousandFortyEightCharactersArriveWholeLongerAreRef
 // never answers, a port nobody listens on, a name without an address, no route to the host.
 TEST(SendToListen, FailuresSayWhichItWas) {
   // Connections to it are made (the kernel queues them) but nobody ever reads or answers.
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  unsigned short silentPort = 0;
+  const int silent = ListenerThatNeverAnswers(INADDR_LOOPBACK, silentPort);
   ASSERT_GE(silent, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
-  ASSERT_EQ(::listen(silent, 4), 0);
   const unsigned short down = FreeLoopbackPort();
   SendTool send;
   const std::string profile = send.program().file("send.ini");
   WriteSettings(profile, "Jotpin/2", {"MyName=U", "Default6711=No"});
   ASSERT_TRUE(WriteAddressBook(profile, {{"No Where", "nowhere.invalid", "6711"}}));
-  const SendResult r = send.run(
-      {"-i", profile, "-t", "1", Port(ntohs(a.sin_port)), Port(down), "no where", "--", "x"});
+  const SendResult r =
+      send.run({"-i", profile, "-t", "1", Port(silentPort), Port(down), "no where", "--", "x"});
   ::close(silent);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
     lines.push_back(r.out.substr(at, end - at));
   ASSERT_EQ(lines.size(), 3u) << r.out;
-  EXPECT_EQ(lines[0],
-            Port(ntohs(a.sin_port)) + ": not sent: Message was not SENT: no answer after 1 s");
+  EXPECT_EQ(lines[0], Port(silentPort) + ": not sent: Message was not SENT: no answer after 1 s");
   EXPECT_EQ(lines[1], Port(down) + ": not sent: Can not connect to HOST [127.0.0.1]: refused");
   // "[n]": the sender thread's number.
   EXPECT_EQ(lines[2].rfind("Where, No (nowhere.invalid:6711): not sent: HOST was not found [", 0),
@@ -317,15 +329,9 @@ TEST(Listen, JsonLineOfALatin1NoteIsValidUtf8ForAJsonParser) {
 }
 
 TEST(Listen, APortThatCannotBeBoundIsOneLineOnStandardErrorAndExitOne) {
-  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  unsigned short port = FreeLoopbackPort();
+  const int holder = ListenerThatNeverAnswers(INADDR_ANY, port);
   ASSERT_GE(holder, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  const unsigned short port = FreeLoopbackPort();
-  a.sin_port = htons(port);
-  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(holder, 1), 0);
   Program listen("JOTPIN2_LISTEN_BIN", "jotpin2-listen");
   ASSERT_TRUE(listen.start({"-i", listen.file("none.ini"), "-p", std::to_string(port)}));
   EXPECT_EQ(listen.waitForExit(), 1);

@@ -2,7 +2,9 @@
 // Shared by the note, reply and auto-reply window tests: an engine pointed at a temporary
 // folder, pool blocks as the network threads hand them over, and the logs read back.
 #include <arpa/inet.h>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -151,6 +153,18 @@ inline QList<Dialog*> WindowsOf(ULONG id) {
 
 inline void CloseAll() {
   for (Dialog* d : LiveDialogs()) WinSendMsg(d->hwnd(), WM_CLOSE, 0, 0);
+}
+
+// Every window closed and deleted, so that the next test starts with none.
+inline void CloseAllNow() {
+  CloseAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Note # 3 @ Wed Jun 14 10:15:00 1995" -> the date-time text as the log keeps it.
+inline std::string DateTimeOf(const QString& title) {
+  const qsizetype at = title.indexOf(QStringLiteral(" @ "));
+  return title.mid(at + 3).toStdString() + "\n";
 }
 
 }  // namespace notetest

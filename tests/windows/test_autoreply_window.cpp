@@ -45,10 +45,6 @@ QString VersionOf(Dialog* d) {
   return d->control<QLabel>(kVersion)->text();
 }
 
-std::string DateTimeOf(const QString& title) {
-  return title.mid(title.indexOf(QStringLiteral(" @ ")) + 3).toStdString() + "\n";
-}
-
 }  // namespace
 
 class TestAutoReplyWindow : public QObject {
@@ -62,10 +58,7 @@ class TestAutoReplyWindow : public QObject {
     QFile::remove(dir_.filePath(QStringLiteral("JOTPIN2.LOG")));
     UseFolder(dir_);
   }
-  void cleanup() {
-    CloseAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  void cleanup() { CloseAllNow(); }
 
   // First, so that these are the run's first auto-replies.
   void threeAutoRepliesNumbered1To3() {

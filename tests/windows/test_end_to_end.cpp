@@ -159,6 +159,21 @@ QString OpenPeerReply(const QString& display, bool include) {
   }
   return WaitForVisibleWindow(display, QStringLiteral("^Reply To:$"));
 }
+// An X server with a window manager for the peer, and xdotool to answer its windows; what is
+// missing, or null.
+const char* StartPeerDisplay(XvfbSession& x) {
+  if (!x.start(/*withWindowManager=*/true)) return "no Xvfb";
+  bool haveXdotool = false;
+  XDoTool(QString::fromStdString(x.display()), {QStringLiteral("version")}, &haveXdotool);
+  return haveXdotool ? nullptr : "no xdotool";
+}
+
+// A reply goes to the sender's host on the replier's own port, where on one machine the replier
+// itself listens: its record in the peer's log, as a note from the peer's own name.
+std::string ReplyArrived() {
+  return "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
+}
+
 }  // namespace
 
 class TestEndToEnd : public QObject {
@@ -170,9 +185,11 @@ class TestEndToEnd : public QObject {
 
   std::string OwnLog() const { return NoteLog(dir_); }
 
-  std::unique_ptr<Program> StartPeer(unsigned short port,
-                                     const std::vector<std::pair<std::string, std::string>>& extra,
+  // The peer on a port of its own (on `display` when given), the address book's one entry
+  // pointing at it; null when it does not listen.
+  std::unique_ptr<Program> StartPeer(const std::vector<std::pair<std::string, std::string>>& extra,
                                      const std::string& display = {}) {
+    const unsigned short port = FreeLoopbackPort();
     auto peer = std::make_unique<Program>();
     WritePeerProfile(*peer, port, extra);
     if (!display.empty()) {
@@ -182,6 +199,7 @@ class TestEndToEnd : public QObject {
     if (!peer->start({"-p", std::to_string(port)})) return nullptr;
     // Its debug log says when it listens; a probing connection would be a note of its own.
     if (!WaitForListening(peer->file("JOTPIN2.DBG"), port)) return nullptr;
+    AddressPeer(port);
     return peer;
   }
 
@@ -212,10 +230,8 @@ class TestEndToEnd : public QObject {
   }
 
   void noteFromTheSendWindowPopsUpInJotpin2() {
-    const unsigned short port = FreeLoopbackPort();
-    auto peer = StartPeer(port, {});
+    auto peer = StartPeer({});
     QVERIFY(peer != nullptr);
-    AddressPeer(port);
 
     SendFromSendWindow(main_, "Lunch at 12?\r\nAt the usual place.");
 
@@ -238,14 +254,12 @@ class TestEndToEnd : public QObject {
   }
 
   void autoReplyFromJotpin2OpensAndIsLogged() {
-    const unsigned short port = FreeLoopbackPort();
-    auto peer = StartPeer(port, {{"AutoReply", "Yes"},
-                                 {"AutoText", "Out today~^back tomorrow"},
-                                 {"AutoName", "Yes"},
-                                 {"AutoVersion", "Yes"},
-                                 {"AutoTime", "Yes"}});
+    auto peer = StartPeer({{"AutoReply", "Yes"},
+                           {"AutoText", "Out today~^back tomorrow"},
+                           {"AutoName", "Yes"},
+                           {"AutoVersion", "Yes"},
+                           {"AutoTime", "Yes"}});
     QVERIFY(peer != nullptr);
-    AddressPeer(port);
     const int before = WindowsOf(ID_AUTORPLY).size();
 
     SendFromSendWindow(main_, "Are you in?");
@@ -280,16 +294,10 @@ class TestEndToEnd : public QObject {
 
   void replyFromJotpin2sNoteWindowIsDelivered() {
     XvfbSession x;
-    if (!x.start(/*withWindowManager=*/true)) QSKIP("no Xvfb");
-    bool haveXdotool = false;
-    XDoTool(QString::fromStdString(x.display()), {QStringLiteral("version")}, &haveXdotool);
-    if (!haveXdotool) QSKIP("no xdotool");
+    if (const char* missing = StartPeerDisplay(x)) QSKIP(missing);
     const QString display = QString::fromStdString(x.display());
-
-    const unsigned short port = FreeLoopbackPort();
-    auto peer = StartPeer(port, {{"CloseAfterReply", "Yes"}}, x.display());
+    auto peer = StartPeer({{"CloseAfterReply", "Yes"}}, x.display());
     QVERIFY(peer != nullptr);
-    AddressPeer(port);
 
     SendFromSendWindow(main_, "Can you call me?");
     const QString reply = OpenPeerReply(display, /*include=*/false);
@@ -306,11 +314,9 @@ class TestEndToEnd : public QObject {
              QStringLiteral("--sync"), QStringLiteral("30"), QString::number(r.height() - 18),
              QStringLiteral("click"), QStringLiteral("1")});
 
-    // A reply goes to the sender's host on the replier's own port, where on one machine the
-    // replier itself listens: it arrives there as a note from the peer's own name.
-    const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
     const auto peerLog = [&peer] { return ReadFileBytes(peer->file("JOTPIN2.LOG")); };
-    QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), arrived), peerLog().c_str(), kWindowBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), ReplyArrived()), peerLog().c_str(),
+                              kWindowBoundMs);
     QTRY_VERIFY2_WITH_TIMEOUT(Contains(peerLog(), "\r\nYes, in five minutes\r\n"),
                               peerLog().c_str(), kWindowBoundMs);
     // "CloseAfterReply" Yes closed the reply window.
@@ -325,16 +331,10 @@ class TestEndToEnd : public QObject {
   // 2048 Cyrillic characters fills the reply and arrives whole where the reply goes.
   void replyIncludeFromJotpin2HandsOnTheWholeNote() {
     XvfbSession x;
-    if (!x.start(/*withWindowManager=*/true)) QSKIP("no Xvfb");
-    bool haveXdotool = false;
-    XDoTool(QString::fromStdString(x.display()), {QStringLiteral("version")}, &haveXdotool);
-    if (!haveXdotool) QSKIP("no xdotool");
+    if (const char* missing = StartPeerDisplay(x)) QSKIP(missing);
     const QString display = QString::fromStdString(x.display());
-
-    const unsigned short port = FreeLoopbackPort();
-    auto peer = StartPeer(port, {{"CloseAfterReply", "Yes"}}, x.display());
+    auto peer = StartPeer({{"CloseAfterReply", "Yes"}}, x.display());
     QVERIFY(peer != nullptr);
-    AddressPeer(port);
 
     const QString pangram = QStringLiteral(
         "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 "
@@ -352,10 +352,9 @@ class TestEndToEnd : public QObject {
 
     // The reply arrives at the replier itself (its own port on the sender's host), as a note
     // from the peer's own name, after the note it answers.
-    const std::string arrived = "<<<--- Received Jotpin !\r\n" + kPeerName + "\r\n127.0.0.1\r\n";
-    const auto replyRecord = [&peer, &arrived] {
+    const auto replyRecord = [&peer] {
       const std::string log = ReadFileBytes(peer->file("JOTPIN2.LOG"));
-      const std::size_t at = log.find(arrived);
+      const std::size_t at = log.find(ReplyArrived());
       return at == std::string::npos ? std::string() : log.substr(at);
     };
     QTRY_VERIFY_WITH_TIMEOUT(!replyRecord().empty(), kWindowBoundMs);

@@ -57,12 +57,6 @@ ShownNote ShowNote(const std::string& data, ULONG addr, ULONG number) {
   return shown;
 }
 
-// "Note # 3 @ Wed Jun 14 10:15:00 1995" -> the date-time text as the log keeps it.
-std::string DateTimeOf(const QString& title) {
-  const qsizetype at = title.indexOf(QStringLiteral(" @ "));
-  return title.mid(at + 3).toStdString() + "\n";
-}
-
 QString ReplyText(Dialog* reply) {
   return reply->control<QPlainTextEdit>(ReplyWindow::kText)->toPlainText();
 }
@@ -80,10 +74,7 @@ class TestNoteWindow : public QObject {
     QFile::remove(dir_.filePath(QStringLiteral("JOTPIN2.LOG")));
     UseFolder(dir_);
   }
-  void cleanup() {
-    CloseAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  void cleanup() { CloseAllNow(); }
 
   void noteShownAndLogged_data() {
     QTest::addColumn<QByteArray>("wire");

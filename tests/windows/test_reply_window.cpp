@@ -109,8 +109,7 @@ class TestReplyWindow : public QObject {
     QVERIFY(Pool() != nullptr);  // the message pool, as the program has it from its start
   }
   void cleanup() {
-    CloseAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllNow();
     DrainIdleList();
   }
 
