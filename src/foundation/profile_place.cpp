@@ -2,5 +2,5 @@
 
 // The path is held whole: any path the system accepts names the same file here.
 GuardedText gINIFile(kWholePath, "Jotpin2.INI", GuardedText::ProcessLifetime{});
-GuardedText gAppName(255, "Jotpin/2", GuardedText::ProcessLifetime{});
-GuardedText gSocketString(12, "6711", GuardedText::ProcessLifetime{});
+GuardedText gAppName(255, kMainSection, GuardedText::ProcessLifetime{});
+GuardedText gSocketString(12, kDefaultPortText, GuardedText::ProcessLifetime{});

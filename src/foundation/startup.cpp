@@ -23,7 +23,7 @@ int sMulti = 0;             // inside a cluster of options in one argument
 const char* sPi = nullptr;  // scan position inside the current argument
 
 constexpr std::size_t kPortTextSize = 128;
-constexpr const char* kDefaultPort = "6711";
+constexpr const char* kDefaultPort = kDefaultPortText;
 constexpr std::size_t kPortValueSize = 255;  // the main window's reading of the port
 constexpr std::size_t kMaxPortDigits = 11;
 constexpr std::size_t kMaxQuotedValue = 64;
@@ -84,7 +84,7 @@ std::string StartupListenPort() {
 std::string StartupPortError() {
   if (sPortOption && !IsPortText(sPortText)) return PortComplaint(sPortText, "");
   if (!sPortOption && !IsPortText(sPortText))
-    return PortComplaint(sPortText, InProfile(sEarlyProfile, "Jotpin/2"));
+    return PortComplaint(sPortText, InProfile(sEarlyProfile, kMainSection));
   const std::string value = StartupListenPort();
   if (!IsPortText(value)) return PortComplaint(value, InProfile(gINIFile.get(), gAppName.get()));
   return {};
@@ -155,7 +155,10 @@ void StartupFromCommandLine(int argc, char* argv[], std::string_view socketKey) 
 }
 
 void StartupWithPlaces(const Places& places, int argc, char* argv[], std::string_view socketKey) {
-  // 1: the places of the profile and the logs.
+  // 1: the places of the profile and the logs. The section and the port text begin afresh: an
+  // earlier start-up of the process (a tool's, a test's) chose its own.
+  gAppName.set(kMainSection);
+  gSocketString.set(kDefaultPort);
   gDataPath.set(places.dataPath);
   gHistoryFile.set(places.history);
   gINIFile.set(places.profile.empty() ? "Jotpin2.INI" : places.profile);
