@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,13 @@ void Report(std::string_view line) {
 
 std::mutex sFallbackMutex;
 std::function<void()> sFallback;
+bool sFallbackTold = false;  // the fallback in place was told in the debug log
+
+// True the first time for the fallback in place.
+bool FirstFallBack() {
+  std::lock_guard lock(sFallbackMutex);
+  return !std::exchange(sFallbackTold, true);
+}
 
 void CallFallback() {
   std::function<void()> fallback;
@@ -78,6 +86,7 @@ void SetToneReport(void (*report)(std::string_view line)) {
 void SetBeepFallback(std::function<void()> fallback) {
   std::lock_guard lock(sFallbackMutex);
   sFallback = std::move(fallback);
+  sFallbackTold = false;
 }
 
 namespace {
@@ -159,8 +168,7 @@ class TonePlayer {
         pending_.pop_front();
       }
       if (PlayTone(tone.frequencyHz, tone.durationMs)) continue;
-      if (!toldFallback_) Report("DosBeep: no sound device, using the window system's beep");
-      toldFallback_ = true;
+      if (FirstFallBack()) Report("DosBeep: no sound device, using the window system's beep");
       CallFallback();
     }
   }
@@ -169,7 +177,6 @@ class TonePlayer {
   std::condition_variable wake_;
   std::deque<Tone> pending_;
   bool stop_ = false;
-  bool toldFallback_ = false;  // said once per run; only the player thread reads it
   std::thread thread_;
 };
 

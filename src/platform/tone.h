@@ -7,6 +7,7 @@
 // debug line and calls the fallback (the window system's beep), on the calling thread's behalf
 // through whatever the fallback itself does to reach its own thread.
 void DosBeep(unsigned frequencyHz, unsigned durationMs);
+// The fallback's first use is told in the debug log, once for each fallback set.
 void SetBeepFallback(std::function<void()> fallback);
 // Where the player reports what went wrong: the debug log, which sets itself here (log.cpp).
 // Until then nothing is reported.
