@@ -422,7 +422,9 @@ TEST(HistoryDb, TwoProcessesWritingOneDatabaseLoseNothing) {
 }
 
 TEST(HistoryDb, IdsGrowWithTimeAndNeverRepeatInAProcess) {
-  const std::int64_t t = 1'700'000'000'000;
+  // Just after the newest id the process has given (the earlier tests' rows): the time part
+  // then shows through.
+  const std::int64_t t = NewHistoryId(0) / 1024 + 1;
   const std::int64_t a = NewHistoryId(t);
   const std::int64_t b = NewHistoryId(t);
   const std::int64_t c = NewHistoryId(t + 1000);
