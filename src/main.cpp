@@ -122,6 +122,8 @@ int main(int argc, char* argv[]) {
   SetSettingsChangedHook(UpdateDiscovery);
 
   QApplication::exec();
+  // No note is taken that no window would show: the listener and its connections close first.
+  RecvStop();
   // However the run ended, notes whose record waits for a host name are logged.
   FinishHostNameLookups();
 
@@ -134,7 +136,7 @@ int main(int argc, char* argv[]) {
   delete app;
   FlushNoteLog();
   StopNoteHistory();  // what the writer still holds
-  // The network threads are never stopped; they end with the process, which therefore does not
+  // The sender threads are never stopped; they end with the process, which therefore does not
   // run the destructors of the process-wide values they may still be using.
   std::fflush(nullptr);
   std::_Exit(0);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -87,10 +89,54 @@ bool IsPassingAcceptError(int err) {
   return err == EINTR || err == ECONNABORTED || err == EPROTO || err == EPERM;
 }
 
+// How RecvStop reaches the running services: a descriptor that their polls watch, readable while
+// a stop is asked, and how many services run. Never destroyed: a thread that did not end may
+// still look at it while the process ends.
+struct ReceiveStopper {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+  int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+};
+
+ReceiveStopper& Stopper() {
+  static ReceiveStopper* const stopper = new ReceiveStopper;
+  return *stopper;
+}
+
+// A service thread ended: the last one to end takes back a stop that was asked.
+void ServiceEnded() {
+  ReceiveStopper& s = Stopper();
+  std::lock_guard lock(s.mutex);
+  if (--s.running == 0) {
+    eventfd_t asked = 0;
+    ::eventfd_read(s.wake, &asked);
+    s.ended.notify_all();
+  }
+}
+
+bool StopAsked(const pollfd& wake) {
+  return (wake.revents & POLLIN) != 0;
+}
+
+// Waits up to ms for a stop; true when one is asked.
+bool WaitForStop(ULONG ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd wake{Stopper().wake, POLLIN, 0};
+    const int ready = ::poll(&wake, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) return StopAsked(wake);
+    if (ready == 0 || errno != EINTR) return false;
+  }
+}
+
 class ReceiveService {
  public:
   explicit ReceiveService(ThreadGlobalR& tg) : tg_(tg) {}
-  [[noreturn]] void run();
+  // Serves until a stop is asked; then every connection is closed.
+  void run();
 
  private:
   void acceptPending(Clock::time_point now);
@@ -103,6 +149,7 @@ class ReceiveService {
   void writeAnswer(Connection& c);
   void forget(std::vector<ConnectionPtr>::iterator it);
   void sweepClosed();
+  void closeAll();
   void setBounds();
   int pollTimeoutMs(Clock::time_point now) const;
   void reportFloods(Clock::time_point now);
@@ -198,6 +245,14 @@ void ReceiveService::sweepClosed() {
     slots_.release((*it)->slot);
     it = connections_.erase(it);
   }
+}
+
+void ReceiveService::closeAll() {
+  for (auto& c : connections_) {
+    if (c->fd >= 0) closesocket(c->fd);
+    c->fd = -1;
+  }
+  sweepClosed();
 }
 
 void ReceiveService::setBounds() {
@@ -361,11 +416,16 @@ void ReceiveService::run() {
     fds.push_back({tg_.ls, static_cast<short>(listening ? POLLIN : 0), 0});
     for (const auto& c : connections_)
       fds.push_back({c->fd, static_cast<short>(c->answering() ? POLLOUT : POLLIN), 0});
+    fds.push_back({Stopper().wake, POLLIN, 0});
     const int ready = ::poll(fds.data(), fds.size(), pollTimeoutMs(before));
     const Clock::time_point now = Clock::now();
     if (ready < 0 && errno != EINTR) {
       MsgLogf("Receive poll failed with error %d", errno);
       listenerRestsUntil_ = now + kAcceptRetryPause;
+    }
+    if (ready > 0 && StopAsked(fds.back())) {
+      closeAll();
+      return;
     }
 
     // Connections are served first, in the order they were accepted; new ones join behind.
@@ -411,21 +471,32 @@ void ReceiveService::run() {
 
 }  // namespace
 
+namespace {
+// Measured once for a service (RecvStop forgets it): the pool and the service count alike.
+std::atomic<std::size_t> sConnectionSlots{0};
+}  // namespace
+
 std::size_t RecvConnectionSlots() {
-  static const std::size_t slots = [] {
+  if (const std::size_t known = sConnectionSlots.load(); known != 0) return known;
+  // Raised once per process: a soft limit the process lowers later (before a new service) is its
+  // own choice.
+  static const bool raised = [] {
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return false;
+    lim.rlim_cur = lim.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &lim) == 0;
+  }();
+  (void)raised;
+  const std::size_t measured = [] {
     rlimit lim{};
     if (::getrlimit(RLIMIT_NOFILE, &lim) != 0) return kRecvMinSlots;
-    if (lim.rlim_cur < lim.rlim_max) {
-      rlimit raised = lim;
-      raised.rlim_cur = lim.rlim_max;
-      if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) lim = raised;
-    }
     const rlim_t usable = lim.rlim_cur > kDescriptorReserve ? lim.rlim_cur - kDescriptorReserve : 0;
     return std::clamp<std::size_t>(
         static_cast<std::size_t>(std::min<rlim_t>(usable, kRecvMaxSlots)), kRecvMinSlots,
         kRecvMaxSlots);
   }();
-  return slots;
+  std::size_t none = 0;
+  return sConnectionSlots.compare_exchange_strong(none, measured) ? measured : none;
 }
 
 namespace {
@@ -444,11 +515,16 @@ void ReportReceiveState(ReceiveState state) {
   if (hook) hook(state);
 }
 
-// Whatever way the thread leaves before it listens, it is told as a failure.
+// Whatever way the thread leaves before it listens, it is told as a failure; a stopped service
+// is not started any more.
 struct ListeningReport {
   bool listening = false;
+  bool stopped = false;
   ~ListeningReport() {
-    if (!listening) ReportReceiveState(ReceiveState::kFailed);
+    if (stopped)
+      ReportReceiveState(ReceiveState::kNotStarted);
+    else if (!listening)
+      ReportReceiveState(ReceiveState::kFailed);
   }
 };
 
@@ -474,8 +550,22 @@ USHORT RecvInit(ULONG socketPort, HWND hwnd) {
   slot.hwnd = hwnd;
   TID tid = 0;
   sReceiveState.store(ReceiveState::kStarting);
-  const APIRET rc = DosCreateThread(&tid, RecvThread, kRecvSlot);
-  if (rc != 0) sReceiveState.store(ReceiveState::kFailed);
+  ReceiveStopper& stopper = Stopper();
+  {
+    std::lock_guard lock(stopper.mutex);
+    ++stopper.running;
+  }
+  const APIRET rc = DosCreateThread(
+      &tid,
+      [](ULONG ix) {
+        RecvThread(ix);
+        ServiceEnded();
+      },
+      kRecvSlot);
+  if (rc != 0) {
+    sReceiveState.store(ReceiveState::kFailed);
+    ServiceEnded();
+  }
   slot.rtid = tid;
   MsgLogf("RECVINIT: rtid[%ld] RC=%ld", static_cast<long>(tid), static_cast<long>(rc));
   return static_cast<USHORT>(rc);
@@ -495,7 +585,10 @@ void RecvThread(ULONG ix) {
   MsgLogf("Starting Recv Thread! Socket [%ld] ix = %d", static_cast<long>(tg.Socket),
           static_cast<int>(ix));
   UserStatus(&tg, ST_RECV_STARTING, tg.Socket);
-  DosSleep(gRecvStartPauseMs.load());
+  if (WaitForStop(gRecvStartPauseMs.load())) {
+    report.stopped = true;
+    return;
+  }
 
   WSADATA sWSAData;
   const int rc = WSAStartup(0x0101, &sWSAData);
@@ -541,4 +634,23 @@ void RecvThread(ULONG ix) {
   ReportReceiveState(ReceiveState::kListening);
 
   ReceiveService(tg).run();
+  closesocket(tg.ls);
+  report.stopped = true;
+}
+
+bool RecvStop(ULONG timeoutMs) {
+  ReceiveStopper& s = Stopper();
+  {
+    std::unique_lock lock(s.mutex);
+    if (s.running > 0) {
+      ::eventfd_write(s.wake, 1);
+      if (!s.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&s] { return s.running == 0; }))
+        return false;
+    }
+  }
+  sConnectionSlots.store(0);
+  if (CurrentReceiveState() != ReceiveState::kNotStarted)
+    ReportReceiveState(ReceiveState::kNotStarted);  // one that failed is not started either
+  return true;
 }

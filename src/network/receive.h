@@ -20,6 +20,15 @@ void SetReceiveStateHook(std::function<void(ReceiveState)> hook);
 USHORT RecvInit(ULONG socketPort, HWND hwnd);
 void RecvThread(ULONG ix);
 
+// Ends the receive service RecvInit started: its thread leaves its start pause or its poll,
+// closes every connection it holds (one not answered yet gets no answer) and its listener, and
+// posts nothing more. True once the thread has ended, at once when none runs: the process is
+// then as before its first RecvInit (state kNotStarted, the port free, the connection slots
+// measured again when next asked). False when the thread did not end within timeoutMs (it may be
+// waiting to hand on a note); it ends as soon as it gets to its poll. A service started while a
+// stop is under way ends with it.
+bool RecvStop(ULONG timeoutMs = 10000);
+
 // How long a connection has, from its accept, to deliver its whole note; then it is closed
 // without an answer. Milliseconds.
 extern std::atomic<ULONG> gRecvNoteDeadlineMs;  // 10000
@@ -39,8 +48,9 @@ extern std::atomic<ULONG> gRecvFirstByteMs;  // 2000
 constexpr std::size_t kRecvMaxPerAddress = 8;
 
 // Connections read at the same time in all: what the descriptor limit leaves beside a reserve for
-// the program's own files, at most kRecvMaxSlots. The first call raises the soft limit to the
-// hard one; the program calls it at start-up.
+// the program's own files, at most kRecvMaxSlots. The process's first call raises the soft limit
+// to the hard one. The first call (and the first after RecvStop) measures; later ones return
+// that. The program calls it at start-up.
 std::size_t RecvConnectionSlots();
 constexpr std::size_t kRecvMaxSlots = 1024;
 constexpr std::size_t kRecvMinSlots = 16;

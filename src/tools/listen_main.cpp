@@ -137,7 +137,8 @@ bool IsStartupFailure(ULONG code) {
 }
 
 [[noreturn]] void End(int code) {
-  // The receive thread is never stopped; it ends with the process.
+  // Its connections are closed, not left to the process's end halfway through a note.
+  RecvStop();
   std::fflush(nullptr);
   std::_Exit(code);
 }
