@@ -272,6 +272,7 @@ void CloseThread(ThreadGlobal* tg) {
   MsgLogf("DosCloseQue [RQueue] RC=%d", static_cast<int>(rc));
   Shared(entry.stid).store(0);
   Shared(entry.que).store(0);
+  Shared(entry.pid).store(0);  // the closed queue's owner: a new thread's entry starts clear
   MsgLog("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
   UserStatus(tg, ST_SEND_EXIT, tg->IX);
 }

@@ -13,9 +13,12 @@
 
 #include "foundation/debug_log_writer.h"
 #include "foundation/log.h"
+#include "foundation/profile_place.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "network/flood_guard.h"
 #include "network/messages.h"
+#include "network/name_lookup.h"
 #include "network/receive.h"
 #include "network/records.h"
 #include "network/send.h"
@@ -57,24 +60,62 @@ std::vector<BlockCopy> BlockBox::waitBlocks(ULONG msg, std::size_t count,
   return out;
 }
 
+SavedBounds::SavedBounds()
+    : recvNoteDeadline_(gRecvNoteDeadlineMs),
+      recvStartPause_(gRecvStartPauseMs),
+      recvFirstByte_(gRecvFirstByteMs),
+      floodWindow_(gFloodWindowMs),
+      connectTimeout_(gConnectTimeoutMs),
+      answerTimeout_(gAnswerTimeoutMs),
+      nameLookupBound_(gNameLookupBoundMs) {}
+
+SavedBounds::~SavedBounds() {
+  gRecvNoteDeadlineMs = recvNoteDeadline_;
+  gRecvStartPauseMs = recvStartPause_;
+  gRecvFirstByteMs = recvFirstByte_;
+  gFloodWindowMs = floodWindow_;
+  gConnectTimeoutMs = connectTimeout_;
+  gAnswerTimeoutMs = answerTimeout_;
+  gNameLookupBoundMs = nameLookupBound_;
+}
+
 void NetworkTest::SetUp() {
   gDataPath.set(dir_.path().string() + "/");
+  gINIFile.set(dir_.file("Jotpin2.INI"));
+  LoadSettings();              // what an earlier test of the process set is gone
+  gSubMemBase.store(nullptr);  // no pool yet, as in a new process (an earlier test's is left)
   gDebugLog.set("Yes");
   gMyName.set("Ann");
   ResetLogState();
 }
 
 void NetworkTest::TearDown() {
-  // The idle threads this test started are ended, so the process's next test can start its own.
-  for (LONG ix = GetThread(); ix >= 0; ix = GetThread()) {
-    Mailbox* main = nullptr;
-    for (const StartedSender& s : senders_)
-      if (s.ix == static_cast<ULONG>(ix) && WinIsWindow(s.hwnd)) main = s.box;
-    // Not one of ours, or its main window was closed or is gone (the exit's report could not
-    // come): it stays off the list.
-    if (main == nullptr) continue;
-    EXPECT_TRUE(CloseSender(static_cast<ULONG>(ix), *main)) << "sender " << ix << " did not end";
+  // The next test of the process starts its own service, on its own port, for its own window.
+  EXPECT_TRUE(RecvStop()) << "the receive service did not end";
+  EXPECT_EQ(CurrentReceiveState(), ReceiveState::kNotStarted);
+  // Every sender thread still running is ended once idle (a busy one first finishes its note,
+  // whose statuses may wait out their retries), so the process's next test finds its entries
+  // free.
+  std::vector<LONG> running;
+  for (LONG ix = 0; ix < kMaxSenderThreads; ++ix)
+    if (Shared(gPorts[ix].stid).load() != 0) running.push_back(ix);
+  const auto idleBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!running.empty() && std::chrono::steady_clock::now() < idleBy) {
+    const std::uint64_t seen = IdleGeneration();
+    for (LONG ix = GetThread(); ix >= 0; ix = GetThread()) {
+      if (std::erase(running, ix) == 0) continue;  // an entry that ended meanwhile
+      EXPECT_TRUE(endSender(static_cast<ULONG>(ix))) << "sender " << ix << " did not end";
+    }
+    if (running.empty() || WaitForIdleThread(seen, 1000)) continue;
+    // No thread went idle for a while: one waiting for work now was taken off the list by the
+    // test itself.
+    std::erase_if(running, [this](LONG ix) {
+      if (Shared(gPorts[ix].sready).load() == 0) return false;
+      EXPECT_TRUE(endSender(static_cast<ULONG>(ix))) << "sender " << ix << " did not end";
+      return true;
+    });
   }
+  for (LONG ix : running) ADD_FAILURE() << "sender " << ix << " never became idle";
   // Parked threads write nothing: wait (bounded) until the debug log has been still a while.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::size_t size = debugLog().size();
@@ -155,11 +196,25 @@ void NetworkTest::startSender(ULONG ix, Mailbox& main) {
     return idleCount(all) > before;
   })) << "sender thread "
       << ix << " did not become idle";
-  senders_.push_back({ix, &main, main.hwnd()});
+}
+
+bool NetworkTest::endSender(ULONG ix) {
+  const std::string exitLine =
+      "UserStatus: " + std::to_string(ST_SEND_EXIT) + " [" + std::to_string(ix) + "]";
+  const std::size_t before = debugLineCount(exitLine);
+  // No asking window: the thread's exit waits on no window that is gone.
+  return WriteCloseRequest(ix, 0) &&
+         waitForDebugLine(exitLine, std::chrono::seconds(20), before + 1) &&
+         Shared(gPorts[ix].stid).load() == 0;
 }
 
 bool CloseSender(ULONG ix, Mailbox& main) {
   const std::size_t before = StatusValues(main, ST_SEND_EXIT).size();
+  return WriteCloseRequest(ix, main.hwnd()) && WaitStatus(main, ST_SEND_EXIT, before + 1) &&
+         Shared(gPorts[ix].stid).load() == 0;
+}
+
+bool WriteCloseRequest(ULONG ix, HWND asking) {
   if (Shared(gPorts[ix].que).load() == 0 && OpenQue(ix) != 0) return false;
   const std::size_t size = MsgTextBlockSize(0);
   auto* record = static_cast<MsgText*>(GetSubMem(gSubMemBase.load(), size));
@@ -167,12 +222,10 @@ bool CloseSender(ULONG ix, Mailbox& main) {
   record->type = 1;
   record->ftype = 0;
   record->len = static_cast<USHORT>(size);
-  record->hwnd = main.hwnd();
+  record->hwnd = asking;
   record->tag = 0;
   reinterpret_cast<char*>(record)[kMsgTextHeader] = '\0';
-  if (DosWriteQueue(Shared(gPorts[ix].que).load(), CP_CLOSE_THREAD, size, record, 7) != 0)
-    return false;
-  return WaitStatus(main, ST_SEND_EXIT, before + 1) && Shared(gPorts[ix].stid).load() == 0;
+  return DosWriteQueue(Shared(gPorts[ix].que).load(), CP_CLOSE_THREAD, size, record, 7) == 0;
 }
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code) {

@@ -42,12 +42,25 @@ class BlockBox {
   Mailbox box_;
 };
 
-// Engine state for one test process: debug log on in a temporary folder, a name, a pool.
+// The engine's tunable bounds as a test found them, put back when it ends.
+class SavedBounds {
+ public:
+  SavedBounds();
+  ~SavedBounds();
+
+ private:
+  ULONG recvNoteDeadline_, recvStartPause_, recvFirstByte_, floodWindow_, connectTimeout_,
+      answerTimeout_, nameLookupBound_;
+};
+
+// Engine state for one test: every setting as start-up loads it from a profile not written yet,
+// in a temporary folder; the debug log on; a name. Each test ends what it started, so the tests
+// of one process pass in any order.
 class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // The engine's threads outlive the test; before the process ends and its settings are torn
-  // down, let them finish what they were writing and park in their blocking calls.
+  // Ends the receive service and the idle sender threads the test started; before the process
+  // ends and its settings are torn down, lets the others finish what they were writing.
   void TearDown() override;
   std::string debugLog() const;
   std::size_t debugLineCount(const std::string& line) const;
@@ -63,26 +76,24 @@ class NetworkTest : public ::testing::Test {
                         std::size_t count = 1) const;
   // Starts the receive service with `main` as main window; waits for RECEIVE Thread READY.
   void startReceive(unsigned short port, Mailbox& main);
-  // Starts sender thread ix and waits for its first ST_CLEAR at `main`. The thread is ended at
-  // TearDown when it is idle then, so the next test of the process finds its entry free.
+  // Starts sender thread ix and waits for its first ST_CLEAR at `main`.
   void startSender(ULONG ix, Mailbox& main);
 
   TempDir dir_;
+  SavedBounds bounds_;
 
  private:
-  // The mailbox's handle is kept beside it: a mailbox local to a test body is gone by the
-  // teardown, and only a live handle (never reused) says the mailbox still is.
-  struct StartedSender {
-    ULONG ix;
-    Mailbox* box;
-    HWND hwnd;
-  };
-  std::vector<StartedSender> senders_;
+  // Ends idle sender thread ix, taken off the idle list; true once it has written its exit
+  // status's debug line, the last thing it does whatever became of its windows.
+  bool endSender(ULONG ix);
 };
 
 std::vector<ULONG> StatusValues(const Mailbox& box, ULONG code);
-// Ends sender thread ix, taken off the idle list, as its queue's CP_CLOSE_THREAD request does;
-// true once it has reported ST_SEND_EXIT to `main`.
+// Asks sender thread ix, taken off the idle list, to end, with its queue's CP_CLOSE_THREAD
+// request marked for `asking`; false when the request could not be written.
+bool WriteCloseRequest(ULONG ix, HWND asking);
+// Ends sender thread ix, taken off the idle list; true once it has reported ST_SEND_EXIT to
+// `main`.
 bool CloseSender(ULONG ix, Mailbox& main);
 // Waits until the mailbox has seen status `code` at least `count` times.
 bool WaitStatus(Mailbox& box, ULONG code, std::size_t count = 1,

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <stop_token>
 #include <thread>
 
 #include "foundation/settings.h"
@@ -26,6 +27,7 @@
 #include "network/note_reader.h"
 #include "network/receive.h"
 #include "network/records.h"
+#include "network/recv_block.h"
 #include "network/sender.h"
 #include "network/status.h"
 #include "platform/clock.h"
@@ -88,6 +90,7 @@ class ReceiveTest : public NetworkTest {
     NetworkTest::SetUp();
     gAutoReply.set("No");
     port_ = FreeLoopbackPort();
+    RecvConnectionSlots();  // the limit as the program raises it, whichever test comes first
     ::getrlimit(RLIMIT_NOFILE, &savedLimit_);
   }
   // A lowered descriptor limit is the test's own: the process's next test has the usual one.
@@ -99,10 +102,15 @@ class ReceiveTest : public NetworkTest {
     MakePool(kSubMemSize);
     startReceive(port_, main_.box());
   }
-  // The descriptor limit that leaves the service `slots` connections; before the service starts.
-  // Test clients share the limit, so it stays small.
+  // The soft descriptor limit that leaves the service `slots` connections; before the service
+  // starts. Test clients share the limit, so it stays small. The hard limit stays: a process
+  // without the right to raise it again could not give the next test its own.
   static void limitSlots(std::size_t slots) {
-    const rlimit lim{kDescriptorReserve + slots, kDescriptorReserve + slots};
+    RecvConnectionSlots();  // the process's one raise, before the lowering
+    ASSERT_TRUE(RecvStop());
+    rlimit lim{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &lim), 0);
+    lim.rlim_cur = kDescriptorReserve + slots;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lim), 0);
     ASSERT_EQ(RecvConnectionSlots(), slots);
   }
@@ -471,6 +479,45 @@ TEST_F(ReceiveTest, BindsAgainAtOnceWhileConnectionsOfTheLastRunLinger) {
   EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
 }
 
+// A stopped service closes what it holds without an answer, takes no more connections and posts
+// nothing more; a new one answers on the same port. With none running the stop has nothing to do.
+TEST_F(ReceiveTest, AStoppedServiceClosesItsConnectionsAndFreesItsPort) {
+  EXPECT_TRUE(RecvStop());
+  start();
+  Client silent(port_);
+  Client halfway(port_);
+  halfway.send(kLunch.substr(0, 6));
+  // Accepted in the order they came: the second read means both are the service's.
+  ASSERT_TRUE(WaitUntilServiceRead(halfway, port_));
+  const std::size_t posted = main_.box().messages().size();
+  ASSERT_TRUE(RecvStop());
+  EXPECT_EQ(CurrentReceiveState(), ReceiveState::kNotStarted);
+  for (Client* c : {&silent, &halfway}) {
+    bool closed = false;
+    EXPECT_EQ(c->readAll(&closed), "");
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_FALSE(Client(port_).connected()) << "the listener was left open";
+  EXPECT_EQ(main_.box().messages().size(), posted);
+
+  BlockBox again;
+  startReceive(port_, again.box());
+  EXPECT_EQ(SendRawNote(port_, kLunch), "OK\r\n");
+  ASSERT_EQ(again.waitBlocks(UM_NOTE, 1).size(), 1u);
+  EXPECT_EQ(again.blocks()[0].jotpinnum, 1u) << "a new service counts its notes from 1";
+}
+
+TEST_F(ReceiveTest, AServiceStoppedInItsStartPauseNeverListens) {
+  gRecvStartPauseMs = 3'600'000;  // far beyond the stop's bound
+  MakePool(kSubMemSize);
+  ASSERT_EQ(RecvInit(port_, main_.hwnd()), 0);
+  ASSERT_TRUE(WaitStatus(main_.box(), ST_RECV_STARTING));
+  EXPECT_TRUE(RecvStop());
+  EXPECT_EQ(CurrentReceiveState(), ReceiveState::kNotStarted);
+  EXPECT_EQ(main_.box().statusCodes(), std::vector<ULONG>{ST_RECV_STARTING});
+  EXPECT_FALSE(Client(port_).connected());
+}
+
 // Peers that hold their connections without finishing a note delay nobody: a good note is
 // answered while they are all still connected, long before their deadline.
 TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
@@ -483,12 +530,13 @@ TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
     slow.push_back(std::make_unique<Client>(port_, LoopbackAddress(2, 0, 1 + i)));
     slow.back()->send("0003Ann0100");
   }
+  // Ended and joined however the test leaves.
   std::mutex mutex;
-  std::condition_variable stop;
-  bool stopping = false;
-  std::thread trickler([&] {
+  std::condition_variable_any never;
+  std::jthread trickler([&](std::stop_token stop) {
     std::unique_lock lock(mutex);
-    while (!stop.wait_for(lock, std::chrono::seconds(2), [&] { return stopping; }))
+    while (!never.wait_for(lock, stop, std::chrono::seconds(2), [] { return false; }) &&
+           !stop.stop_requested())
       for (auto& peer : slow) peer->send("x");
   });
   Client deaf(port_, LoopbackAddress(3, 0, 1));  // sends a note and never reads the answer
@@ -504,12 +552,6 @@ TEST_F(ReceiveTest, AGoodNoteIsAnsweredWhileBadPeersHoldConnections) {
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].data, kLunch);
   EXPECT_EQ(notes[1].data, NoteWire("Good", "note"));
-  {
-    std::lock_guard lock(mutex);
-    stopping = true;
-  }
-  stop.notify_all();
-  trickler.join();
 }
 
 TEST_F(ReceiveTest, ConnectionsBeyondThePerAddressLimitAreClosedAtOnce) {
@@ -598,8 +640,8 @@ TEST_F(ReceiveTest, WithTheSlotsFullOfNotesOnTheirWayANewOneIsRefusedAndTold) {
 TEST_F(ReceiveTest, EveryNoteTheSlotsAdmitHasItsPoolBlock) {
   constexpr std::size_t kSlots = 60;
   limitSlots(kSlots);
-  Mailbox holding;  // keeps every block it is given
-  startSender(0, holding);
+  Mailbox holding;              // keeps every block it is given
+  MakePool(MessagePoolSize());  // as the program sizes it
   startReceive(port_, holding);
   const std::string note = NoteWire(std::string(kNameBytes, 'n'), std::string(kNoteTextBytes, 't'));
   ASSERT_EQ(note.size(), kWireNoteBytes);

@@ -43,6 +43,7 @@ class SendTest : public NetworkTest {
       if (entry.stid < 100 || entry.stid >= 100 + kThreadTableSize) continue;
       entry.stid = 0;
       entry.que = 0;
+      entry.pid = 0;
     }
   }
   // Puts entry ix on the idle list as a running thread with its queue, as SendThread would.
