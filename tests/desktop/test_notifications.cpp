@@ -156,6 +156,21 @@ class TestNotifications : public QObject {
     gNotify.set("Yes");
   }
 
+  // A function that started the daemon leaves none behind: the next one's starts afresh, its
+  // ids from 1 and no calls recorded.
+  void cleanup() {
+    CloseAll();
+    if (mock_.state() == QProcess::NotRunning) return;
+    mock_.terminate();
+    if (!mock_.waitForFinished(kBoundMs)) mock_.kill();
+    mock_.waitForFinished(kBoundMs);
+    QVERIFY(QTest::qWaitFor(
+        [] {
+          return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
+        },
+        kBoundMs));
+  }
+
   void cleanupTestCase() {
     CloseAll();
     for (QProcess* p : {&mock_, &bus_}) {
