@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,17 @@ bool Bindable(unsigned short port) {
   return ok;
 }
 
+// The locks pile up in a process that runs many tests; numbered high, they leave the low numbers
+// to a test that lowers the descriptor limit (which bounds the numbers, not the count).
+int OutOfTheWay(int fd) {
+  rlimit lim{};
+  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur < 1024) return fd;
+  const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(lim.rlim_cur / 2));
+  if (high < 0) return fd;
+  ::close(fd);  // the lock belongs to the open file, which the copy keeps
+  return high;
+}
+
 // Takes the lock file of the port, shared by every test process on the machine (other build
 // folders included); the lock lasts as long as the descriptor. -1 when another holds it.
 int LockPort(const std::string& folder, unsigned short port) {
@@ -121,7 +133,7 @@ int LockPort(const std::string& folder, unsigned short port) {
     ::close(fd);
     return -1;
   }
-  return fd;
+  return OutOfTheWay(fd);
 }
 
 }  // namespace
