@@ -69,6 +69,18 @@ void WaitWritten() {
   QVERIFY(NoteHistoryWriter()->flush(std::chrono::seconds(20)));
 }
 
+// Sender thread ix, reporting to a main window that outlives every function: started by the first
+// function that needs it, shared by the later ones when the file runs as one process.
+bool SenderStarted(ULONG ix) {
+  static Mailbox statuses([](const PostedMessage& m) {
+    if (m.msg == UM_AUTOREPLY) {
+      auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+      FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+    }
+  });
+  return Shared(gPorts[ix].stid).load() != 0 || SockInit(ix, statuses.hwnd()) == 0;
+}
+
 }  // namespace
 
 class TestHistoryWindow : public QObject {
@@ -249,7 +261,11 @@ class TestHistoryWindow : public QObject {
       }
     });
     QCOMPARE(RecvInit(port, main.hwnd()), 0);
-    SockInit(0, main.hwnd());
+    // Gone before its main window, whichever way the function ends.
+    struct StopReceive {
+      ~StopReceive() { RecvStop(); }
+    } stopReceive;
+    QVERIFY(SenderStarted(0));
     // The service listens only after its start pause; the resend must not race it.
     QVERIFY(main.waitFor([](const std::vector<PostedMessage>& got) {
       for (const PostedMessage& m : got)
@@ -300,7 +316,7 @@ class TestHistoryWindow : public QObject {
     QVERIFY(Pool() != nullptr);
     const unsigned short away = FreeLoopbackPort();  // nobody listens there
     Mailbox main;
-    SockInit(1, main.hwnd());
+    QVERIFY(SenderStarted(1));
     StartWaitingNotes(main.hwnd());
     for (const char* text : {"wait for me A", "wait for me B"}) {
       HandOffResult handOff;
@@ -373,11 +389,9 @@ class TestHistoryWindow : public QObject {
   }
   void aReplyIsFiledUnderThePersonItAnswers() {
     QFETCH(int, button);
-    // A sender thread of its own takes the reply, to a loopback port nobody listens on: the
-    // row is made as the reply is handed on.
-    static Mailbox statuses([](const PostedMessage&) {});
-    static const bool started = SockInit(1, statuses.hwnd()) == 0;
-    QVERIFY(started);
+    // A sender thread takes the reply, to a loopback port nobody listens on: the row is made as
+    // the reply is handed on.
+    QVERIFY(SenderStarted(1));
     gSocket.store(FreeLoopbackPort());
     const std::string words = "answer " + std::to_string(button);
     HistoryRow received = NoteRow(kNotes + 20 + button);
