@@ -38,17 +38,21 @@ void MiniIconStored(HWND) {
 }
 
 LoginStartHooks sLoginStart;
-bool sLoginClicked = false;
+
+// The page's own state, made when the page opens and gone with it.
+struct SetupPageState {
+  bool loginClicked = false;  // the log-in box was clicked since the page opened
+};
 
 void ShowLoginStart(HWND hwnd) {
-  sLoginClicked = false;
   const bool known = sLoginStart.enabled && sLoginStart.change;
   EnableDlgItem(hwnd, kLoginStart, known);
   SetCheck(hwnd, kLoginStart, known && sLoginStart.enabled());
 }
 
-void StoreLoginStart(HWND hwnd) {
-  if (!sLoginClicked || !sLoginStart.change) return;
+void StoreLoginStart(Dialog* dlg) {
+  const HWND hwnd = dlg->hwnd();
+  if (!dlg->state<SetupPageState>().loginClicked || !sLoginStart.change) return;
   const bool wanted = QueryCheck(hwnd, kLoginStart);
   if (wanted != sLoginStart.enabled() && !sLoginStart.change(wanted))
     SetCheck(hwnd, kLoginStart, sLoginStart.enabled());
@@ -83,9 +87,9 @@ DialogResult O_CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM) {
     ShowLoginStart(dlg->hwnd());
   } else if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kLoginStart &&
              SHORT2FROMMP(mp1) == BN_CLICKED) {
-    sLoginClicked = true;
+    dlg->state<SetupPageState>().loginClicked = true;
   } else if (msg == WM_CLOSE) {
-    StoreLoginStart(dlg->hwnd());
+    StoreLoginStart(dlg);
   }
   return kDefaultHandling;
 }

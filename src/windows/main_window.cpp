@@ -47,7 +47,6 @@
 #include "windows/window_hooks.h"
 
 HWND gHwndFrame = 0;
-HWND gSendConfig = 0;
 
 namespace {
 void (*sSettingsChanged)() = nullptr;
@@ -447,9 +446,8 @@ void Command(Dialog* dlg, ULONG command) {
       if (const HWND send = OpenForModalRun(OpenSEND)) WinProcessDlg(send, hwnd);
       break;
     case kConfig:
-      if (const auto& open = TheWindowHooks().openNotebook) gSendConfig = open();
-      if (gSendConfig != 0) WinProcessDlg(gSendConfig, hwnd);
-      gSendConfig = 0;
+      if (const auto& open = TheWindowHooks().openNotebook)
+        if (const HWND notebook = open()) WinProcessDlg(notebook, hwnd);
       if (sSettingsChanged != nullptr) sSettingsChanged();
       break;
     case kClear:

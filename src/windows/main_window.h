@@ -40,8 +40,6 @@ void SetSettingsChangedHook(void (*hook)());
 
 // The main window; the behaviour page posts UM_RESTORE to it.
 extern HWND gHwndFrame;
-// The configuration notebook while it runs, else 0.
-extern HWND gSendConfig;
 // cx, cy: the full layout's size, taken once at start-up; x, y: the last place of the window
 // while it was not minimised.
 extern SWP gSWP;

@@ -748,7 +748,7 @@ class TestMainWindow : public QObject {
     QTRY_VERIFY(notebook != 0);
     QCOMPARE(DialogFromHwnd(notebook) == nullptr || DialogFromHwnd(notebook)->id() == ID_CONFIG,
              true);
-    QTRY_COMPARE(gSendConfig, HWND(0));
+    QTRY_COMPARE(ActiveModalWindow(), HWND(0));
   }
 
   // The keyboard's right button: the menu key and Shift+F10 open the pop-up menu at the control
