@@ -164,9 +164,10 @@ QWidget* OpenNote(int n) {
   // thread writes; the window as the main window opens it.
   const ReceivedNote note =
       notetest::NoteValue(NoteWire("Ann", kText), notetest::Address("10.1.2.3"), n);
-  const HWND hwnd = OpenJOTPIN();
+  const HWND hwnd = OpenToFill(OpenJOTPIN);
   if (hwnd == 0) return nullptr;
   ShowReceivedNote(hwnd, note);
+  ShowFilledWindow(hwnd);
   return DialogFromHwnd(hwnd);
 }
 

@@ -570,6 +570,18 @@ HWND OpenForModalRun(HWND (*open)()) {
   return hwnd;
 }
 
+HWND OpenToFill(HWND (*open)()) {
+  return OpenForModalRun(open);  // hidden alike; shown by its opener rather than by a modal run
+}
+
+void ShowFilledWindow(HWND hwnd) {
+  const bool inactive = TakeNextWindowInactive();
+  Dialog* d = DialogFromHwnd(hwnd);
+  if (d == nullptr) return;
+  if (inactive) d->setAttribute(Qt::WA_ShowWithoutActivating);
+  d->show();
+}
+
 HWND ActiveModalWindow() {
   for (auto it = modalRuns().rbegin(); it != modalRuns().rend(); ++it)
     if (*it && !(*it)->destroyed()) return (*it)->hwnd();

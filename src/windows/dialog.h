@@ -178,6 +178,13 @@ void WinDestroyWindow(HWND hwnd);
 // shown, hidden and shown again can be left unmapped by the window manager). The run's owner is
 // given to WinProcessDlg.
 HWND OpenForModalRun(HWND (*open)());
+// Opens a window hidden, for its opener to fill before ShowFilledWindow shows it: the window
+// system then gets its title, size hints and contents once, and the layout is done once, rather
+// than again for each text that comes after the window appeared.
+HWND OpenToFill(HWND (*open)());
+// Shows a window that OpenToFill opened, as opening would have (without the keyboard when
+// SetNextWindowInactive asked for that).
+void ShowFilledWindow(HWND hwnd);
 // The window of the innermost modal run that is still open, or 0.
 HWND ActiveModalWindow();
 // Brings a window to the front and gives it the keyboard (un-minimised when it was minimised).

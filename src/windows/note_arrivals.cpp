@@ -75,17 +75,21 @@ class Arrivals : public QObject {
 
   HWND openNote(const ReceivedNote& note, const std::string* title) {
     if (CheckNo(gPUS.get())) SetNextWindowInactive(true);
-    const HWND window = OpenJOTPIN();
-    TakeNextWindowInactive();  // not left over for another window when none opened
-    if (window == 0) return 0;
+    // Filled before it is shown: its title, texts and size go to the window system once.
+    const HWND window = OpenToFill(OpenJOTPIN);
+    if (window == 0) {
+      TakeNextWindowInactive();  // not left over for another window
+      return 0;
+    }
     Dialog* dlg = DialogFromHwnd(window);
-    if (const auto& opened = TheWindowHooks().noteWindowOpened) opened(dlg);
     // Its history row is read once the window was used past its key guard.
     WatchNoteRead(dlg, ReceivedNoteRow(note.number));
     if (title != nullptr)
       ShowHeldNote(window, note, *title);
     else
       ShowReceivedNote(window, note);
+    ShowFilledWindow(window);
+    if (const auto& opened = TheWindowHooks().noteWindowOpened) opened(dlg);
     track(dlg);
     return window;
   }

@@ -23,6 +23,7 @@
 #include "support/support.h"
 #include "windows/dialog.h"
 #include "windows/key_guard.h"
+#include "windows/note_arrivals.h"
 #include "windows/note_log_alert.h"
 #include "windows/note_test_support.h"
 #include "windows/note_window.h"
@@ -206,6 +207,29 @@ class TestNoteWindow : public QObject {
                         QPoint(std::min(end, host->width() - 1), start.y()));
     QVERIFY2(host->selectedText().contains(QStringLiteral("10.1.2.3")),
              qPrintable(host->selectedText()));
+  }
+
+  // A note that arrives gets a window that appears with its title, host and text already in it,
+  // so that none of them reaches the window system a second time as the window appears.
+  void aNoteWindowAppearsFilled() {
+    struct AtShow : QObject {
+      QString title, host, text;
+      bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* d = qobject_cast<Dialog*>(watched);
+        if (e->type() == QEvent::Show && d != nullptr && d->id() == NoteWindow::kId) {
+          title = d->windowTitle();
+          host = d->control<QLabel>(NoteWindow::kHost)->text();
+          text = d->control<QPlainTextEdit>(NoteWindow::kText)->toPlainText();
+        }
+        return false;
+      }
+    } atShow;
+    qApp->installEventFilter(&atShow);
+    QVERIFY(NoteArrivedInWindow(NoteValue(NoteWire("Ann", "filled"), Address("10.1.2.3"), 7)));
+    qApp->removeEventFilter(&atShow);
+    QVERIFY2(atShow.title.startsWith(QStringLiteral("Note # 7 @ ")), qPrintable(atShow.title));
+    QCOMPARE(atShow.host, Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(atShow.text, QStringLiteral("filled"));
   }
 
   void twoNotesNumberedInTurn() {
