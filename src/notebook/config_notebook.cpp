@@ -17,11 +17,16 @@
 
 using namespace ConfigNotebook;
 
-LONG gOptions = kConfigPages;
-ULONG gPageId[kConfigPages] = {};
-USHORT gConfigTerm = 0;
-
 namespace {
+
+// The notebook's own state, made when it opens and gone with it.
+struct NotebookState {
+  ULONG pageIds[kConfigPages] = {};  // gPageId: slot k, id of the k-th page inserted (0: none)
+  USHORT configTerm = 0;  // gConfigTerm: 1 while the notebook closes, page turns are ignored
+};
+NotebookState& StateOf(Dialog* dlg) {
+  return dlg->state<NotebookState>();
+}
 
 struct PageEntry {
   const char* title;
@@ -143,6 +148,7 @@ void FillPageList(QListWidget* list) {
 }
 
 void InsertPages(Dialog* dlg, NotebookControl* book) {
+  ULONG(&pageIds)[kConfigPages] = StateOf(dlg).pageIds;
   int slot = 0;
   for (int k = 0; k < kConfigPages; ++k) {
     const HWND hwndPage = kPages[k].open(dlg->hwnd());
@@ -152,10 +158,10 @@ void InsertPages(Dialog* dlg, NotebookControl* book) {
       MsgLog("Setting Notebook Pages");
     }
     if (pageId != 0 && book->setPageWindow(pageId, DialogFromHwnd(hwndPage))) {
-      gPageId[slot++] = pageId;
+      pageIds[slot++] = pageId;
     }
   }
-  for (int k = slot; k < kConfigPages; ++k) gPageId[k] = 0;
+  for (int k = slot; k < kConfigPages; ++k) pageIds[k] = 0;
 }
 
 // Selection to page: the selected entry's first letter names its slot.
@@ -171,14 +177,16 @@ void SelectionToPage(Dialog* dlg) {
           ? QString::fromUtf8(own)
           : item->text();
   const int slot = SlotOfLetter(title.isEmpty() ? QChar() : title.at(0));
-  notebookOf(dlg)->turnToPage(gPageId[slot]);
+  notebookOf(dlg)->turnToPage(StateOf(dlg).pageIds[slot]);
 }
 
 // Page to selection: the entry of the page's slot (the first when the page has none).
 void PageToSelection(Dialog* dlg, const PAGESELECTNOTIFY* notify) {
-  if (gConfigTerm != 0 || notify == nullptr) return;
+  const NotebookState& state = StateOf(dlg);
+  const ULONG(&pageIds)[kConfigPages] = state.pageIds;
+  if (state.configTerm != 0 || notify == nullptr) return;
   int i = 0;
-  while (i < kConfigPages && gPageId[i] != 0 && gPageId[i] != notify->ulPageIdNew) ++i;
+  while (i < kConfigPages && pageIds[i] != 0 && pageIds[i] != notify->ulPageIdNew) ++i;
   QListWidget* list = pageListOf(dlg);
   if (list->count() == 0) return;
   const int row = (i > 0 && i < gOptions && i < list->count()) ? i : 0;
@@ -197,7 +205,7 @@ void FocusFirstField(QWidget* page) {
 }
 
 void CloseNotebook(Dialog* dlg) {
-  gConfigTerm = 1;
+  StateOf(dlg).configTerm = 1;
   NotebookControl* book = notebookOf(dlg);
   book->hide();
   ULONG pageId = book->firstPageId();
@@ -228,7 +236,7 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND hwnd = dlg->hwnd();
   switch (msg) {
     case WM_INITDLG: {
-      gConfigTerm = 0;
+      StateOf(dlg).configTerm = 0;
       QListWidget* list = pageListOf(dlg);
       NotebookControl* book = notebookOf(dlg);
       FillPageList(list);
@@ -267,6 +275,17 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
   }
   return kDefaultHandling;
+}
+
+ULONG NotebookPageId(HWND notebook, int slot) {
+  Dialog* dlg = DialogFromHwnd(notebook);
+  if (dlg == nullptr || dlg->id() != kId || slot < 0 || slot >= kConfigPages) return 0;
+  return StateOf(dlg).pageIds[slot];
+}
+
+bool NotebookClosing(HWND notebook) {
+  Dialog* dlg = DialogFromHwnd(notebook);
+  return dlg != nullptr && dlg->id() == kId && StateOf(dlg).configTerm != 0;
 }
 
 HWND OpenCONFIG() {

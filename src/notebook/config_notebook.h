@@ -34,9 +34,12 @@ constexpr ULONG kDone = 1003;      // "Done"
 
 constexpr int kConfigPages = 6;
 
-extern LONG gOptions;                // entries in the page list: 6
-extern ULONG gPageId[kConfigPages];  // slot k: id of the k-th page inserted (0: none)
-extern USHORT gConfigTerm;           // 1 while the notebook closes: page turns are ignored
+constexpr LONG gOptions = kConfigPages;  // entries in the page list: 6
+
+// Slot k's page id in notebook `notebook` (the k-th page inserted; 0: none, or no such notebook).
+ULONG NotebookPageId(HWND notebook, int slot);
+// Whether notebook `notebook` is closing (its page turns are then ignored).
+bool NotebookClosing(HWND notebook);
 
 // What the notebook reports with BKN_PAGESELECTED (mp2 points at it).
 struct PAGESELECTNOTIFY {

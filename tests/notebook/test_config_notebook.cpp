@@ -31,6 +31,22 @@ const std::vector<std::string> kFullClose = {
     "ulPageId = 5",           "Closing O_AUTO",  "ulPageId = 6",
     "Closing O_THREADS",      "ulPageId = 0",    "Deleting (6) records from options container"};
 
+// Whether the notebook told it was closing when the close hid a page.
+class ClosingWhenHidden : public QObject {
+ public:
+  explicit ClosingWhenHidden(HWND notebook) : notebook_(notebook) {}
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide && NotebookClosing(notebook_)) seen = true;
+    return false;
+  }
+
+ private:
+  HWND notebook_;
+};
+
 }  // namespace
 
 class TestConfigNotebook : public QObject {
@@ -43,7 +59,7 @@ class TestConfigNotebook : public QObject {
     QVERIFY(nb.open());
     QCOMPARE(nb.frame()->windowTitle(), QStringLiteral("Configure Jotpin/2"));
     QCOMPARE(gOptions, 6);
-    QCOMPARE(gConfigTerm, USHORT(0));
+    QVERIFY(!NotebookClosing(nb.hwnd()));
     const QStringList titles = {"User", "Debug", "Setup", "Names", "Auto\nReply", "Threads"};
     QCOMPARE(nb.list()->count(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -52,7 +68,7 @@ class TestConfigNotebook : public QObject {
       auto* page = qobject_cast<Dialog*>(nb.book()->widget(i));
       QVERIFY(page != nullptr);
       QCOMPARE(page->id(), PageOrder()[static_cast<std::size_t>(i)]);
-      QCOMPARE(gPageId[i], ULONG(i + 1));
+      QCOMPARE(NotebookPageId(nb.hwnd(), i), ULONG(i + 1));
     }
     QCOMPARE(nb.list()->selectionMode(), QAbstractItemView::SingleSelection);
     auto* done = nb.frame()->control<QPushButton>(ConfigNotebook::kDone);
@@ -154,13 +170,15 @@ class TestConfigNotebook : public QObject {
     Environment env(kDebugOn);
     Notebook nb;
     nb.click(ID_O_DEBUG, DebugPage::kLogNotes);
+    ClosingWhenHidden closing(nb.hwnd());
+    nb.page(ID_O_DEBUG)->installEventFilter(&closing);
     if (byDone) {
       nb.done();
     } else {
       nb.frame()->close();  // the title bar's close
       QVERIFY(!nb.open());
     }
-    QCOMPARE(gConfigTerm, USHORT(1));
+    QVERIFY(closing.seen);  // page turns while the pages close are ignored
     QCOMPARE(ClosingLines(env.debugLines()), kFullClose);
     QCOMPARE(env.value("LogJotpin"), std::string("No"));
   }
@@ -255,8 +273,8 @@ class TestConfigNotebook : public QObject {
       nb.done();
     }
     Notebook again;
-    QCOMPARE(gConfigTerm, USHORT(0));
-    QCOMPARE(gPageId[5], ULONG(6));
+    QVERIFY(!NotebookClosing(again.hwnd()));
+    QCOMPARE(NotebookPageId(again.hwnd(), 5), ULONG(6));
     again.book()->setCurrentIndex(2);
     QCOMPARE(again.list()->currentRow(), 2);
   }
