@@ -60,8 +60,9 @@ struct State {
   std::mutex lookMutex;
   std::condition_variable lookWake;
   bool lookStop = false;
-  std::atomic<bool> lookQueued{false};  // a look waits for the writer
-  std::int64_t seenVersion = -1;        // the writer's thread only
+  std::atomic<bool> lookQueued{false};    // a look waits for the writer
+  std::int64_t seenVersion = -1;          // the writer's thread only
+  std::atomic<bool> unreadQueued{false};  // a count of the unread notes waits for the writer
 };
 
 State& S() {
@@ -93,8 +94,17 @@ void Push(HistoryChange change) {
   if (HistoryWriter* writer = sWriter.load()) writer->push(std::move(change));
 }
 
+// Counted on the writer's thread, once for all the changes written before the count comes up
+// in its queue: in a flood one count covers a whole batch of notes, and the windows only show
+// the number (a count per note, on their thread, grew with every unread note kept).
 void UnreadChanged() {
-  if (S().events.unreadChanged) S().events.unreadChanged();
+  HistoryWriter* writer = sWriter.load();
+  if (writer == nullptr || !S().events.unreadCount || S().unreadQueued.exchange(true)) return;
+  writer->run([](HistoryDb& db) {
+    State& s = S();
+    s.unreadQueued.store(false);  // a change written from here on asks again
+    s.events.unreadCount(db.unreadCount(static_cast<int>(s.port)));
+  });
 }
 
 // On the writer's thread: the row out of the block, before it goes to the window.
@@ -363,6 +373,7 @@ void StartNoteHistory(const std::string& path, ULONG port, const std::string& no
   };
   s.writer = std::make_unique<HistoryWriter>(path, std::move(writerEvents));
   sWriter.store(s.writer.get());
+  s.unreadQueued.store(false);  // one left queued by an earlier writer never ran
   if (!noteLog.empty()) {
     s.writer->run([noteLog, port](HistoryDb& db) {
       const NoteLogImport result = ImportNoteLogOnce(db, noteLog, static_cast<int>(port));
@@ -619,5 +630,6 @@ void PruneNoteHistory() {
   if (days <= 0) return;
   HistoryChange change = RemoveBeforeChange(HistoryNowMs() - days * kDayMs);
   change.port = static_cast<int>(S().port);
+  change.after = UnreadChanged;  // old unread notes may have gone
   Push(std::move(change));
 }

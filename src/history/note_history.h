@@ -15,7 +15,9 @@ struct NoteHistoryEvents {
   std::function<void(const std::string& movedTo)> damaged;  // a damaged file was moved aside
   std::function<void(const std::string& why)> cannotWrite;  // rows are held in memory
   std::function<void()> writtenAgain;                       // the held rows are written
-  std::function<void()> unreadChanged;                      // a received note came or was read
+  // The count of this copy's unread notes, after a received note came or one was read; on the
+  // writer's thread.
+  std::function<void(std::int64_t count)> unreadCount;
   // A waiting note was delivered at `delivered` (ms), or given up (why); any change of the
   // waiting notes. On a network or the waiting notes' thread.
   std::function<void(const WaitingNote&, std::int64_t delivered)> waitingDelivered;

@@ -28,8 +28,10 @@ void ShowOnWindowThread(const QString& text, const QString& title) {
       Qt::QueuedConnection);
 }
 
-// The window thread's reading connection, opened once the database exists.
+// The window thread's reading connection, opened once the database exists: for the count until
+// the history's writer tells it, which it then keeps (a flood must not cost a query per note).
 std::unique_ptr<HistoryDb> sUnreadReader;
+std::atomic<std::int64_t> sToldUnread{-1};
 
 // The tray's badge, through the hook the start-up set (-1: no history).
 void TellUnreadCount(int count) {
@@ -41,6 +43,10 @@ void TellUnreadCount(int count) {
 void ShowHistoryUnreadCount() {
   if (!NoteHistoryOn()) {
     TellUnreadCount(-1);
+    return;
+  }
+  if (const std::int64_t told = sToldUnread.load(); told >= 0) {
+    TellUnreadCount(static_cast<int>(told));
     return;
   }
   if (!sUnreadReader) sUnreadReader = HistoryDb::openReader(NoteHistoryPath(), nullptr);
@@ -79,7 +85,8 @@ void StartHistoryForWindows(std::function<void()> unreadChanged) {
   };
   events.writtenAgain = [] { sToldNotWritten.store(false); };
   if (unreadChanged) {
-    events.unreadChanged = [unreadChanged] {
+    events.unreadCount = [unreadChanged](std::int64_t count) {
+      sToldUnread.store(count);
       if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, unreadChanged, Qt::QueuedConnection);
     };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "foundation/pool.h"
 #include "foundation/settings.h"
@@ -78,6 +80,70 @@ TEST_F(NoteHistoryTest, AReceivedNoteIsInTheDatabaseWhenItsWindowIsToOpen) {
   MarkReceivedNoteRead(1);
   flush();
   EXPECT_FALSE(AllRows(path_)[0].unread);
+}
+
+// The count of unread notes the windows are told (the tray's badge) is kept by the history's
+// writer: it follows every note received and read, here and by another program on the same
+// database, and matches the database after each.
+TEST_F(NoteHistoryTest, TheUnreadCountToldFollowsEveryChangeOfTheDatabase) {
+  StopNoteHistory();
+  std::mutex mutex;
+  std::vector<std::int64_t> told;
+  NoteHistoryEvents events;
+  events.unreadCount = [&](std::int64_t count) {
+    std::lock_guard lock(mutex);
+    told.push_back(count);
+  };
+  StartNoteHistory(path_, port_, "", events);
+  const auto lastTold = [&] {
+    std::lock_guard lock(mutex);
+    return told.empty() ? std::int64_t{-1} : told.back();
+  };
+  // The count is asked for once a change is written: a second flush sees it told.
+  const auto settle = [&] {
+    flush();
+    flush();
+  };
+  const auto inDatabase = [&] {
+    auto db = HistoryDb::openReader(path_, nullptr);
+    return db ? db->unreadCount(port_) : -1;
+  };
+  Mailbox main([](const PostedMessage& m) {
+    if (m.msg != UM_NOTE) return;
+    auto* block = reinterpret_cast<RecvMsg*>(m.mp1);
+    FreeSubMem(gSubMemBase.load(), block->ptr, block->len);
+  });
+  startReceive(port_, main);
+  size_t notes = 0;
+  const auto receive = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(SendRawNote(port_, NoteWire("Bob Stone", "note " + std::to_string(notes))),
+                "OK\r\n");
+      ++notes;
+    }
+    ASSERT_TRUE(main.waitForCount(UM_NOTE, notes));
+    settle();
+  };
+
+  receive(5);
+  EXPECT_EQ(lastTold(), 5);
+  MarkReceivedNoteRead(2);
+  settle();
+  EXPECT_EQ(lastTold(), 4);
+  EXPECT_EQ(inDatabase(), 4);
+  // Another program reads one of them (the history tool, a second copy's window).
+  {
+    auto other = HistoryDb::openWriter(path_, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->markRead(ReceivedNoteRow(4)), 0);
+  }
+  receive(3);
+  EXPECT_EQ(inDatabase(), 6);
+  EXPECT_EQ(lastTold(), 6);
+  MarkReceivedNoteRead(7);
+  receive(1);
+  EXPECT_EQ(lastTold(), 6);
+  EXPECT_EQ(inDatabase(), 6);
 }
 
 TEST_F(NoteHistoryTest, SentNotesAndRepliesHaveOneRowPerRecipientWithTheirOutcome) {
