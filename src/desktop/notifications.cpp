@@ -32,16 +32,18 @@ constexpr char kDesktopEntry[] = "org.jotpin.jotpin2";
 constexpr char kCategory[] = "im.received";
 
 // One Notify call of the program's own: its name, icon and desktop entry, with these actions.
-// `replaces`: the id of the notification it takes the place of (0: a new one).
+// `replaces`: the id of the notification it takes the place of (0: a new one). `urgency`: the
+// hint's byte (0 low, 1 normal, 2 critical), none when negative.
 QDBusMessage NotifyCall(const QString& summary, const QString& body, const QStringList& actions,
-                        const QString& category, uint replaces = 0) {
+                        const QString& category, uint replaces = 0, int urgency = -1) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
+                    {QStringLiteral("category"), category}};
+  if (urgency >= 0)
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(urgency)));
   call << QStringLiteral("Jotpin/2") << replaces << QStringLiteral("jotpin2") << summary << body
-       << actions
-       << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)},
-                      {QStringLiteral("category"), category}}
-       << int{-1};
+       << actions << hints << int{-1};
   return call;
 }
 
@@ -138,6 +140,12 @@ class Notifier : public QObject {
   }
 
  private:
+  // The held notes' notification is critical: a notification server stacks the notes' own
+  // notifications (as many as there are windows) by urgency and age, so a normal one came
+  // below them all, past the screen's edge (dunst), and timed out unseen. Critical ones stay
+  // until dismissed; this one is withdrawn once no note is held.
+  static constexpr int kCriticalUrgency = 2;
+
   void sendHeld() {
     if (heldWanted_ == heldSent_ || !busReady()) return;
     heldSent_ = heldWanted_;
@@ -154,7 +162,7 @@ class Notifier : public QObject {
                                                "window has them all.")
                        .toHtmlEscaped(),
                    {QString::fromLatin1(kDefaultAction), QStringLiteral("History")},
-                   QString::fromLatin1(kCategory), heldId_);
+                   QString::fromLatin1(kCategory), heldId_, kCriticalUrgency);
     heldBusy_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](auto* w) {
