@@ -552,14 +552,7 @@ struct Discovery::State {
       return;
     }
     if (on) return;
-    for (auto& [key, item] : items)
-      if (item.resolver != nullptr) avahi_service_resolver_free(item.resolver);
-    items.clear();
-    for (auto& [d, b] : browsers) avahi_service_browser_free(b);
-    browsers.clear();
-    browserDone.clear();
-    if (domains != nullptr) avahi_domain_browser_free(domains);
-    domains = nullptr;
+    stopBrowsing();
     publishPeople();
   }
 
@@ -582,7 +575,7 @@ struct Discovery::State {
     endedChanged.notify_all();
   }
 
-  void dropAll() {
+  void stopBrowsing() {
     for (auto& [key, item] : items)
       if (item.resolver != nullptr) avahi_service_resolver_free(item.resolver);
     items.clear();
@@ -591,6 +584,10 @@ struct Discovery::State {
     browserDone.clear();
     if (domains != nullptr) avahi_domain_browser_free(domains);
     domains = nullptr;
+  }
+
+  void dropAll() {
+    stopBrowsing();
     withdraw();
     publishPeople();
   }

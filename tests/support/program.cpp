@@ -112,9 +112,19 @@ std::optional<int> StopProcess(pid_t pid, std::chrono::milliseconds grace) {
   return WaitBounded(pid, std::chrono::seconds(10));
 }
 
-int ConnectLoopback(unsigned short port) {
+// Connected from the loopback address `from` when one is given (a peer of its own there).
+int ConnectLoopback(unsigned short port, const std::string& from = {}) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
+  if (!from.empty()) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+        ::bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(s);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -220,7 +230,12 @@ bool ListensIn(pid_t pid, unsigned short port) {
 
 std::string SendRawNote(unsigned short port, std::string_view bytes,
                         std::chrono::milliseconds timeout) {
-  const int s = ConnectLoopback(port);
+  return SendRawNoteFrom({}, port, bytes, timeout);
+}
+
+std::string SendRawNoteFrom(const std::string& from, unsigned short port, std::string_view bytes,
+                            std::chrono::milliseconds timeout) {
+  const int s = ConnectLoopback(port, from);
   if (s < 0) return {};
   std::size_t sent = 0;
   while (sent < bytes.size()) {

@@ -18,6 +18,9 @@
 // `timeout` has passed. An empty answer when nothing could be connected or nothing came back.
 std::string SendRawNote(unsigned short port, std::string_view bytes,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// The same from the loopback address `from` (such as "127.1.0.7"), as a peer there sends it.
+std::string SendRawNoteFrom(const std::string& from, unsigned short port, std::string_view bytes,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // True when something accepts connections on 127.0.0.1:port right now.
 bool CanConnect(unsigned short port);

@@ -1,10 +1,5 @@
 // The program's notifications on a real notification daemon (dunst, with its own default
 // settings) on a real display: what a person sees of a flood of notes.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,30 +12,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One note sent from the loopback address `from` (each its own sender to the program), its
-// answer read.
-std::string SendFrom(const std::string& from, unsigned short port, const std::string& bytes) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return {};
-  sockaddr_in source{};
-  source.sin_family = AF_INET;
-  source.sin_addr.s_addr = inet_addr(from.c_str());
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-      ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-      ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-    char buffer[64];
-    ssize_t n;
-    while ((n = ::recv(s, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, size_t(n));
-  }
-  ::close(s);
-  return answer;
-}
 
 // Polls a command until its output satisfies `done` (bounded); the last output.
 template <typename Done>
@@ -96,8 +67,8 @@ TEST(NotificationDaemon, TheNotesHeldBackAreToldOnTopOfTheStack) {
 
   constexpr int kNotes = 7;
   for (int i = 1; i <= kNotes; ++i)
-    EXPECT_EQ(SendFrom("127.1.0." + std::to_string(i), port,
-                       NoteWire("Sender " + std::to_string(i), "note " + std::to_string(i))),
+    EXPECT_EQ(SendRawNoteFrom("127.1.0." + std::to_string(i), port,
+                              NoteWire("Sender " + std::to_string(i), "note " + std::to_string(i))),
               "OK\r\n");
   // Three windows, so three notifications of notes, and the one of the four held back.
   const std::string shown =

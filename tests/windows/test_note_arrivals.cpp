@@ -19,6 +19,7 @@
 #include "history/history_db.h"
 #include "history/note_history.h"
 #include "network/messages.h"
+#include "support/program.h"
 #include "support/qt_test_main.h"
 #include "windows/autoreply_window.h"
 #include "windows/dialog.h"
@@ -38,25 +39,8 @@ constexpr int kBoundMs = 30000;
 constexpr char kKnownHost[] = "127.0.9.9";  // the address book's Kim
 
 // One note as a peer at `from` sends it; true when it was answered "OK".
-bool SendFrom(const char* from, unsigned short port, const std::string& bytes) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return false;
-  sockaddr_in source{};
-  source.sin_family = AF_INET;
-  source.sin_addr.s_addr = inet_addr(from);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-      ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-      ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-    char buffer[256];
-    for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
-  }
-  ::close(s);
-  return answer.rfind("OK", 0) == 0;
+bool SendFrom(const std::string& from, unsigned short port, const std::string& bytes) {
+  return SendRawNoteFrom(from, port, bytes).rfind("OK", 0) == 0;
 }
 
 // Sends notes one after another on a thread of its own, so that the window thread runs on.
@@ -68,7 +52,7 @@ class Peers {
           for (int i = 0; i < count; ++i) {
             const std::string from =
                 onlyFrom ? onlyFrom : "127.0.1." + std::to_string(first + i + 1);
-            if (SendFrom(from.c_str(), port,
+            if (SendFrom(from, port,
                          NoteWire("Peer " + from, "Flood note " + std::to_string(first + i))))
               ++answered_;
           }
