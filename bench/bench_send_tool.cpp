@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kListeners = 500;
 constexpr int kJobs = 16;
-constexpr int kRounds = 5;  // alternating, so that drift of the machine hits both alike
+constexpr int kRounds = 9;  // alternating, so that drift of the machine hits both alike
 const std::string kNote = NoteWire("Bench", "backup failed on host7");
 
 // 500 listening sockets on 127.0.0.1 served by one poll loop: each connection is read until
@@ -204,6 +204,13 @@ int main() {
   WriteFileBytes(dir.file("bench.ini"), "[Jotpin/2]\r\n  LogJotpin=No\r\n  DebugLog=No\r\n");
 
   Listeners listeners;
+  // A first round of each, untimed: the program's files in the page cache, the listeners' and
+  // the system's tables grown.
+  {
+    int sent = 0, exitCode = -1;
+    BareLoop(listeners.ports(), sent);
+    ToolRun(tool, dir.file("bench.ini"), listeners.ports(), exitCode);
+  }
   std::vector<double> bare;
   std::vector<double> viaTool;
   for (int round = 0; round < kRounds; ++round) {
@@ -228,6 +235,7 @@ int main() {
   std::printf("  jotpin2-send:      median %7.1f ms (best %7.1f ms), whole run of the program\n",
               toolMedian * 1000, viaTool.front() * 1000);
   std::printf("  ratio jotpin2-send / bare: %.2f (goal: at most 1.5)\n", toolMedian / bareMedian);
-  std::printf("  notes answered by the listeners: %ld\n", listeners.answered());
+  std::printf("  notes answered by the listeners: %ld (the first round's included)\n",
+              listeners.answered());
   return 0;
 }

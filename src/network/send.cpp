@@ -103,12 +103,19 @@ USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, con
   return WriteRequest(static_cast<ULONG>(thread), socketPort, hwnd, len, data, to);
 }
 
-LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg,
-               const Recipient& to) {
-  LONG thread = -1;
-  do {
-    thread = GetThread();
-  } while (thread == -1);
+LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg, const Recipient& to,
+               LONG preferred) {
+  LONG thread = -2;
+  if (preferred >= 0) {
+    do {
+      thread = GetThread(static_cast<ULONG>(preferred));
+    } while (thread == -1);
+  }
+  if (thread == -2) {
+    do {
+      thread = GetThread();
+    } while (thread == -1);
+  }
   if (thread < 0) return thread;
   const std::string text = ComposeRequestText(port, host, gMyName.get(), msg != nullptr ? msg : "");
   const USHORT rc = WriteRequest(static_cast<ULONG>(thread), port, hwnd,

@@ -34,11 +34,11 @@ struct HandOffResult {
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg);
 ULONG SendTo(HWND hwnd, ULONG port, const char* hosts, const char* msg, const Recipient& to,
              HandOffResult* handOff);
-// One request for one host to the idle sender thread that waited longest, without waiting for
-// one: the thread's index, -2 when no thread is idle, or the negated error of the write. The
-// sender's name is gMyName.
-LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg,
-               const Recipient& to);
+// One request for one host to the idle sender thread that waited longest (to thread
+// `preferred` when it is idle), without waiting for one: the thread's index, -2 when no thread is
+// idle, or the negated error of the write. The sender's name is gMyName.
+LONG QueueNote(HWND hwnd, ULONG port, const std::string& host, const char* msg, const Recipient& to,
+               LONG preferred = -1);
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data);
 USHORT SockSendMsg(ULONG socketPort, HWND hwnd, ULONG len, const char* data, const Recipient& to);
 

@@ -76,6 +76,8 @@ void WaitUntilIdleOrEnded(PIDQUE& entry, ULONG ix) {
   if (!settled) MsgLogf("SOCKINIT: thread %ld not idle yet, going on", static_cast<long>(ix));
 }
 
+std::atomic<SenderIdleHook> gIdleHook{nullptr};
+
 // Wakes requests waiting for an idle sender thread as soon as one joins the list.
 std::mutex gIdleMutex;
 std::condition_variable gIdleJoined;
@@ -438,6 +440,7 @@ void SendThread(ULONG ix) {
       SetStarted(ix, true);
       reportedIdle = true;
     }
+    if (const SenderIdleHook hook = gIdleHook.load()) hook(ix);
     if (!ProcessQue(&tg)) return;
   }
 }
@@ -456,6 +459,33 @@ LONG GetThread() {
   return index;
 }
 
+LONG GetThread(ULONG ix) {
+  InitThreadTable();
+  if (ix >= static_cast<ULONG>(kThreadTableSize)) return -2;
+  if (gThreadTbl->request(kMutexWaitMs) != 0) return -1;
+  PIDQUE* const wanted = &gPorts[ix];
+  PIDQUE* before = nullptr;
+  PIDQUE* at = gTblTop;
+  while (at != nullptr && at != wanted) {
+    before = at;
+    at = at->next;
+  }
+  if (at == nullptr) {
+    gThreadTbl->release();
+    return -2;
+  }
+  if (before == nullptr)
+    gTblTop = at->next;
+  else
+    before->next = at->next;
+  // The tail moves back to the entry before; an emptied list keeps its old tail, as GetThread()
+  // leaves it.
+  if (gTblBot == at && before != nullptr) gTblBot = before;
+  const LONG index = static_cast<LONG>(at->index);
+  gThreadTbl->release();
+  return index;
+}
+
 void ReleaseThread(ULONG threadIndex) {
   InitThreadTable();
   PIDQUE* entry = &gPorts[threadIndex];
@@ -470,6 +500,10 @@ void ReleaseThread(ULONG threadIndex) {
     ++gIdleGeneration;
   }
   gIdleJoined.notify_all();
+}
+
+void SetSenderIdleHook(SenderIdleHook hook) {
+  gIdleHook.store(hook);
 }
 
 std::uint64_t IdleGeneration() {

@@ -35,11 +35,21 @@ void SendThread(ULONG ix);
 // The index of the idle thread that waited longest, removed from the list; -2 when the list is
 // empty; -1 when the mutex was not granted within 100 ms.
 LONG GetThread();
+// Thread ix taken off the idle list wherever it stands there, the others keeping their order;
+// -2 when it is not on the list; -1 when the mutex was not granted within 100 ms.
+LONG GetThread(ULONG ix);
 void ReleaseThread(ULONG threadIndex);
 // A count of ReleaseThread calls, read before GetThread so that a release in between is seen.
 std::uint64_t IdleGeneration();
 // True as soon as a thread has been released since `seen`; false after `ms` without one.
 bool WaitForIdleThread(std::uint64_t seen, ULONG ms);
+
+// Called on a sender thread each time it has joined the idle list and said so (status 18), just
+// before it waits for its next request: a caller that keeps its own list of requests can give the
+// thread the next one there and then, with no other thread woken for the hand-off. Set it before
+// the threads are given work; nullptr (the default) calls nothing.
+using SenderIdleHook = void (*)(ULONG ix);
+void SetSenderIdleHook(SenderIdleHook hook);
 
 // Creates gThreadTbl and points the idle list's tail at entry 0, once per process. RecvInit and
 // SockInit call it, so senders also work in a process without a receive service.

@@ -3,11 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -274,161 +276,234 @@ struct Delivery {
   std::optional<std::string> autoReply;
 };
 
-// Sends the note to every target through `jobs` sender threads and prints the results in target
-// order. True when every target took the note.
-bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, int jobs,
-               bool quiet) {
-  EventQueue events;
-  // A request's statuses wait in the queue until its thread's last one, the thread's own
-  // "clear", so that each request wakes this thread once. A thread that ends wakes it too.
-  const auto untilTheThreadsEnd = [](ULONG msg, MPARAM mp1) {
-    const ULONG code = msg == UM_STATUS ? StatusCodeOf(mp1) : 0;
-    return code == ST_CLEAR || code == ST_SEND_EXIT || code == ST_TCP_ERROR
-               ? EventQueue::Take::kQueueAndWake
-               : EventQueue::Take::kQueue;
-  };
-  const auto queueOnly = [](ULONG, MPARAM) { return EventQueue::Take::kQueue; };
-  std::map<HWND, std::size_t> targetOf;  // target mailbox -> target
-  std::map<HWND, ULONG> threadOf;        // thread mailbox -> sender thread
-  std::vector<HWND> mailbox(targets.size());
-  for (std::size_t k = 0; k < targets.size(); ++k)
-    targetOf[mailbox[k] = events.newTarget(queueOnly)] = k;
-
-  const int threads = std::min<int>(jobs, static_cast<int>(targets.size()));
-  int alive = 0;
-  for (int ix = 0; ix < threads; ++ix) {
-    const HWND h = events.newTarget(untilTheThreadsEnd);
-    threadOf[h] = static_cast<ULONG>(ix);
-    if (SockInit(static_cast<ULONG>(ix), h) == 0) ++alive;
+// One run of the note to every target: the targets are handed to the sender threads as they
+// come free, and the results are printed in target order. Whoever has an event for the run
+// works on it, a sender thread that has just come free as well as the program's own thread, one
+// at a time: a free thread so takes the next target itself, and no thread is woken to hand it
+// over.
+class SendRun {
+ public:
+  SendRun(const std::vector<SendTarget>& targets, const std::string& text, bool quiet)
+      : targets_(targets), text_(text), quiet_(quiet), results_(targets.size()) {
+    // The run's thread is woken only when a thread ends or the run is over; everything else
+    // waits in the queue for whoever works on the run next.
+    const auto whenAThreadEnds = [](ULONG msg, MPARAM mp1) {
+      const ULONG code = msg == UM_STATUS ? StatusCodeOf(mp1) : 0;
+      return code == ST_SEND_EXIT || code == ST_TCP_ERROR ? EventQueue::Take::kQueueAndWake
+                                                          : EventQueue::Take::kQueue;
+    };
+    const auto queueOnly = [](ULONG, MPARAM) { return EventQueue::Take::kQueue; };
+    mailbox_.resize(targets.size());
+    for (std::size_t k = 0; k < targets.size(); ++k)
+      targetOf_[mailbox_[k] = events_.newTarget(queueOnly)] = k;
+    threadFilter_ = whenAThreadEnds;
   }
 
-  std::vector<Delivery> results(targets.size());
-  std::map<ULONG, std::size_t> serving;  // sender thread -> the target it works for
-  std::size_t nextToQueue = 0;
-  std::size_t logged = 0;  // targets whose "Sent" record is written
-  std::size_t nextToPrint = 0;
-  std::size_t inFlight = 0;
-  int idle = 0;
-  bool allSent = true;
-
-  const auto finish = [&](std::size_t k) {
-    results[k].done = true;
-    while (nextToPrint < targets.size() && results[nextToPrint].done) {
-      const Delivery& d = results[nextToPrint];
-      const std::string& label = targets[nextToPrint].label;
-      if (!d.sent && d.waits) {
-        // Not a failure, but not delivered either: said even with -q.
-        std::printf("%s: waiting: %s\n", label.c_str(), d.failure.c_str());
-      } else if (!d.sent) {
-        allSent = false;
-        std::printf("%s: not sent: %s\n", label.c_str(), d.failure.c_str());
-      } else if (!quiet) {
-        if (d.autoReply)
-          std::printf("%s: sent, auto-reply: %s\n", label.c_str(), d.autoReply->c_str());
-        else
-          std::printf("%s: sent\n", label.c_str());
-      }
-      std::fflush(stdout);
-      ++nextToPrint;
+  // Starts `threads` sender threads; the count that started. Threads that come free meanwhile
+  // leave their news for the first kick after it.
+  int start(int threads) {
+    std::lock_guard lock(mutex_);
+    for (int ix = 0; ix < threads; ++ix) {
+      const HWND h = events_.newTarget(threadFilter_);
+      threadOf_[h] = static_cast<ULONG>(ix);
+      if (SockInit(static_cast<ULONG>(ix), h) == 0) ++alive_;
     }
-  };
-  const auto fail = [&](std::size_t k, std::string why) {
-    results[k].failure = std::move(why);
-    finish(k);
-  };
-  // A request that no sender thread took (or that ended with its thread) is told and logged as
-  // the Send window does.
-  const auto handOffFailed = [&](std::size_t k) {
-    LogNotDelivered(targets[k].name, targets[k].host, kHandOffFailed);
-    fail(k, kHandOffFailed);
-  };
+    return alive_;
+  }
 
-  while (nextToPrint < targets.size()) {
-    while (idle > 0 && nextToQueue < targets.size()) {
-      const SendTarget& t = targets[nextToQueue];
+  // Works on the run until every target has its result. True when every target took the note.
+  bool finish() {
+    kick();
+    while (!over_.load()) {
+      events_.waitForWake();
+      kick();
+    }
+    std::lock_guard lock(mutex_);
+    return allSent_;
+  }
+
+  // Works on what has come in, unless another thread is at it (which then looks again). A
+  // sender thread that has just come free names itself, and is given the next target first.
+  void kick(LONG freeThread = -1) {
+    again_.store(true);
+    while (again_.load() && mutex_.try_lock()) {
+      again_.store(false);
+      work(freeThread);
+      mutex_.unlock();
+      freeThread = -1;
+    }
+  }
+
+ private:
+  void work(LONG freeThread) {
+    for (;;) {
+      dispatch(freeThread);
+      if (over()) break;
+      std::optional<ToolEvent> e = events_.tryNext();
+      if (!e) break;
+      handle(*e);
+    }
+    if (over() && !over_.exchange(true)) events_.push({0, 0, 0, 0});  // wakes finish()
+  }
+
+  bool over() const {
+    return nextToPrint_ >= targets_.size() ||
+           (alive_ == 0 && inFlight_ == 0 && nextToQueue_ >= targets_.size());
+  }
+
+  void dispatch(LONG& freeThread) {
+    while (idle_ > 0 && nextToQueue_ < targets_.size()) {
+      const SendTarget& t = targets_[nextToQueue_];
       // The tag makes the sender thread log a "Not delivered" record when delivery fails.
-      const Recipient to{static_cast<ULONG>(nextToQueue + 1), t.name};
+      const Recipient to{static_cast<ULONG>(nextToQueue_ + 1), t.name};
       // Logged first, so that a "Not delivered" record of this note always comes after it.
-      if (logged == nextToQueue) {
-        LogSentNote(t.name, t.host, text);
-        ++logged;
+      if (logged_ == nextToQueue_) {
+        LogSentNote(t.name, t.host, text_);
+        ++logged_;
       }
-      const LONG thread = QueueNote(mailbox[nextToQueue], t.port, t.host, text.c_str(), to);
+      const LONG thread =
+          QueueNote(mailbox_[nextToQueue_], t.port, t.host, text_.c_str(), to, freeThread);
+      freeThread = -1;
       if (thread == -2) break;  // its idle report is still on the way
       if (thread < 0) {
-        handOffFailed(nextToQueue++);
+        handOffFailed(nextToQueue_++);
         continue;
       }
-      --idle;
-      ++inFlight;
-      ++nextToQueue;
+      --idle_;
+      ++inFlight_;
+      ++nextToQueue_;
     }
-    if (alive == 0) {
-      while (nextToQueue < targets.size()) {
-        if (logged == nextToQueue) {
-          LogSentNote(targets[nextToQueue].name, targets[nextToQueue].host, text);
-          ++logged;
+    if (alive_ == 0) {
+      while (nextToQueue_ < targets_.size()) {
+        if (logged_ == nextToQueue_) {
+          LogSentNote(targets_[nextToQueue_].name, targets_[nextToQueue_].host, text_);
+          ++logged_;
         }
-        handOffFailed(nextToQueue++);
+        handOffFailed(nextToQueue_++);
       }
-      if (inFlight == 0) break;
     }
+  }
 
-    const ToolEvent e = events.next();
+  void handle(const ToolEvent& e) {
     if (e.msg == UM_AUTOREPLY) {
       const auto* block = reinterpret_cast<const RecvMsg*>(e.mp1);
-      const auto thread = threadOf.find(e.to);
-      if (thread != threadOf.end() && serving.count(thread->second) != 0)
-        results[serving[thread->second]].autoReply = AutoReplyLine(RecvMsgData(block));
+      const auto thread = threadOf_.find(e.to);
+      if (thread != threadOf_.end() && serving_.count(thread->second) != 0)
+        results_[serving_[thread->second]].autoReply = AutoReplyLine(RecvMsgData(block));
       FreeRecvMsg(e.mp1);
-      continue;
+      return;
     }
-    if (e.msg != UM_STATUS) continue;
+    if (e.msg != UM_STATUS) return;
     const ULONG code = StatusCodeOf(e.mp1);
     const auto value = static_cast<ULONG>(e.mp2);
 
-    if (const auto thread = threadOf.find(e.to); thread != threadOf.end()) {
+    if (const auto thread = threadOf_.find(e.to); thread != threadOf_.end()) {
       if (code == ST_CLEAR) {
-        ++idle;
+        ++idle_;
       } else if (code == ST_SEND_EXIT || code == ST_TCP_ERROR) {
-        --alive;
-        const auto s = serving.find(thread->second);
-        if (s != serving.end() && !results[s->second].done) {
-          --inFlight;
+        --alive_;
+        const auto s = serving_.find(thread->second);
+        if (s != serving_.end() && !results_[s->second].done) {
+          --inFlight_;
           handOffFailed(s->second);
         }
       }
-      continue;
+      return;
     }
-    const auto target = targetOf.find(e.to);
-    if (target == targetOf.end()) continue;
+    const auto target = targetOf_.find(e.to);
+    if (target == targetOf_.end()) return;
     const std::size_t k = target->second;
     switch (code) {
       case ST_QUEUED:
-        serving[value] = k;
+        serving_[value] = k;
         break;
       case ST_SENT:
-        results[k].sent = true;
+        results_[k].sent = true;
         break;
       case ST_NOT_SENT:
       case ST_HOST_NOT_FOUND:
       case ST_NO_SOCKETS:
       case ST_CONNECT_ERROR:
       case ST_SEND_ERROR:
-        SetTextErrorWithReason(e.mp1, value, results[k].failure);
-        results[k].waits = StatusWaits(e.mp1);
+        SetTextErrorWithReason(e.mp1, value, results_[k].failure);
+        results_[k].waits = StatusWaits(e.mp1);
         break;
       case ST_CLEAR:
-        if (!results[k].done) {
-          --inFlight;
-          finish(k);
+        if (!results_[k].done) {
+          --inFlight_;
+          done(k);
         }
         break;
       default:
         break;
     }
   }
-  return allSent;
+
+  void done(std::size_t k) {
+    results_[k].done = true;
+    while (nextToPrint_ < targets_.size() && results_[nextToPrint_].done) {
+      const Delivery& d = results_[nextToPrint_];
+      const std::string& label = targets_[nextToPrint_].label;
+      if (!d.sent && d.waits) {
+        // Not a failure, but not delivered either: said even with -q.
+        std::printf("%s: waiting: %s\n", label.c_str(), d.failure.c_str());
+      } else if (!d.sent) {
+        allSent_ = false;
+        std::printf("%s: not sent: %s\n", label.c_str(), d.failure.c_str());
+      } else if (!quiet_) {
+        if (d.autoReply)
+          std::printf("%s: sent, auto-reply: %s\n", label.c_str(), d.autoReply->c_str());
+        else
+          std::printf("%s: sent\n", label.c_str());
+      }
+      std::fflush(stdout);
+      ++nextToPrint_;
+    }
+  }
+
+  // A request that no sender thread took (or that ended with its thread) is told and logged as
+  // the Send window does.
+  void handOffFailed(std::size_t k) {
+    LogNotDelivered(targets_[k].name, targets_[k].host, kHandOffFailed);
+    results_[k].failure = kHandOffFailed;
+    done(k);
+  }
+
+  const std::vector<SendTarget>& targets_;
+  const std::string& text_;
+  const bool quiet_;
+  EventQueue events_;
+  EventQueue::Filter threadFilter_;
+  std::map<HWND, std::size_t> targetOf_;  // target mailbox -> target
+  std::map<HWND, ULONG> threadOf_;        // thread mailbox -> sender thread
+  std::vector<HWND> mailbox_;
+
+  std::mutex mutex_;  // held by whoever works on the run; guards all below
+  std::atomic<bool> again_{false};
+  std::atomic<bool> over_{false};
+  std::vector<Delivery> results_;
+  std::map<ULONG, std::size_t> serving_;  // sender thread -> the target it works for
+  std::size_t nextToQueue_ = 0;
+  std::size_t logged_ = 0;  // targets whose "Sent" record is written
+  std::size_t nextToPrint_ = 0;
+  std::size_t inFlight_ = 0;
+  int alive_ = 0;
+  int idle_ = 0;
+  bool allSent_ = true;
+};
+
+SendRun* sRun = nullptr;
+
+// Sends the note to every target through `jobs` sender threads and prints the results in target
+// order. True when every target took the note.
+bool SendToAll(const std::vector<SendTarget>& targets, const std::string& text, int jobs,
+               bool quiet) {
+  // Never destroyed: sender threads may still look at it while the process ends.
+  sRun = new SendRun(targets, text, quiet);
+  // A thread that comes free takes the next target itself.
+  SetSenderIdleHook([](ULONG ix) { sRun->kick(static_cast<LONG>(ix)); });
+  sRun->start(std::min<int>(jobs, static_cast<int>(targets.size())));
+  return sRun->finish();
 }
 
 }  // namespace

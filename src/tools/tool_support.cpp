@@ -51,8 +51,24 @@ void EventQueue::push(const ToolEvent& event, bool wake) {
     events_.push_back(event);
     if (!wake) return;
     wakeable_ = events_.size();
+    woken_ = true;
   }
   cv_.notify_one();
+}
+
+void EventQueue::waitForWake() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return woken_; });
+  woken_ = false;
+}
+
+std::optional<ToolEvent> EventQueue::tryNext() {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return std::nullopt;
+  ToolEvent event = events_.front();
+  events_.pop_front();
+  if (wakeable_ > 0) --wakeable_;
+  return event;
 }
 
 ToolEvent EventQueue::next() {

@@ -91,6 +91,11 @@ class EventQueue {
   void push(const ToolEvent& event, bool wake = true);
   // The next event; waits for one.
   ToolEvent next();
+  // For a reader that takes the events with tryNext: waits until an event that wakes has been
+  // queued since the last return.
+  void waitForWake();
+  // The next queued event, whether or not it woke the reader; nothing when none is queued.
+  std::optional<ToolEvent> tryNext();
 
  private:
   class Target;
@@ -99,6 +104,7 @@ class EventQueue {
   std::condition_variable cv_;
   std::deque<ToolEvent> events_;
   std::size_t wakeable_ = 0;  // queued events that may be read
+  bool woken_ = false;        // an event that wakes came since waitForWake last returned
 };
 
 // Posts `msg` to `queue` when SIGINT or SIGTERM arrives. Blocks both signals in the calling

@@ -226,6 +226,41 @@ TEST_F(SendTest, TheIdleListIsFirstInFirstOut) {
   EXPECT_EQ(GetThread(), -2);
 }
 
+// A thread taken by its index leaves the list as it was without it: the head, a middle entry or
+// the tail, and later entries still join at the end.
+TEST_F(SendTest, AThreadTakenByItsIndexLeavesTheOthersInTheirOrder) {
+  struct Case {
+    ULONG taken;
+    std::vector<LONG> rest;  // in the order GetThread() gives them after a release of 3
+  } cases[] = {{2, {0, 1, 3}}, {0, {2, 1, 3}}, {1, {2, 0, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    for (ULONG ix : {2u, 0u, 1u}) idleThread(ix, false);
+    EXPECT_EQ(GetThread(c.taken), static_cast<LONG>(c.taken));
+    EXPECT_EQ(GetThread(c.taken), -2) << "no longer on the list";
+    idleThread(3, false);
+    std::vector<LONG> rest;
+    for (LONG ix; (ix = GetThread()) >= 0;) rest.push_back(ix);
+    EXPECT_EQ(rest, c.rest);
+  }
+  idleThread(1, false);
+  EXPECT_EQ(GetThread(1), 1) << "the only entry";
+  EXPECT_EQ(GetThread(), -2);
+  EXPECT_EQ(GetThread(kThreadTableSize), -2) << "no such entry";
+}
+
+// A note for a thread that is idle goes to it, wherever it stands on the list; for one that is
+// not, to the thread that waited longest.
+TEST_F(SendTest, ANoteGoesToTheThreadItNamesWhenThatOneIsIdle) {
+  idleThread(0);
+  idleThread(1);
+  ASSERT_EQ(QueueNote(1, 6711, "127.0.0.1", "a", Recipient{}, 1), 1);
+  EXPECT_EQ(take(1).text.back(), 'a');
+  ASSERT_EQ(QueueNote(1, 6711, "127.0.0.1", "b", Recipient{}, 1), 0) << "1 is busy";
+  EXPECT_EQ(take(0).text.back(), 'b');
+  EXPECT_EQ(QueueNote(1, 6711, "127.0.0.1", "c", Recipient{}, 1), -2) << "none is idle";
+}
+
 // Holds the idle-list mutex on another thread until released.
 class TableHolder {
  public:
