@@ -49,8 +49,17 @@ class LogTest : public testing::Test {
     return line.size() >= 12 ? line.substr(12) : "";
   }
 
+  // The messages of the debug log's lines, each line's time stamp checked and cut off.
+  std::vector<std::string> debugMessages() const {
+    std::vector<std::string> out;
+    for (const std::string& line : debugLines()) out.push_back(message(line));
+    return out;
+  }
+
   TempDir dir_;
 };
+
+using Messages = std::vector<std::string>;
 
 TEST_F(LogTest, LineFormat) {
   MsgLog("Recv Thread Starting");
@@ -64,9 +73,7 @@ TEST_F(LogTest, LineFormat) {
 
 TEST_F(LogTest, FormattedLine) {
   MsgLogf("Threads %ld port %s", 3L, "6711");
-  auto lines = debugLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(message(lines[0]), "Threads 3 port 6711");
+  EXPECT_EQ(debugMessages(), Messages{"Threads 3 port 6711"});
 }
 
 TEST_F(LogTest, HexDump) {
@@ -109,10 +116,7 @@ TEST_F(LogTest, SwitchedOffWritesNothingAndDoesNotCount) {
   gDebugLog.set("Yes");
   MsgLog("first");  // deletes the old log, and is not over the cap
   MsgLog("second");
-  auto lines = debugLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(message(lines[0]), "first");
-  EXPECT_EQ(message(lines[1]), "second");
+  EXPECT_EQ(debugMessages(), (Messages{"first", "second"}));
 }
 
 TEST_F(LogTest, UnrecognisedSwitchValueLogs) {
@@ -148,9 +152,7 @@ TEST_F(LogTest, NoteLogSwitchedOff) {
   gLogJotpin.set("No");
   JotpinLog("text\r\n");
   EXPECT_FALSE(std::filesystem::exists(notePath()));
-  auto lines = debugLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(message(lines[0]), "Logging Jotpin ----");
+  EXPECT_EQ(debugMessages(), Messages{"Logging Jotpin ----"});
 }
 
 const std::string kSep = "===========================================\r\n";
@@ -296,10 +298,7 @@ TEST_F(LogTest, DebugLogLockedDropsTheLine) {
     MsgLog("dropped");
   }
   MsgLog("after");
-  auto lines = debugLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(message(lines[0]), "before");
-  EXPECT_EQ(message(lines[1]), "after");
+  EXPECT_EQ(debugMessages(), (Messages{"before", "after"}));
 }
 
 TEST_F(LogTest, ThreadsLogWholeLines) {

@@ -54,6 +54,13 @@ class SharedFolderTest : public testing::Test {
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
   }
   std::string shared(const std::string& name) const { return (shared_ / name).string(); }
+  // A group folder of its own for the next case of a table: each refusal is told once in a run.
+  std::filesystem::path nextCaseFolder() {
+    const std::filesystem::path folder = shared_ / std::to_string(++cases_);
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+    return folder;
+  }
   std::size_t toldOf(const std::string& file) const {
     std::size_t n = 0;
     for (const auto& t : told_) n += t.rfind(file + " ", 0) == 0;
@@ -63,6 +70,7 @@ class SharedFolderTest : public testing::Test {
   static constexpr const char* kVictim = "# the user's own file\n";
   TempDir dir_;
   std::filesystem::path shared_;
+  int cases_ = 0;
   std::string victim_;
   std::vector<std::string> told_;
 };
@@ -81,13 +89,9 @@ TEST_F(SharedFolderTest, LogsNeverFollowAnotherUsersLinkNorUseTheirFiles) {
       {"JOTPIN2.LOG", "rm -f JOTPIN2.LOG && touch JOTPIN2.LOG && chmod 0666 JOTPIN2.LOG", true,
        "belongs to another user"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
-    // A folder of its own for each case: each refusal is told once in the run.
-    const std::filesystem::path folder = shared_ / std::to_string(++n);
-    std::filesystem::create_directory(folder);
-    ::chmod(folder.c_str(), 0777);
+    const std::filesystem::path folder = nextCaseFolder();
     const std::string log = (folder / c.log).string();
     gDataPath.set(folder.string() + "/");
     ResetLogState();
@@ -133,13 +137,9 @@ TEST_F(SharedFolderTest, AProfileOfAnotherUserIsNeitherReadNorRewritten) {
        "belongs to another user"},
       {"touch Jotpin2.INI.lock", "belongs to another user"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
-    // A folder of its own for each case: each refusal is told once in the run.
-    const std::filesystem::path folder = shared_ / std::to_string(++n);
-    std::filesystem::create_directory(folder);
-    ::chmod(folder.c_str(), 0777);
+    const std::filesystem::path folder = nextCaseFolder();
     const auto shared = [&](const std::string& name) { return (folder / name).string(); };
     told_.clear();
     AsOtherUser("cd " + folder.string() + " && " + c.plant);
