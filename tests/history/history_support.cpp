@@ -4,6 +4,10 @@
 
 #include <chrono>
 
+#include "foundation/pool.h"
+#include "foundation/settings.h"
+#include "support/support.h"
+
 HistoryRow InRow(const std::string& name, const std::string& text, std::int64_t time) {
   HistoryRow row;
   row.time = time != 0 ? time : HistoryNowMs();
@@ -51,4 +55,18 @@ std::vector<std::string> FoundTexts(const std::string& path, const std::string& 
   for (const HistoryRow& row : db->page(filter, 0, 1000)) texts.push_back(row.text);
   EXPECT_EQ(db->count(filter), static_cast<std::int64_t>(texts.size()));
   return texts;
+}
+
+void HistoryEngineTest::SetUp() {
+  NetworkTest::SetUp();
+  MakePool(kSubMemSize);
+  gAutoReply.set("No");
+  gHistory.set("Yes");
+  path_ = dir_.file("history.sqlite");
+  port_ = FreeLoopbackPort();
+}
+
+void HistoryEngineTest::TearDown() {
+  StopNoteHistory();
+  NetworkTest::TearDown();
 }

@@ -20,22 +20,12 @@
 
 namespace {
 
-class NoteHistoryTest : public NetworkTest {
+class NoteHistoryTest : public HistoryEngineTest {
  protected:
   void SetUp() override {
-    NetworkTest::SetUp();
-    MakePool(kSubMemSize);
-    gAutoReply.set("No");
-    gHistory.set("Yes");
-    path_ = dir_.file("history.sqlite");
-    port_ = FreeLoopbackPort();
+    HistoryEngineTest::SetUp();
     StartNoteHistory(path_, port_, dir_.file("JOTPIN2.LOG"), {});
   }
-  void TearDown() override {
-    StopNoteHistory();
-    NetworkTest::TearDown();
-  }
-  void flush() { ASSERT_TRUE(NoteHistoryWriter()->flush(std::chrono::seconds(20))); }
 
   // Sends text to this engine's own port as the window would, and waits for its end.
   void sendToSelf(const std::string& text, const Recipient& to, unsigned short port = 0) {
@@ -43,12 +33,6 @@ class NoteHistoryTest : public NetworkTest {
     SendTo(asking_.hwnd(), port != 0 ? port : port_, "127.0.0.1", text.c_str(), to, &handOff);
     ASSERT_TRUE(WaitStatus(asking_, ST_CLEAR, ++sends_));
   }
-
-  std::string path_;
-  unsigned short port_ = 0;
-  BlockBox main_;
-  Mailbox asking_;
-  std::size_t sends_ = 0;
 };
 
 TEST_F(NoteHistoryTest, AReceivedNoteIsInTheDatabaseWhenItsWindowIsToOpen) {

@@ -162,29 +162,19 @@ TEST(WaitingNotesSchedule, SeenSendNowCancelAndGivingUp) {
 
 // The engine's threads: the history, a receive service as the peer that comes and goes, sender
 // threads, and the waiting notes on the test's clock.
-class WaitingNotesTest : public NetworkTest {
+class WaitingNotesTest : public HistoryEngineTest {
  protected:
   void SetUp() override {
-    NetworkTest::SetUp();
-    MakePool(kSubMemSize);
-    gAutoReply.set("No");
-    gHistory.set("Yes");
+    HistoryEngineTest::SetUp();
     gWaitForPeers.set("Yes");
     gWaitHours.set("24");
-    path_ = dir_.file("history.sqlite");
-    port_ = FreeLoopbackPort();
     clock_ = HistoryNowMs();
     startHistory();
-  }
-  void TearDown() override {
-    StopNoteHistory();
-    NetworkTest::TearDown();
   }
   void startHistory() {
     StartNoteHistory(path_, port_, "", {});
     StartWaitingNotes(asking_.hwnd(), [this] { return clock_.load(); });
   }
-  void flush() { ASSERT_TRUE(NoteHistoryWriter()->flush(std::chrono::seconds(20))); }
   void advance(std::int64_t ms) {
     clock_ += ms;
     NoteHistoryWaiting()->wake();
@@ -223,12 +213,7 @@ class WaitingNotesTest : public NetworkTest {
     return texts;
   }
 
-  std::string path_;
-  unsigned short port_ = 0;
   std::atomic<std::int64_t> clock_{0};
-  BlockBox main_;
-  Mailbox asking_;
-  std::size_t sends_ = 0;
 };
 
 TEST_F(WaitingNotesTest, APeerThatComesUpAfter5sGetsTheNoteAtTheFirstRetry) {
