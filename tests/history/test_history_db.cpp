@@ -40,6 +40,21 @@ std::vector<fs::path> DamagedCopies(const TempDir& dir) {
   return found;
 }
 
+// Changes as the program's hooks push them: a note's new outcome, and one that names a row (or,
+// for kRemoveBefore, a time).
+HistoryChange OutcomeChange(const HistoryOutcome& outcome) {
+  HistoryChange change;
+  change.kind = HistoryChange::Kind::kOutcome;
+  change.outcome = outcome;
+  return change;
+}
+HistoryChange IdChange(HistoryChange::Kind kind, std::int64_t id) {
+  HistoryChange change;
+  change.kind = kind;
+  change.id = id;
+  return change;
+}
+
 // A second connection that holds the database's write lock until released.
 class WriteLock {
  public:
@@ -205,18 +220,9 @@ TEST(HistoryDb, OutcomesReadAndRemovalsKeepRowsAndIndexTogether) {
     waiting.detail = "Connect Error";
     waiting.nextTry = 1234;
     waiting.attemptsAdded = 1;
-    HistoryChange a;
-    a.kind = HistoryChange::Kind::kOutcome;
-    a.outcome = waiting;
-    writer.push(a);
-    HistoryChange read;
-    read.kind = HistoryChange::Kind::kRead;
-    read.id = recent.id;
-    writer.push(read);
-    HistoryChange before;
-    before.kind = HistoryChange::Kind::kRemoveBefore;
-    before.id = 1'700'000'000'000;
-    writer.push(before);
+    writer.push(OutcomeChange(waiting));
+    writer.push(IdChange(HistoryChange::Kind::kRead, recent.id));
+    writer.push(IdChange(HistoryChange::Kind::kRemoveBefore, 1'700'000'000'000));
     ASSERT_TRUE(writer.flush(std::chrono::seconds(20)));
   }
   auto db = HistoryDb::openReader(path, nullptr);
@@ -239,14 +245,8 @@ TEST(HistoryDb, OutcomesReadAndRemovalsKeepRowsAndIndexTogether) {
     delivered.delivered = 5678;
     delivered.nextTry = 0;
     delivered.attemptsAdded = 1;
-    HistoryChange a;
-    a.kind = HistoryChange::Kind::kOutcome;
-    a.outcome = delivered;
-    writer.push(a);
-    HistoryChange remove;
-    remove.kind = HistoryChange::Kind::kRemove;
-    remove.id = recent.id;
-    writer.push(remove);
+    writer.push(OutcomeChange(delivered));
+    writer.push(IdChange(HistoryChange::Kind::kRemove, recent.id));
     ASSERT_TRUE(writer.flush(std::chrono::seconds(20)));
   }
   const auto row = db->find(sent.id);
