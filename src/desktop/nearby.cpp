@@ -76,12 +76,8 @@ void Nearby::startDiscovery() {
     QMetaObject::invokeMethod(
         this, [this] { emit peopleChanged(); }, Qt::QueuedConnection);
   };
-  hooks.appeared = [this](const FoundPerson& f) {
+  hooks.appeared = [](const FoundPerson& f) {
     TryWaitingNotesOf(f);  // on this thread: the window thread is no part of a try
-    const QString host = Text(f.target());
-    const auto port = static_cast<quint16>(f.port);
-    QMetaObject::invokeMethod(
-        this, [this, host, port] { emit personAppeared(host, port); }, Qt::QueuedConnection);
   };
   hooks.availability = [this](bool on, const std::string&) {
     QMetaObject::invokeMethod(

@@ -47,9 +47,6 @@ class Nearby : public PeopleNearby {
  signals:
   // peopleChanged (of PeopleNearby): the list or its availability changed.
   void availabilityChanged(bool available);
-  // A person was found who was not known a moment before (the notes waiting for them have
-  // been sent on their way already).
-  void personAppeared(const QString& host, quint16 port);
 
  private:
   friend void StartDiscovery();
