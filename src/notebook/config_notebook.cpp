@@ -181,12 +181,12 @@ void SelectionToPage(Dialog* dlg) {
 }
 
 // Page to selection: the entry of the page's slot (the first when the page has none).
-void PageToSelection(Dialog* dlg, const PAGESELECTNOTIFY* notify) {
+void PageToSelection(Dialog* dlg, ULONG newPageId) {
   const NotebookState& state = StateOf(dlg);
   const ULONG(&pageIds)[kConfigPages] = state.pageIds;
-  if (state.configTerm != 0 || notify == nullptr) return;
+  if (state.configTerm != 0) return;
   int i = 0;
-  while (i < kConfigPages && pageIds[i] != 0 && pageIds[i] != notify->ulPageIdNew) ++i;
+  while (i < kConfigPages && pageIds[i] != 0 && pageIds[i] != newPageId) ++i;
   QListWidget* list = pageListOf(dlg);
   if (list->count() == 0) return;
   const int row = (i > 0 && i < gOptions && i < list->count()) ? i : 0;
@@ -245,13 +245,10 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       QObject::connect(list, &QListWidget::itemSelectionChanged, dlg,
                        [dlg] { dlg->send(WM_CONTROL, MPFROM2SHORT(kList, CN_EMPHASIS), 0); });
       QObject::connect(book, &QStackedWidget::currentChanged, dlg, [dlg, book](int) {
-        PAGESELECTNOTIFY notify{dlg->hwnd(), 0, book->currentPageId()};
-        dlg->send(WM_CONTROL, MPFROM2SHORT(kNotebook, BKN_PAGESELECTED),
-                  reinterpret_cast<MPARAM>(&notify));
+        dlg->send(WM_CONTROL, MPFROM2SHORT(kNotebook, BKN_PAGESELECTED), book->currentPageId());
       });
       // The page on top at the start is marked in the list.
-      PAGESELECTNOTIFY first{hwnd, 0, book->currentPageId()};
-      PageToSelection(dlg, &first);
+      PageToSelection(dlg, book->currentPageId());
       FocusFirstField(book->currentWidget());
       dlg->adjustSize();
       return 0;
@@ -263,7 +260,7 @@ DialogResult CONFIGDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == kList && SHORT2FROMMP(mp1) == CN_EMPHASIS) {
         SelectionToPage(dlg);
       } else if (SHORT1FROMMP(mp1) == kNotebook && SHORT2FROMMP(mp1) == BKN_PAGESELECTED) {
-        PageToSelection(dlg, reinterpret_cast<const PAGESELECTNOTIFY*>(mp2));
+        PageToSelection(dlg, static_cast<ULONG>(mp2));
       }
       return 0;
     case WM_CLOSE:

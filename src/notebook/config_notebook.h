@@ -40,10 +40,3 @@ constexpr LONG gOptions = kConfigPages;  // entries in the page list: 6
 ULONG NotebookPageId(HWND notebook, int slot);
 // Whether notebook `notebook` is closing (its page turns are then ignored).
 bool NotebookClosing(HWND notebook);
-
-// What the notebook reports with BKN_PAGESELECTED (mp2 points at it).
-struct PAGESELECTNOTIFY {
-  HWND hwndBook;
-  ULONG ulPageIdCur;
-  ULONG ulPageIdNew;
-};
