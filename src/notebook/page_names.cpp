@@ -34,7 +34,6 @@ constexpr int kSplitBar = 79;
 constexpr int kSplitDefaultPercent = 40;
 constexpr int kHostColumnWidth = 100;
 constexpr int kPortColumnWidth = 60;
-constexpr ULONG kBoxHelp = 256;
 constexpr ULONG kBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
 
 // The page's own state, made when the page opens and gone with it.
@@ -89,7 +88,7 @@ bool RefuseEmptyName(HWND hwnd, const std::string& name) {
   if (!name.empty()) return false;
   WinMessageBox(
       hwnd, QCoreApplication::translate("NamesPage", "Enter a name before you add it to the list."),
-      QCoreApplication::translate("NamesPage", "No name"), kBoxHelp, kBoxStyle);
+      QCoreApplication::translate("NamesPage", "No name"), kBoxStyle);
   return true;
 }
 
@@ -128,8 +127,7 @@ void AddEntry(Dialog* page) {
                   QCoreApplication::translate("NamesPage",
                                               "This host is already in the list.  Modify the name "
                                               "to change Name or Port"),
-                  QCoreApplication::translate("NamesPage", "Host already in list"), kBoxHelp,
-                  kBoxStyle);
+                  QCoreApplication::translate("NamesPage", "Host already in list"), kBoxStyle);
     return;
   }
   state.namesChange = 1;
@@ -217,7 +215,7 @@ void DeleteEntries(Dialog* page) {
   // With "AreYouSure" off the selected entries go without a question.
   if (CheckYes(gSure.get()) &&
       WinMessageBox(hwnd, QCoreApplication::translate("NamesPage", "Delete Selected Names?"),
-                    QCoreApplication::translate("NamesPage", "Delete Names"), kBoxHelp,
+                    QCoreApplication::translate("NamesPage", "Delete Names"),
                     MB_YESNO | MB_INFORMATION | MB_MOVEABLE) != MBID_YES)
     return;
   state.namesChange = 1;
@@ -237,8 +235,7 @@ void ModifyEntry(Dialog* page) {
     WinMessageBox(hwnd,
                   QCoreApplication::translate(
                       "NamesPage", "You must 'Double Click' a name before you can modify it."),
-                  QCoreApplication::translate("NamesPage", "No record was selected"), kBoxHelp,
-                  kBoxStyle);
+                  QCoreApplication::translate("NamesPage", "No record was selected"), kBoxStyle);
     return;
   }
   const std::string name = WinQueryDlgItemText(hwnd, kName, kNameTextSize);
@@ -254,7 +251,7 @@ void ModifyEntry(Dialog* page) {
     WinMessageBox(hwnd,
                   QCoreApplication::translate("NamesPage",
                                               "Host name is already in the list, change the host."),
-                  QCoreApplication::translate("NamesPage", "Duplicate Host"), kBoxHelp, kBoxStyle);
+                  QCoreApplication::translate("NamesPage", "Duplicate Host"), kBoxStyle);
     return;
   }
   std::string display = name;

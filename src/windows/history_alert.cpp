@@ -23,7 +23,7 @@ void ShowOnWindowThread(const QString& text, const QString& title) {
   QMetaObject::invokeMethod(
       app,
       [text, title] {
-        WinMessageBox(HWND_DESKTOP, text, title, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+        WinMessageBox(HWND_DESKTOP, text, title, MB_OK | MB_INFORMATION | MB_MOVEABLE);
       },
       Qt::QueuedConnection);
 }

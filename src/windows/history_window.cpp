@@ -463,7 +463,7 @@ void HistoryWindow::deleteSelected() {
       ids.size() == 1
           ? tr("Delete this note from the history?")
           : tr("Delete these %1 notes from the history?").arg(static_cast<qulonglong>(ids.size()));
-  if (WinMessageBox(0, question, tr("Delete Notes"), 0, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) !=
+  if (WinMessageBox(0, question, tr("Delete Notes"), MB_YESNO | MB_INFORMATION | MB_MOVEABLE) !=
       MBID_YES)
     return;
   for (const std::int64_t id : ids) RemoveHistoryRow(id, [this] { afterWrite(); });
@@ -472,7 +472,7 @@ void HistoryWindow::deleteSelected() {
 void HistoryWindow::deleteBefore(const QDate& date) {
   const QString question =
       tr("Delete every note from before %1 from the history?").arg(date.toString(Qt::ISODate));
-  if (WinMessageBox(0, question, tr("Delete Notes"), 0, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) !=
+  if (WinMessageBox(0, question, tr("Delete Notes"), MB_YESNO | MB_INFORMATION | MB_MOVEABLE) !=
       MBID_YES)
     return;
   RemoveHistoryBefore(StartOfDay(date), [this] { afterWrite(); });

@@ -251,7 +251,7 @@ void TellReceiveFailed(HWND hwnd) {
                      : MainText::tr("Jotpin/2 cannot receive notes: port %1 cannot be opened (%2).")
                            .arg(port)
                            .arg(QString::fromLocal8Bit(std::strerror(error)));
-  WinMessageBox(hwnd, text, QString::fromLatin1(kTitle), kId, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+  WinMessageBox(hwnd, text, QString::fromLatin1(kTitle), MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
 void StatusEvent(Dialog* dlg, MPARAM mp1, MPARAM mp2) {
@@ -375,7 +375,7 @@ void Initialize(Dialog* dlg) {
     WinMessageBox(hwnd,
                   MainText::tr("Your name is not set.  Config screen will be displayed, "
                                "please set your name."),
-                  MainText::tr("Name not Set"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+                  MainText::tr("Name not Set"), MB_OK | MB_INFORMATION | MB_MOVEABLE);
     PostCommand(hwnd, kConfig);
   }
 }

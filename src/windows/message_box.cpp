@@ -29,7 +29,7 @@ void MessageBoxSeam::clear() {
   nextAnswers().clear();
 }
 
-ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG, ULONG style) {
+ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG style) {
   const bool yesNo = (style & 0x000F) == MB_YESNO;
   if (!nextAnswers().empty()) {
     const ULONG answer = nextAnswers().front();

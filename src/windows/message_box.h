@@ -6,8 +6,7 @@
 #include "windows/pm.h"
 
 // Message boxes go through this one function, so a test can give the answer of the next box.
-ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG helpId,
-                    ULONG style);
+ULONG WinMessageBox(HWND owner, const QString& text, const QString& title, ULONG style);
 namespace MessageBoxSeam {
 struct Shown {
   QString text;

@@ -27,7 +27,7 @@ void WatchNoteLog() {
         app,
         [text] {
           WinMessageBox(HWND_DESKTOP, text,
-                        QCoreApplication::translate("NoteLog", "Note Log Not Written"), 0,
+                        QCoreApplication::translate("NoteLog", "Note Log Not Written"),
                         MB_OK | MB_INFORMATION | MB_MOVEABLE);
         },
         Qt::QueuedConnection);

@@ -26,7 +26,7 @@ void QueueBox(const QString& text, const char* title) {
   QMetaObject::invokeMethod(
       app,
       [text, title] {
-        WinMessageBox(HWND_DESKTOP, text, QCoreApplication::translate("ProfileFailure", title), 0,
+        WinMessageBox(HWND_DESKTOP, text, QCoreApplication::translate("ProfileFailure", title),
                       MB_OK | MB_INFORMATION | MB_MOVEABLE);
       },
       Qt::QueuedConnection);

@@ -215,7 +215,7 @@ bool MayClose(Dialog* dlg) {
   if (edit == nullptr || edit->document()->isEmpty() || !edit->document()->isModified())
     return true;
   return WinMessageBox(dlg->hwnd(), SendText::tr("Discard this note?"), SendText::tr("Send Note"),
-                       kId, MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
+                       MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
 }
 
 void HandOffsDone(Dialog* dlg, ULONG failedEntries) {

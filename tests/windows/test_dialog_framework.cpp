@@ -406,7 +406,7 @@ class TestDialogFramework : public QObject {
   void messageBoxAnswersComeFromTheSeam() {
     MessageBoxSeam::setNextAnswer(MBID_NO);
     QCOMPARE(WinMessageBox(HWND_DESKTOP, QStringLiteral("Delete Selected Names?"),
-                           QStringLiteral("Delete Names"), 256, MB_YESNO | MB_INFORMATION),
+                           QStringLiteral("Delete Names"), MB_YESNO | MB_INFORMATION),
              MBID_NO);
     QCOMPARE(MessageBoxSeam::shown().size(), 1);
     QCOMPARE(MessageBoxSeam::shown().first().title, QStringLiteral("Delete Names"));
@@ -479,7 +479,7 @@ class TestDialogFramework : public QObject {
     });
     poll.start();
     WinMessageBox(owner->hwnd(), QStringLiteral("Enter a name before you add it to the list."),
-                  QStringLiteral("No name"), 256, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+                  QStringLiteral("No name"), MB_OK | MB_INFORMATION | MB_MOVEABLE);
     QVERIFY(seen);
     QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint),
              qPrintable(QString::number(flags.toInt(), 16)));
