@@ -83,7 +83,7 @@ void NetworkTest::SetUp() {
   gDataPath.set(dir_.path().string() + "/");
   gINIFile.set(dir_.file("Jotpin2.INI"));
   LoadSettings();              // what an earlier test of the process set is gone
-  gSubMemBase.store(nullptr);  // no pool yet, as in a new process (an earlier test's is left)
+  gSubMemBase.store(nullptr);  // no pool yet, as in a new process
   gDebugLog.set("Yes");
   gMyName.set("Ann");
   ResetLogState();
@@ -91,7 +91,8 @@ void NetworkTest::SetUp() {
 
 void NetworkTest::TearDown() {
   // The next test of the process starts its own service, on its own port, for its own window.
-  EXPECT_TRUE(RecvStop()) << "the receive service did not end";
+  const bool received = RecvStop();
+  EXPECT_TRUE(received) << "the receive service did not end";
   EXPECT_EQ(CurrentReceiveState(), ReceiveState::kNotStarted);
   // Every sender thread still running is ended once idle (a busy one first finishes its note,
   // whose statuses may wait out their retries), so the process's next test finds its entries
@@ -116,6 +117,9 @@ void NetworkTest::TearDown() {
     });
   }
   for (LONG ix : running) ADD_FAILURE() << "sender " << ix << " never became idle";
+  // With no thread left to use it, the pool goes too (a test that made another one meanwhile
+  // leaves that one behind).
+  if (received && running.empty() && !HasFailure()) FreeAllSubMem(gSubMemBase.exchange(nullptr));
   // Parked threads write nothing: wait (bounded) until the debug log has been still a while.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::size_t size = debugLog().size();

@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "foundation/settings.h"
 #include "foundation/startup.h"
@@ -112,8 +116,11 @@ TEST_F(EngineTest, AnAutoReplyComesBackToTheMainWindow) {
             std::vector<ULONG>{ULONG(NoteWire("Bob", "Lunch at 12?").size())});
 }
 
-// The second engine runs in a child process forked before any thread starts. It answers with
-// an auto-reply and sends a reply note back.
+// The second engine runs in a process of its own: this test program again, started afresh (a
+// fork of this one would carry the locks its other threads hold) to run only this test, which
+// then sees the variable below. It answers with an auto-reply and sends a reply note back.
+constexpr char kReplyingEngine[] = "JOTPIN_TEST_REPLYING_ENGINE";  // "<own> <peer> <fd> <folder>"
+
 int RunReplyingEngine(unsigned short ownPort, unsigned short peerPort, int readyFd) {
   gMyName.set("Bob");
   gAutoReply.set("Yes");
@@ -132,19 +139,40 @@ int RunReplyingEngine(unsigned short ownPort, unsigned short peerPort, int ready
 }
 
 TEST_F(EngineTest, TwoEnginesExchangeNotes) {
+  if (const char* given = std::getenv(kReplyingEngine)) {
+    unsigned own = 0, peer = 0;
+    int readyFd = -1;
+    char folder[4096] = {};
+    ::alarm(60);  // never outlive a broken test
+    if (std::sscanf(given, "%u %u %d %4095s", &own, &peer, &readyFd, folder) != 4) ::_exit(8);
+    gDataPath.set(std::string(folder) + "/");
+    ::_exit(RunReplyingEngine(static_cast<unsigned short>(own), static_cast<unsigned short>(peer),
+                              readyFd));
+  }
   const unsigned short childPort = FreeLoopbackPort();
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   const std::string childDir = dir_.file("child");
   std::filesystem::create_directory(childDir);
+  // Everything the child needs is made before the fork: after it, only exec.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {self, "--gtest_filter=EngineTest.TwoEnginesExchangeNotes"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kReplyingEngine) + "=" + std::to_string(childPort) + " " +
+                std::to_string(port_) + " " + std::to_string(pipeFds[1]) + " " + childDir);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipeFds[0]);
-    ::alarm(60);  // never outlive a broken test
-    gDataPath.set(childDir + "/");
-    ::_exit(RunReplyingEngine(childPort, port_, pipeFds[1]));
+    ::execve(self.c_str(), argv.data(), envp.data());
+    ::_exit(127);
   }
   ::close(pipeFds[1]);
   startReceive(port_, main_.box());
