@@ -58,6 +58,8 @@ struct SendResults {
   std::vector<PNAMEENTRY> records;
   std::vector<std::shared_ptr<HandOffResult>> handOffs;
   bool sending = false;  // from Send until UM_HANDOFF_DONE
+  // A sender thread's status came while the hand-offs ran: it follows the failure text.
+  bool statusDuringHandOffs = false;
 };
 // The send window's own state: the last send's results, until the window closes (results that
 // come later are only the main window's).
@@ -220,9 +222,13 @@ bool MayClose(Dialog* dlg) {
 
 void HandOffsDone(Dialog* dlg, ULONG failedEntries) {
   const HWND hwnd = dlg->hwnd();
-  if (std::optional<SendResults>& last = LastSend(dlg)) last->sending = false;
+  std::optional<SendResults>& last = LastSend(dlg);
+  if (last) last->sending = false;
   EnableDlgItem(hwnd, kSend, true);
-  if (failedEntries != 0) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
+  // The hand-offs run beside the sender threads: a status they posted before this report would
+  // have come after the failure text, so it stays in the line.
+  const bool statusCame = last && last->statusDuringHandOffs;
+  if (failedEntries != 0 && !statusCame) WinSetDlgItemText(hwnd, kStatus, kHandOffFailed);
   if (CheckYes(gAfterSend.get())) WinPostMsg(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -301,6 +307,7 @@ DialogResult SENDDlgProc(Dialog* dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       SetTextError(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2), text);
       WinSetDlgItemText(hwnd, kStatus, CutUtf8(text, kStatusSize - 1));
       if (std::optional<SendResults>& last = LastSend(dlg)) {
+        if (last->sending) last->statusDuringHandOffs = true;
         const int index = last->results.status(mp1, mp2);
         if (index >= 0) ShowResult(dlg, *last, index);
       }

@@ -237,6 +237,13 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(dlg->size(), QSize(gSWP.cx, gSWP.cy));
     auto* list = dlg->control<QListWidget>(kStatusList);
     QVERIFY(InView(dlg, list));
+    // The receive thread reports ready last, after its start pause; a start-up line that came
+    // after the clear would shift every line below.
+    const auto receiveReady = [list] {
+      return !list->findItems(QStringLiteral("RECEIVE Thread READY! ["), Qt::MatchStartsWith)
+                  .isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(receiveReady(), 30000);
     list->clear();
     const auto post = [dlg](ULONG code, ULONG value) { dlg->send(UM_STATUS, code, value); };
     const auto topRow = [list] { return list->indexAt(QPoint(2, 2)).row(); };
