@@ -133,7 +133,9 @@ int main(int argc, char* argv[]) {
   WinDestroyWindow(main);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetBeepFallback({});
-  delete app;
+  // A session-bus connect still waiting for its daemon would meet the bus library's teardown in
+  // the application's end; past a short wait the process ends without that end.
+  if (WaitForSessionBusSettled(2000)) delete app;
   FlushNoteLog();
   StopNoteHistory();  // what the writer still holds
   // The sender threads are never stopped; they end with the process, which therefore does not

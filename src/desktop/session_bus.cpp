@@ -42,17 +42,20 @@ void RunWaiting() {
 }
 
 void Connect() {
-  // Qt keeps the connection for the whole process: later sessionBus() calls get it at once.
-  const QDBusConnection bus = QDBusConnection::sessionBus();
-  const bool connected = bus.isConnected();
-  if (!connected) MsgLog("Session bus not connected: " + bus.lastError().message().toStdString());
+  bool connected = false;
   {
-    std::lock_guard lock(sMutex);
-    sState = connected ? State::kConnected : State::kFailed;
+    // Qt keeps the connection for the whole process: later sessionBus() calls get it at once.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    connected = bus.isConnected();
+    if (!connected) MsgLog("Session bus not connected: " + bus.lastError().message().toStdString());
   }
-  sDone.notify_all();
+  // The end of the attempt is told last, with the lock held: whoever waits for it may then end
+  // the application, and this thread touches nothing of it afterwards.
+  std::lock_guard lock(sMutex);
+  sState = connected ? State::kConnected : State::kFailed;
   if (QCoreApplication::instance() != nullptr)
     QMetaObject::invokeMethod(QCoreApplication::instance(), RunWaiting, Qt::QueuedConnection);
+  sDone.notify_all();
 }
 
 }  // namespace
@@ -72,6 +75,12 @@ bool WaitForSessionBus(int boundMs) {
   sDone.wait_for(lock, std::chrono::milliseconds(boundMs),
                  [] { return sState == State::kConnected || sState == State::kFailed; });
   return sState == State::kConnected;
+}
+
+bool WaitForSessionBusSettled(int boundMs) {
+  std::unique_lock lock(sMutex);
+  return sDone.wait_for(lock, std::chrono::milliseconds(boundMs),
+                        [] { return sState != State::kConnecting; });
 }
 
 bool SessionBusReady() {

@@ -13,6 +13,11 @@ void ConnectSessionBus();
 // connected by then.
 bool WaitForSessionBus(int boundMs);
 
+// Waits at most `boundMs` for an attempt under way to end, connected or not: true when none is
+// under way by then. The bus library's teardown, at the application's end, must not meet an
+// attempt still inside it.
+bool WaitForSessionBusSettled(int boundMs);
+
 // True once the bus is connected: QDBusConnection::sessionBus() then answers at once.
 bool SessionBusReady();
 

@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
+#include "desktop/session_bus.h"
 #include "wiring.h"
 
 #define JOTPIN_QTEST_MAIN(TestClass)                              \
@@ -20,5 +23,13 @@
     app.setAttribute(Qt::AA_Use96Dpi, true);                      \
     WireLayers();                                                 \
     TestClass test;                                               \
-    return QTest::qExec(&test, argc, argv);                       \
+    const int rc = QTest::qExec(&test, argc, argv);               \
+    /* a notification may have started the bus connect: the */    \
+    /* application's end must not meet it (a bus that never */    \
+    /* answers: the process ends without that end) */             \
+    if (!WaitForSessionBusSettled(10000)) {                       \
+      std::fflush(nullptr);                                       \
+      std::_Exit(rc);                                             \
+    }                                                             \
+    return rc;                                                    \
   }
