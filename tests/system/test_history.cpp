@@ -63,10 +63,12 @@ TEST(History, ANoteWhoseWindowOpenedBeforeAKillIsInTheHistoryAfterRestart) {
       ++answered;
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // A generous bound: on a loaded machine the windows open slowly. Each look reads the whole
+  // log, so looks are spaced, leaving the processor to the program.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   while ((answered.load() < kKillAfter || windowsOpened() < kWindowsBeforeKill) &&
          std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_GE(answered.load(), kKillAfter);
   ASSERT_GE(windowsOpened(), kWindowsBeforeKill);
   ASSERT_EQ(::kill(program.pid(), SIGKILL), 0);
