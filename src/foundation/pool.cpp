@@ -76,7 +76,12 @@ APIRET FreeSubMem(SubMemBase base, void* ptr, std::size_t len) {
 
 APIRET FreeAllSubMem(SubMemBase base) {
   if (base == nullptr) return ERROR_INVALID_PARAMETER;
-  for (auto& [block, len] : base->live) std::free(block);
+  {
+    // Under the lock, so that another thread's last free comes before the pool goes.
+    std::lock_guard lock(base->mutex);
+    for (auto& [block, len] : base->live) std::free(block);
+    base->live.clear();
+  }
   delete base;
   return 0;
 }
