@@ -1,6 +1,7 @@
 // The wire text the windows show, under the fuzzer: FromWire and PeerLineText on peer bytes.
 // FromWire must keep every well-formed UTF-8 character and show each other byte as its Latin-1
 // letter, so that its result, turned back, is the input but for a character cut off at the end.
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -45,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const QString line = PeerLineText(bytes);
   if (!shown.isEmpty()) {
-    if (!line.startsWith(QChar(0x2068)) || !line.endsWith(QChar(0x2069)) || line.size() < 2)
-      Broken("one-line text not isolated");
-    for (const QChar c : line.mid(1, line.size() - 2))
+    const bool isolated =
+        line.size() >= 2 && line.startsWith(QChar(0x2068)) && line.endsWith(QChar(0x2069));
+    const QString inside = isolated ? line.mid(1, line.size() - 2) : line;
+    for (const QChar c : inside)
       if (reorders(c.unicode())) Broken("a direction control obeyed in a one-line text");
+    bool rightToLeft = false;
+    for (const char32_t c : inside.toUcs4()) {
+      const QChar::Direction d = QChar::direction(c);
+      rightToLeft = rightToLeft || d == QChar::DirR || d == QChar::DirAL || d == QChar::DirAN;
+    }
+    if (rightToLeft && !isolated) Broken("right-to-left one-line text not isolated");
   }
   for (const QChar c : PeerSpokenText(bytes))
     if (reorders(c.unicode()) || c.category() == QChar::Other_Control)

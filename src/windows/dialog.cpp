@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -579,6 +580,14 @@ void ShowFilledWindow(HWND hwnd) {
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return;
   if (inactive) d->setAttribute(Qt::WA_ShowWithoutActivating);
+  // The texts filled in may need more room than the empty window was laid out for: laid out
+  // now, the window appears once at that size instead of being resized and painted again. A
+  // control's new size reaches the window only through the layouts of the widgets around it,
+  // which a hidden window's events do not run, so they are laid out from the inside out.
+  const QList<QLayout*> layouts = d->findChildren<QLayout*>();
+  for (auto it = layouts.crbegin(); it != layouts.crend(); ++it)
+    if ((*it)->parent() != d && (*it)->parent() == (*it)->parentWidget()) (*it)->activate();
+  if (QLayout* layout = d->layout()) layout->activate();
   d->show();
 }
 

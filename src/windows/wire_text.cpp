@@ -1,5 +1,6 @@
 #include "windows/wire_text.h"
 
+#include <QGuiApplication>
 #include <QStringDecoder>
 
 #include "foundation/utf8_cut.h"
@@ -40,19 +41,43 @@ static bool ReordersText(char16_t c) {
   return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Whether a peer's text could lay out otherwise in an isolate than without one: it holds a
+// right-to-left character, or the windows run right to left. Text of left-to-right letters,
+// digits and neutrals in a left-to-right window resolves to the same order either way, and the
+// marks would cost every such line a fallback font (the usual fonts draw no glyph for them),
+// taller than the text and shaped apart from it.
+static bool NeedsIsolate(const QString& text) {
+  if (QGuiApplication::layoutDirection() == Qt::RightToLeft) return true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
+    switch (QChar::direction(c)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 QString PeerLineText(std::string_view bytes) {
   const QString text = FromWire(bytes);
   if (text.isEmpty()) return text;
   QString shown;
   shown.reserve(text.size() + 2);
-  shown += QChar(0x2068);
   for (const QChar c : text) {
     if (ReordersText(c.unicode()))
       shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     else
       shown += c;
   }
-  shown += QChar(0x2069);
+  if (NeedsIsolate(shown)) shown = QChar(0x2068) + shown + QChar(0x2069);
   return shown;
 }
 

@@ -14,6 +14,7 @@ std::string ToWire(const QString& text);
 // overrides or isolates direction (U+202A to U+202E, U+2066 to U+2069) shown by its code, as
 // "<U+202E>", instead of obeyed, and the whole wrapped in a first-strong isolate (U+2068 ...
 // U+2069), so it takes the direction of its own first letter and reorders nothing around it.
+// Left-to-right text in a left-to-right window, which lays out alike without one, takes none.
 QString PeerLineText(std::string_view bytes);
 // Peer text as a screen reader should say it: without any direction marks or control characters.
 QString PeerSpokenText(std::string_view bytes);

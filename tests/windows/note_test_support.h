@@ -84,7 +84,7 @@ inline std::string DebugLog(const QTemporaryDir& dir) {
   return ReadFileBytes(dir.filePath(QStringLiteral("JOTPIN2.DBG")).toStdString());
 }
 
-// Peer text as a one-line control shows it: in a first-strong isolate (nothing when empty).
+// Peer text in a first-strong isolate, as a one-line control shows text that could reorder.
 inline QString Isolated(const QString& text) {
   return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
 }

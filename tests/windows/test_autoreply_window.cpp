@@ -85,12 +85,12 @@ class TestAutoReplyWindow : public QObject {
     HeldResolver resolver(Address("10.1.2.3"), "peer.example");
     Dialog* d = ShowAutoReply("Out today", Address("10.1.2.3"));
     QVERIFY(d != nullptr);
-    QCOMPARE(d->control<QLabel>(kHost)->text(), Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(d->control<QLabel>(kHost)->text(), QStringLiteral("10.1.2.3"));
     QCOMPARE(TextOf(d), QStringLiteral("Out today"));
     QCOMPARE(NoteLog(dir_), std::string());
     resolver.release();
-    QTRY_COMPARE_WITH_TIMEOUT(d->control<QLabel>(kHost)->text(),
-                              Isolated(QStringLiteral("peer.example")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(d->control<QLabel>(kHost)->text(), QStringLiteral("peer.example"),
+                              20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         NoteLog(dir_).find("< >--- AutoReplypeer.example\r\n") != std::string::npos, 20000);
   }
@@ -142,12 +142,12 @@ class TestAutoReplyWindow : public QObject {
     Dialog* d = ShowAutoReply(payload.toStdString(), Address("10.1.2.3"));
     QVERIFY(d != nullptr);
     QCOMPARE(d->control<QGroupBox>(kFrom)->title(), QStringLiteral("Auto Reply From:"));
-    QCOMPARE(d->control<QLabel>(kHost)->text(), Isolated(QStringLiteral("10.1.2.3")));
-    // What the peer sent is shown isolated; the texts it did not send stay as they were.
-    QCOMPARE(NameOf(d), name == kNoName ? name : Isolated(name));
+    QCOMPARE(d->control<QLabel>(kHost)->text(), QStringLiteral("10.1.2.3"));
+    // What the peer sent is shown; the texts it did not send stay as they were.
+    QCOMPARE(NameOf(d), name);
     QCOMPARE(TextOf(d), text);
-    QCOMPARE(TimeOf(d), time == kNotSent ? time : Isolated(time));
-    QCOMPARE(VersionOf(d), version == kNotSent ? version : Isolated(version));
+    QCOMPARE(TimeOf(d), time);
+    QCOMPARE(VersionOf(d), version);
     QCOMPARE(d->control<QLabel>(kTimeLabel)->text(), QStringLiteral("Received at:"));
     QCOMPARE(d->control<QLabel>(kVersionLabel)->text(), QStringLiteral("Jotpin Ver:"));
 
@@ -166,8 +166,8 @@ class TestAutoReplyWindow : public QObject {
         "12:00]",
         Address("10.1.2.3"));
     QVERIFY(d != nullptr);
-    QCOMPARE(NameOf(d), Isolated(QStringLiteral("<U+202E>evil")));
-    QCOMPARE(TimeOf(d), Isolated(QStringLiteral("<U+2067>12:00")));
+    QCOMPARE(NameOf(d), QStringLiteral("<U+202E>evil"));
+    QCOMPARE(TimeOf(d), QStringLiteral("<U+2067>12:00"));
     QCOMPARE(WinQueryDlgItemText(d->hwnd(), kNameGroup, 128), std::string("\xE2\x80\xAE"
                                                                           "evil"));
   }
@@ -178,7 +178,7 @@ class TestAutoReplyWindow : public QObject {
       Dialog* d = ShowAutoReply(std::string("away\xE1\n[Received by : ][") + name + "]",
                                 Address("10.1.2.3"));
       QVERIFY(d != nullptr);
-      QCOMPARE(Shown(NameOf(d)), Isolated(QString::fromUtf8(name)));
+      QCOMPARE(Shown(NameOf(d)), QString::fromUtf8(name));
       QVERIFY2(QKeySequence::mnemonic(NameOf(d)).isEmpty(), name);
     }
   }

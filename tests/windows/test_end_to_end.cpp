@@ -269,9 +269,9 @@ class TestEndToEnd : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(autoReply->windowTitle().startsWith(QStringLiteral("AutoReply # ")),
                              30000);
     QCOMPARE(autoReply->control<QLabel>(AutoReplyWindow::kHost)->text(),
-             Isolated(QStringLiteral("127.0.0.1")));
+             QStringLiteral("127.0.0.1"));
     QCOMPARE(autoReply->control<QGroupBox>(AutoReplyWindow::kNameGroup)->title(),
-             Isolated(QString::fromStdString(kPeerName)));
+             QString::fromStdString(kPeerName));
     QCOMPARE(autoReply->control<QPlainTextEdit>(AutoReplyWindow::kText)->toPlainText(),
              QStringLiteral("Out today\nback tomorrow"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))

@@ -111,10 +111,10 @@ class TestNoteWindow : public QObject {
 
     const ShownNote shown = ShowNote(wire.toStdString(), Address("10.1.2.3"), 5);
     QVERIFY(shown.dlg != nullptr);
-    QCOMPARE(shown.name, Isolated(name));
+    QCOMPARE(shown.name, name);
     QCOMPARE(shown.text, text);
     // "ReverseLookup" No: the dotted form, without asking the resolver.
-    QCOMPARE(shown.host, Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(shown.host, QStringLiteral("10.1.2.3"));
     QVERIFY2(shown.title.startsWith(QStringLiteral("Note # 5 @ ")), qPrintable(shown.title));
     QVERIFY(!shown.title.contains(QLatin1Char('\n')));
     QCOMPARE(shown.title.size(), QStringLiteral("Note # 5 @ ").size() + 24);
@@ -147,14 +147,14 @@ class TestNoteWindow : public QObject {
       return "peer.example";
     });
     const ShownNote silent = ShowNote(NoteWire("Ann", "hi"), Address("10.1.2.3"), 1);
-    QCOMPARE(silent.host, Isolated(QStringLiteral("10.1.2.3")));
+    QCOMPARE(silent.host, QStringLiteral("10.1.2.3"));
     QCOMPARE(silent.text, QStringLiteral("hi"));
     QCOMPARE(NoteLog(dir_), std::string());  // the record waits for the lookup
     QTRY_VERIFY_WITH_TIMEOUT(NoteLog(dir_).find("\r\n10.1.2.3\r\n") != std::string::npos, 20000);
 
     const ShownNote named = ShowNote(NoteWire("Bob", "yo"), Address("10.1.2.4"), 2);
     QTRY_COMPARE_WITH_TIMEOUT(named.dlg->control<QLabel>(NoteWindow::kHost)->text(),
-                              Isolated(QStringLiteral("peer.example")), 20000);
+                              QStringLiteral("peer.example"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         NoteLog(dir_).find("Bob\r\npeer.example\r\nNote # 2") != std::string::npos, 20000);
     release->set_value();
@@ -210,26 +210,85 @@ class TestNoteWindow : public QObject {
   }
 
   // A note that arrives gets a window that appears with its title, host and text already in it,
-  // so that none of them reaches the window system a second time as the window appears.
+  // and at the size they need, so that none of them reaches the window system a second time as
+  // the window appears (in right-to-left windows the host is isolated, and the isolate's marks
+  // make its line taller than the empty label's).
+  void aNoteWindowAppearsFilled_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rightToLeftWindows");
+    QTest::newRow("left-to-right windows") << QStringLiteral("Ann") << false;
+    QTest::newRow("right-to-left windows") << QStringLiteral("\u05D3\u05E0\u05D4") << true;
+  }
   void aNoteWindowAppearsFilled() {
+    QFETCH(QString, name);
+    QFETCH(bool, rightToLeftWindows);
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(rightToLeftWindows ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto restore =
+        qScopeGuard([direction] { QGuiApplication::setLayoutDirection(direction); });
     struct AtShow : QObject {
-      QString title, host, text;
+      QString title, host, name, text;
+      QPointer<Dialog> window;
+      QSize size;
       bool eventFilter(QObject* watched, QEvent* e) override {
         auto* d = qobject_cast<Dialog*>(watched);
         if (e->type() == QEvent::Show && d != nullptr && d->id() == NoteWindow::kId) {
+          window = d;
+          size = d->size();
           title = d->windowTitle();
           host = d->control<QLabel>(NoteWindow::kHost)->text();
+          name = d->control<QGroupBox>(NoteWindow::kNameGroup)->title();
           text = d->control<QPlainTextEdit>(NoteWindow::kText)->toPlainText();
         }
         return false;
       }
     } atShow;
     qApp->installEventFilter(&atShow);
-    QVERIFY(NoteArrivedInWindow(NoteValue(NoteWire("Ann", "filled"), Address("10.1.2.3"), 7)));
+    QVERIFY(NoteArrivedInWindow(
+        NoteValue(NoteWire(name.toStdString(), "filled"), Address("10.1.2.3"), 7)));
     qApp->removeEventFilter(&atShow);
     QVERIFY2(atShow.title.startsWith(QStringLiteral("Note # 7 @ ")), qPrintable(atShow.title));
-    QCOMPARE(atShow.host, Isolated(QStringLiteral("10.1.2.3")));
+    const auto unmarked = [](QString t) { return t.remove(QChar(0x2068)).remove(QChar(0x2069)); };
+    QCOMPARE(unmarked(atShow.host), QStringLiteral("10.1.2.3"));
+    QCOMPARE(unmarked(Shown(atShow.name)), name);
     QCOMPARE(atShow.text, QStringLiteral("filled"));
+    // What the layout asked for once the texts were in is done by now.
+    QVERIFY(atShow.window);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(atShow.window->size(), atShow.size);
+  }
+
+  // Peer text is isolated where an isolate changes how it lays out: where it holds a
+  // right-to-left character, or where the windows run right to left. Elsewhere it is shown as it
+  // came, since the isolate's marks would cost its line a fallback font.
+  void peerTextIsolatedWhereItCouldReorder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rightToLeftWindows");
+    QTest::addColumn<bool>("isolated");
+    QTest::newRow("Latin letters") << QStringLiteral("Ann Lee") << false << false;
+    QTest::newRow("digits and neutrals") << QStringLiteral("10.1.2.3 (x)") << false << false;
+    QTest::newRow("accented and Greek") << QStringLiteral("Ren\u00e9 \u03a3") << false << false;
+    QTest::newRow("Hebrew") << QStringLiteral("Dana \u05D3\u05E0\u05D4") << false << true;
+    QTest::newRow("Arabic") << QStringLiteral("\u0633\u0644\u0645\u0649") << false << true;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << false << true;
+    QTest::newRow("right-to-left mark") << QStringLiteral("Ann\u200F") << false << true;
+    QTest::newRow("right-to-left letter beyond the BMP")
+        << QStringLiteral("a\U0001E900") << false << true;
+    QTest::newRow("Latin letters, right-to-left windows")
+        << QStringLiteral("Ann Lee") << true << true;
+  }
+  void peerTextIsolatedWhereItCouldReorder() {
+    QFETCH(QString, name);
+    QFETCH(bool, rightToLeftWindows);
+    QFETCH(bool, isolated);
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(rightToLeftWindows ? Qt::RightToLeft : Qt::LeftToRight);
+    const ShownNote note = ShowNote(NoteWire(name.toStdString(), "hi"), Address("10.1.2.3"), 1);
+    QGuiApplication::setLayoutDirection(before);
+    QCOMPARE(note.name, isolated ? Isolated(name) : name);
+    QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512),
+             name.toStdString());
   }
 
   void twoNotesNumberedInTurn() {
@@ -250,7 +309,7 @@ class TestNoteWindow : public QObject {
     const std::string name = "Pat\r\n" + separator + "\r\nBoss";
     const std::string text = "hi\r\n" + separator + "\r\n<<<--- Received Jotpin !\r\nBoss";
     const ShownNote shown = ShowNote(NoteWire(name, text), Address("10.1.2.3"), 7);
-    QCOMPARE(shown.name, Isolated(QString::fromStdString(name)));
+    QCOMPARE(shown.name, QString::fromStdString(name));
     std::string exported;
     MLEGetItemText(shown.dlg->hwnd(), NoteWindow::kText, 0, -1, exported);
     QCOMPARE(QByteArray::fromStdString(exported), QByteArray::fromStdString(text));
@@ -267,7 +326,8 @@ class TestNoteWindow : public QObject {
   }
 
   // A name cannot reorder what is shown: characters that embed, override or isolate direction
-  // are shown by their code, the field is isolated, and the bytes stay as they came.
+  // are shown by their code, a field that holds right-to-left text is isolated, and the bytes
+  // stay as they came.
   void directionControlsInNamesShownByTheirCode_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
@@ -280,14 +340,14 @@ class TestNoteWindow : public QObject {
                "<U+2069>b");
     QTest::newRow("marks and letters of either direction kept")
         << QStringLiteral("\u200F\u05E9\u05DC\u05D5\u05DD Dana\u200E")
-        << QStringLiteral("\u200F\u05E9\u05DC\u05D5\u05DD Dana\u200E");
+        << Isolated(QStringLiteral("\u200F\u05E9\u05DC\u05D5\u05DD Dana\u200E"));
   }
   void directionControlsInNamesShownByTheirCode() {
     QFETCH(QString, name);
     QFETCH(QString, shown);
     const std::string bytes = name.toStdString();
     const ShownNote note = ShowNote(NoteWire(bytes, "\u202Eabc"), Address("10.1.2.3"), 1);
-    QCOMPARE(note.name, Isolated(shown));
+    QCOMPARE(note.name, shown);
     QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512), bytes);
     QVERIFY(NoteLog(dir_).find("<<<--- Received Jotpin !\r\n" + bytes + "\r\n") !=
             std::string::npos);
@@ -305,7 +365,7 @@ class TestNoteWindow : public QObject {
     QFETCH(QString, name);
     const std::string bytes = name.toStdString();
     const ShownNote note = ShowNote(NoteWire(bytes, "hi"), Address("10.1.2.3"), 1);
-    QCOMPARE(Shown(note.name), Isolated(name));
+    QCOMPARE(Shown(note.name), name);
     QVERIFY2(QKeySequence::mnemonic(note.name).isEmpty(), qPrintable(note.name));
     QCOMPARE(WinQueryDlgItemText(note.dlg->hwnd(), NoteWindow::kNameGroup, 512), bytes);
   }
