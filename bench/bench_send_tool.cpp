@@ -32,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kListeners = 500;
-constexpr int kJobs = 16;
-constexpr int kRounds = 9;  // alternating, so that drift of the machine hits both alike
+constexpr int kWidths[] = {16, 64};  // parallel connections, both sides alike
+constexpr int kRounds = 9;           // alternating, so that drift of the machine hits both alike
 const std::string kNote = NoteWire("Bench", "backup failed on host7");
 
 // 500 listening sockets on 127.0.0.1 served by one poll loop: each connection is read until
@@ -135,13 +135,13 @@ bool BareSend(unsigned short port) {
   return ok && answer.compare(0, 2, "OK") == 0;
 }
 
-// The bare loop: kJobs threads take the ports one after another. Seconds, and the count sent.
-double BareLoop(const std::vector<unsigned short>& ports, int& sent) {
+// The bare loop: `jobs` threads take the ports one after another. Seconds, and the count sent.
+double BareLoop(const std::vector<unsigned short>& ports, int jobs, int& sent) {
   std::atomic<std::size_t> next{0};
   std::atomic<int> ok{0};
   const auto start = Clock::now();
   std::vector<std::thread> threads;
-  for (int t = 0; t < kJobs; ++t) {
+  for (int t = 0; t < jobs; ++t) {
     threads.emplace_back([&] {
       for (std::size_t i; (i = next++) < ports.size();) ok += BareSend(ports[i]);
     });
@@ -153,9 +153,9 @@ double BareLoop(const std::vector<unsigned short>& ports, int& sent) {
 
 // One run of jotpin2-send to every port; seconds, and its exit code.
 double ToolRun(const std::string& tool, const std::string& profile,
-               const std::vector<unsigned short>& ports, int& exitCode) {
+               const std::vector<unsigned short>& ports, int jobs, int& exitCode) {
   std::vector<std::string> args{tool, "-i",    profile, "-q",
-                                "-n", "Bench", "-j",    std::to_string(kJobs)};
+                                "-n", "Bench", "-j",    std::to_string(jobs)};
   for (const unsigned short p : ports) args.push_back("127.0.0.1:" + std::to_string(p));
   args.insert(args.end(), {"--", "backup failed on host7"});
   std::vector<char*> argv;
@@ -204,38 +204,40 @@ int main() {
   WriteFileBytes(dir.file("bench.ini"), "[Jotpin/2]\r\n  LogJotpin=No\r\n  DebugLog=No\r\n");
 
   Listeners listeners;
-  // A first round of each, untimed: the program's files in the page cache, the listeners' and
-  // the system's tables grown.
-  {
-    int sent = 0, exitCode = -1;
-    BareLoop(listeners.ports(), sent);
-    ToolRun(tool, dir.file("bench.ini"), listeners.ports(), exitCode);
-  }
-  std::vector<double> bare;
-  std::vector<double> viaTool;
-  for (int round = 0; round < kRounds; ++round) {
-    int sent = 0;
-    bare.push_back(BareLoop(listeners.ports(), sent));
-    int exitCode = -1;
-    viaTool.push_back(ToolRun(tool, dir.file("bench.ini"), listeners.ports(), exitCode));
-    if (sent != kListeners || exitCode != 0) {
-      std::printf("bench_send_tool: round %d failed (bare sent %d of %d, jotpin2-send exit %d)\n",
-                  round, sent, kListeners, exitCode);
-      return 1;
+  for (const int jobs : kWidths) {
+    // A first round of each, untimed: the program's files in the page cache, the listeners'
+    // and the system's tables grown.
+    {
+      int sent = 0, exitCode = -1;
+      BareLoop(listeners.ports(), jobs, sent);
+      ToolRun(tool, dir.file("bench.ini"), listeners.ports(), jobs, exitCode);
     }
+    std::vector<double> bare;
+    std::vector<double> viaTool;
+    for (int round = 0; round < kRounds; ++round) {
+      int sent = 0;
+      bare.push_back(BareLoop(listeners.ports(), jobs, sent));
+      int exitCode = -1;
+      viaTool.push_back(ToolRun(tool, dir.file("bench.ini"), listeners.ports(), jobs, exitCode));
+      if (sent != kListeners || exitCode != 0) {
+        std::printf("bench_send_tool: round %d failed (bare sent %d of %d, jotpin2-send exit %d)\n",
+                    round, sent, kListeners, exitCode);
+        return 1;
+      }
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(viaTool.begin(), viaTool.end());
+    const double bareMedian = bare[kRounds / 2];
+    const double toolMedian = viaTool[kRounds / 2];
+    std::printf("bench_send_tool: one note to %d listeners on loopback, %d at once, %d rounds\n",
+                kListeners, jobs, kRounds);
+    std::printf("  bare sender loop:  median %7.1f ms (best %7.1f ms)\n", bareMedian * 1000,
+                bare.front() * 1000);
+    std::printf("  jotpin2-send:      median %7.1f ms (best %7.1f ms), whole run of the program\n",
+                toolMedian * 1000, viaTool.front() * 1000);
+    std::printf("  ratio jotpin2-send / bare: %.2f (goal: at most 1.5)\n", toolMedian / bareMedian);
   }
-  std::sort(bare.begin(), bare.end());
-  std::sort(viaTool.begin(), viaTool.end());
-  const double bareMedian = bare[kRounds / 2];
-  const double toolMedian = viaTool[kRounds / 2];
-  std::printf("bench_send_tool: one note to %d listeners on loopback, %d at once, %d rounds\n",
-              kListeners, kJobs, kRounds);
-  std::printf("  bare sender loop:  median %7.1f ms (best %7.1f ms)\n", bareMedian * 1000,
-              bare.front() * 1000);
-  std::printf("  jotpin2-send:      median %7.1f ms (best %7.1f ms), whole run of the program\n",
-              toolMedian * 1000, viaTool.front() * 1000);
-  std::printf("  ratio jotpin2-send / bare: %.2f (goal: at most 1.5)\n", toolMedian / bareMedian);
-  std::printf("  notes answered by the listeners: %ld (the first round's included)\n",
+  std::printf("  notes answered by the listeners: %ld (the first rounds' included)\n",
               listeners.answered());
   return 0;
 }

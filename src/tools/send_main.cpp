@@ -299,16 +299,28 @@ class SendRun {
     threadFilter_ = whenAThreadEnds;
   }
 
-  // Starts `threads` sender threads; the count that started. Threads that come free meanwhile
-  // leave their news for the first kick after it.
-  int start(int threads) {
-    std::lock_guard lock(mutex_);
-    for (int ix = 0; ix < threads; ++ix) {
-      const HWND h = events_.newTarget(threadFilter_);
-      threadOf_[h] = static_cast<ULONG>(ix);
-      if (SockInit(static_cast<ULONG>(ix), h) == 0) ++alive_;
+  // Starts `threads` sender threads, one after another; each takes its first target as soon as
+  // it is up, while the next one starts (starting them all first kept every one waiting for the
+  // last). The run is not given up for want of threads before the last one has been started.
+  void start(int threads) {
+    for (int ix = 0; ix < threads && !over_.load(); ++ix) {
+      HWND h = 0;
+      {
+        std::lock_guard lock(mutex_);
+        h = events_.newTarget(threadFilter_);
+        threadOf_[h] = static_cast<ULONG>(ix);
+        ++alive_;  // before it runs: its end may be handled before SockInit returns
+      }
+      if (SockInit(static_cast<ULONG>(ix), h) != 0) {
+        std::lock_guard lock(mutex_);
+        --alive_;
+      }
+      kick();
     }
-    return alive_;
+    {
+      std::lock_guard lock(mutex_);
+      starting_ = false;
+    }
   }
 
   // Works on the run until every target has its result. True when every target took the note.
@@ -348,7 +360,7 @@ class SendRun {
 
   bool over() const {
     return nextToPrint_ >= targets_.size() ||
-           (alive_ == 0 && inFlight_ == 0 && nextToQueue_ >= targets_.size());
+           (alive_ == 0 && !starting_ && inFlight_ == 0 && nextToQueue_ >= targets_.size());
   }
 
   void dispatch(LONG& freeThread) {
@@ -373,7 +385,7 @@ class SendRun {
       ++inFlight_;
       ++nextToQueue_;
     }
-    if (alive_ == 0) {
+    if (alive_ == 0 && !starting_) {
       while (nextToQueue_ < targets_.size()) {
         if (logged_ == nextToQueue_) {
           LogSentNote(targets_[nextToQueue_].name, targets_[nextToQueue_].host, text_);
@@ -488,6 +500,7 @@ class SendRun {
   std::size_t nextToPrint_ = 0;
   std::size_t inFlight_ = 0;
   int alive_ = 0;
+  bool starting_ = true;  // sender threads are still being started
   int idle_ = 0;
   bool allSent_ = true;
 };

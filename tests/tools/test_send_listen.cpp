@@ -71,6 +71,34 @@ TEST(SendToListen, SeveralTargetsOneDownGiveOneLineEachInTargetOrderAndExitOne) 
   }
 }
 
+// The widest run: sender threads take targets while later ones are still starting, a target
+// that fails costs its thread nothing, and every line still comes in target order. Each
+// listener is given no more notes than it takes at once from one address.
+TEST(SendToListen, SixtyFourThreadsTakeEveryTargetOnceInTargetOrder) {
+  Listener first, second, third;
+  ASSERT_TRUE(first.started() && second.started() && third.started());
+  Listener* const listeners[] = {&first, &second, &third};
+  const unsigned short down = FreeLoopbackPort();
+  std::vector<std::string> args{"-n", "Wide", "-t", "20", "-j", "64"};
+  std::string expected;
+  for (int k = 0; k < 150; ++k) {
+    const bool listening = k % 6 == 0 && k / 6 < 24;  // 8 a listener
+    args.push_back(Port(listening ? listeners[k / 6 % 3]->port() : down));
+    expected +=
+        args.back() +
+        (listening ? ": sent\n" : ": not sent: Can not connect to HOST [127.0.0.1]: refused\n");
+  }
+  args.insert(args.end(), {"--", "wide"});
+  SendTool send;
+  const SendResult r = send.run(args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, expected);
+  for (Listener* l : listeners) {
+    const std::string out = l->waitForNotes(8);
+    EXPECT_EQ(CountOf(out, " from Wide (127.0.0.1) at "), 8u) << out;
+  }
+}
+
 TEST(SendToListen, EveryTargetTakingTheNoteExitsZeroAndQuietPrintsNothing) {
   Listener listener;
   ASSERT_TRUE(listener.started());
