@@ -8,7 +8,9 @@
 // Rounds alternate between the kinds, each round starting with another kind, so that drift of
 // the machine and what one burst leaves behind hit all alike. BENCH_NOTE_ROUNDS sets the number
 // of rounds, BENCH_NOTE_KINDS ("note", "label", "rich", comma-separated) the kinds measured, so
-// that a profile can be taken of one kind alone.
+// that a profile can be taken of one kind alone. Offscreen a round repeats a small burst until
+// it has opened 1000 windows (BENCH_NOTE_WINDOWS sets that count), so that every figure rests on
+// as many windows, and a burst of 100 is more than a tenth of a second of a busy machine.
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -198,7 +200,7 @@ void Drain() {
   }
 }
 
-Figures Burst(Kind kind, int count, pid_t server) {
+Figures OneBurst(Kind kind, int count, pid_t server) {
   Drain();
   const long rssBefore = RssKb();
   const double cpu0 = ThreadCpuMs(), server0 = ProcessCpuMs(server);
@@ -231,6 +233,21 @@ Figures Burst(Kind kind, int count, pid_t server) {
   }
   Drain();
   return f;
+}
+
+// A burst of `count`, `times` over; the figures per window over all of them (the size of the
+// first).
+Figures Burst(Kind kind, int count, int times, pid_t server) {
+  Figures sum;
+  for (int t = 0; t < times; ++t) {
+    const Figures f = OneBurst(kind, count, server);
+    if (t == 0) sum.size = f.size;
+    sum.wallMs += f.wallMs / times;
+    sum.cpuMs += f.cpuMs / times;
+    sum.serverMs += f.serverMs / times;
+    sum.kb += f.kb / times;
+  }
+  return sum;
 }
 
 double Median(std::vector<double> v) {
@@ -272,13 +289,17 @@ int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
     gNoteSize = d->size();
     d->send(WM_CLOSE, 0, 0);
   }
-  for (Kind kind : kinds) Burst(kind, 20, server);  // warm caches: fonts, style, icons
+  for (Kind kind : kinds) OneBurst(kind, 20, server);  // warm caches: fonts, style, icons
+  const int windows = qEnvironmentVariableIntValue("BENCH_NOTE_WINDOWS");
+  const auto timesFor = [&](int burst) {
+    return onX ? 1 : std::max(1, (windows > 0 ? windows : 1000) / burst);
+  };
   std::map<std::pair<int, Kind>, std::vector<Figures>> runs;
   for (int round = 0; round < rounds; ++round)
     for (int burst : bursts)
       for (std::size_t k = 0; k < kinds.size(); ++k) {
         const Kind kind = kinds[(k + round) % kinds.size()];
-        runs[{burst, kind}].push_back(Burst(kind, burst, server));
+        runs[{burst, kind}].push_back(Burst(kind, burst, timesFor(burst), server));
       }
 
   std::printf("  %s%s, median of %d rounds, per window:\n", qPrintable(app.platformName()),

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,10 +138,7 @@ MRESULT Dialog::send(ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT Dialog::dispatch(ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      if (isWindow()) {
-        adjustSize();
-        PlaceOnScreen(this);
-      }
+      if (isWindow() && !placeWhenShown_) sizeAndPlace();
       setWindowIcon(WindowIcon(id_));
       return procedure(msg, mp1, mp2).value_or(0);
     case WM_DESTROY:
@@ -196,6 +192,7 @@ QWidget* Dialog::control(ULONG id) const {
 
 namespace {
 bool sNextHidden = false;  // the next top-level window opens hidden, for a modal run
+bool sNextToFill = false;  // ... or for its opener to fill and then show
 std::vector<QPointer<Dialog>>& modalRuns() {
   static std::vector<QPointer<Dialog>> runs;
   return runs;
@@ -206,7 +203,9 @@ void Dialog::initialize(bool show) {
   if (isWindow() && sNextHidden) {
     sNextHidden = false;
     show = false;
+    placeWhenShown_ = sNextToFill;
   }
+  sNextToFill = false;
   initialized_ = true;
   for (const WindowStep& step : windowSteps().before) step(this);
   send(WM_INITDLG, 0, 0);
@@ -215,6 +214,11 @@ void Dialog::initialize(bool show) {
     if (TakeNextWindowInactive()) setAttribute(Qt::WA_ShowWithoutActivating);
     this->show();
   }
+}
+
+void Dialog::sizeAndPlace() {
+  adjustSize();
+  PlaceOnScreen(this);
 }
 
 void Dialog::dismissAndDestroy(ULONG result) {
@@ -572,7 +576,10 @@ HWND OpenForModalRun(HWND (*open)()) {
 }
 
 HWND OpenToFill(HWND (*open)()) {
-  return OpenForModalRun(open);  // hidden alike; shown by its opener rather than by a modal run
+  sNextToFill = true;
+  const HWND hwnd = OpenForModalRun(open);  // hidden alike; shown by its opener
+  sNextToFill = false;
+  return hwnd;
 }
 
 void ShowFilledWindow(HWND hwnd) {
@@ -580,14 +587,12 @@ void ShowFilledWindow(HWND hwnd) {
   Dialog* d = DialogFromHwnd(hwnd);
   if (d == nullptr) return;
   if (inactive) d->setAttribute(Qt::WA_ShowWithoutActivating);
-  // The texts filled in may need more room than the empty window was laid out for: laid out
-  // now, the window appears once at that size instead of being resized and painted again. A
-  // control's new size reaches the window only through the layouts of the widgets around it,
-  // which a hidden window's events do not run, so they are laid out from the inside out.
-  const QList<QLayout*> layouts = d->findChildren<QLayout*>();
-  for (auto it = layouts.crbegin(); it != layouts.crend(); ++it)
-    if ((*it)->parent() != d && (*it)->parent() == (*it)->parentWidget()) (*it)->activate();
-  if (QLayout* layout = d->layout()) layout->activate();
+  // Laid out for the first time now, with its texts in: the window appears once, at the size
+  // they need, rather than at the empty window's and then resized and painted again.
+  if (d->placeWhenShown_) {
+    d->placeWhenShown_ = false;
+    d->sizeAndPlace();
+  }
   d->show();
 }
 

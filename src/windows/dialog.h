@@ -79,6 +79,9 @@ class Dialog : public QDialog, public MessageTarget {
 
   // Sends WM_INITDLG; then shows the window unless hidden.
   void initialize(bool show);
+  // A top-level window's size from its layout, and its place on the screen: at WM_INITDLG, or
+  // for a window opened to be filled, once it is filled and shown.
+  void sizeAndPlace();
 
   // Ends a modal run with the result and destroys the window (WM_DESTROY, then deletion).
   void dismissAndDestroy(ULONG result);
@@ -131,6 +134,8 @@ class Dialog : public QDialog, public MessageTarget {
   const std::type_info* stateType_ = nullptr;
   bool destroyed_ = false;
   bool initialized_ = false;
+  bool placeWhenShown_ = false;  // opened to be filled: sized and placed when shown
+  friend void ShowFilledWindow(HWND hwnd);
   QHash<ULONG, QWidget*> controls_;
   QList<ULONG> hiddenWhileMinimized_;
   QHash<int, ULONG> timers_;  // Qt timer id -> window timer identifier
@@ -179,8 +184,8 @@ void WinDestroyWindow(HWND hwnd);
 // given to WinProcessDlg.
 HWND OpenForModalRun(HWND (*open)());
 // Opens a window hidden, for its opener to fill before ShowFilledWindow shows it: the window
-// system then gets its title, size hints and contents once, and the layout is done once, rather
-// than again for each text that comes after the window appeared.
+// system then gets its title, size hints and contents once, and the layout is done once, with
+// the texts in, rather than again for each text that comes after the window appeared.
 HWND OpenToFill(HWND (*open)());
 // Shows a window that OpenToFill opened, as opening would have (without the keyboard when
 // SetNextWindowInactive asked for that).
