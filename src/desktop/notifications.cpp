@@ -156,7 +156,7 @@ class Notifier : public QObject {
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusMessage call =
-        NotifyCall(heldWanted_.toHtmlEscaped(),
+        NotifyCall(heldWanted_,
                    QCoreApplication::translate("Notes",
                                                "They open as note windows are closed; the History "
                                                "window has them all.")
@@ -271,8 +271,9 @@ QString NoteExcerpt(const QString& text) {
 
 void NotifyNote(HWND window, const QString& sender, const QString& host, const QString& text) {
   if (!CheckYes(gNotify.get())) return;
-  // Summary and body may be read as markup: the peer's name and text stay text.
-  TheNotifier().notify(window, QStringLiteral("%1 @ %2").arg(sender, host).toHtmlEscaped(),
+  // A server reads the summary as plain text and the body as markup (body-markup): the peer's
+  // text is escaped in the body only, else a server shows "&amp;" for a name's "&".
+  TheNotifier().notify(window, QStringLiteral("%1 @ %2").arg(sender, host),
                        NoteExcerpt(text).toHtmlEscaped());
 }
 

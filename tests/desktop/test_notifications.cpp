@@ -207,11 +207,10 @@ class TestNotifications : public QObject {
     QCOMPARE(notify[4].toString(), QStringLiteral("Lunch at one?\nThe usual place"));
     QVERIFY(Strings(notify[5]).contains(QStringLiteral("default")));
 
-    // Summary and body alike: a peer's markup stays text.
+    // A peer's markup stays text: the summary is plain text to the server, the body is escaped.
     QPointer<Dialog> second(ShowNote("Ann & <i>Co</i>", "<b>bold</b> & more", "10.0.0.2"));
     QTRY_COMPARE_WITH_TIMEOUT(NotifyCalls().size(), 2, kBoundMs);
-    QCOMPARE(NotifyCalls().last().args[3].toString(),
-             QStringLiteral("Ann &amp; &lt;i&gt;Co&lt;/i&gt; @ 10.0.0.2"));
+    QCOMPARE(NotifyCalls().last().args[3].toString(), QStringLiteral("Ann & <i>Co</i> @ 10.0.0.2"));
     QCOMPARE(NotifyCalls().last().args[4].toString(),
              QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more"));
 
