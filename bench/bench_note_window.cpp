@@ -235,19 +235,13 @@ Figures OneBurst(Kind kind, int count, pid_t server) {
   return f;
 }
 
-// A burst of `count`, `times` over; the figures per window over all of them (the size of the
-// first).
-Figures Burst(Kind kind, int count, int times, pid_t server) {
-  Figures sum;
-  for (int t = 0; t < times; ++t) {
-    const Figures f = OneBurst(kind, count, server);
-    if (t == 0) sum.size = f.size;
-    sum.wallMs += f.wallMs / times;
-    sum.cpuMs += f.cpuMs / times;
-    sum.serverMs += f.serverMs / times;
-    sum.kb += f.kb / times;
-  }
-  return sum;
+// Adds one burst's figures, as a share of `times` bursts, to a round's (the size of the first).
+void AddShare(Figures& sum, const Figures& f, int times) {
+  if (!sum.size.isValid()) sum.size = f.size;
+  sum.wallMs += f.wallMs / times;
+  sum.cpuMs += f.cpuMs / times;
+  sum.serverMs += f.serverMs / times;
+  sum.kb += f.kb / times;
 }
 
 double Median(std::vector<double> v) {
@@ -295,12 +289,19 @@ int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
     return onX ? 1 : std::max(1, (windows > 0 ? windows : 1000) / burst);
   };
   std::map<std::pair<int, Kind>, std::vector<Figures>> runs;
+  // The repeated bursts of a round alternate between the kinds too, so that the kinds compared
+  // share every stretch of the round.
   for (int round = 0; round < rounds; ++round)
-    for (int burst : bursts)
-      for (std::size_t k = 0; k < kinds.size(); ++k) {
-        const Kind kind = kinds[(k + round) % kinds.size()];
-        runs[{burst, kind}].push_back(Burst(kind, burst, timesFor(burst), server));
-      }
+    for (int burst : bursts) {
+      const int times = timesFor(burst);
+      std::map<Kind, Figures> sums;
+      for (int t = 0; t < times; ++t)
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+          const Kind kind = kinds[(k + round + t) % kinds.size()];
+          AddShare(sums[kind], OneBurst(kind, burst, server), times);
+        }
+      for (const auto& [kind, sum] : sums) runs[{burst, kind}].push_back(sum);
+    }
 
   std::printf("  %s%s, median of %d rounds, per window:\n", qPrintable(app.platformName()),
               onX ? " (Xvfb, openbox)" : "", rounds);
