@@ -8,9 +8,9 @@
 // Rounds alternate between the kinds, each round starting with another kind, so that drift of
 // the machine and what one burst leaves behind hit all alike. BENCH_NOTE_ROUNDS sets the number
 // of rounds, BENCH_NOTE_KINDS ("note", "label", "rich", comma-separated) the kinds measured, so
-// that a profile can be taken of one kind alone. Offscreen a round repeats a small burst until
-// it has opened 1000 windows (BENCH_NOTE_WINDOWS sets that count), so that every figure rests on
-// as many windows, and a burst of 100 is more than a tenth of a second of a busy machine.
+// that a profile can be taken of one kind alone. A round repeats a small burst until it has
+// opened 1000 windows offscreen, 300 on X (BENCH_NOTE_WINDOWS sets that count), so that a
+// figure rests on more than a tenth of a second of a busy machine.
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -286,7 +286,7 @@ int Measure(int argc, char* argv[], const std::vector<int>& bursts) {
   for (Kind kind : kinds) OneBurst(kind, 20, server);  // warm caches: fonts, style, icons
   const int windows = qEnvironmentVariableIntValue("BENCH_NOTE_WINDOWS");
   const auto timesFor = [&](int burst) {
-    return onX ? 1 : std::max(1, (windows > 0 ? windows : 1000) / burst);
+    return std::max(1, (windows > 0 ? windows : onX ? 300 : 1000) / burst);
   };
   std::map<std::pair<int, Kind>, std::vector<Figures>> runs;
   // The repeated bursts of a round alternate between the kinds too, so that the kinds compared

@@ -87,6 +87,9 @@ void NetworkTest::SetUp() {
   gDebugLog.set("Yes");
   gMyName.set("Ann");
   ResetLogState();
+  // The receive service's pause before it listens is not what these tests look at (the one that
+  // does sets its own): the default two seconds only made every test of the service wait.
+  gRecvStartPauseMs = 50;
 }
 
 void NetworkTest::TearDown() {
