@@ -16,6 +16,10 @@
 
 namespace {
 
+// The number of the latest window that asked for attention: only the newest of several notes
+// that came within a moment takes the front.
+std::uint64_t sLatestAsked = 0;
+
 xcb_connection_t* Connection() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 != nullptr ? x11->connection() : nullptr;
@@ -83,7 +87,7 @@ void RequestActivation(xcb_connection_t* c, xcb_window_t window, xcb_timestamp_t
 class Attention : public QObject, public QAbstractNativeEventFilter {
  public:
   Attention(QWidget* window, bool activate)
-      : QObject(window), widget_(window), activate_(activate) {
+      : QObject(window), widget_(window), activate_(activate), serial_(++sLatestAsked) {
     window->installEventFilter(this);
     if (QWindow* w = window->windowHandle()) w->installEventFilter(this);
     if (window->windowHandle() != nullptr && window->windowHandle()->isExposed()) exposed();
@@ -97,6 +101,10 @@ class Attention : public QObject, public QAbstractNativeEventFilter {
     const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
     if (property->window != window_ || property->atom != probe_) return false;
     qApp->removeNativeEventFilter(this);
+    // A window that asked after this one has the front by now or will have it: this one keeps
+    // its urgency and stays below it (the answer to this one's probe could come after the newer
+    // window was mapped, and raised an older note over the newest).
+    if (serial_ != sLatestAsked) return false;
     if (xcb_connection_t* c = Connection(); c != nullptr && !widget_->isActiveWindow())
       RequestActivation(c, window_, property->time);
     return false;
@@ -132,6 +140,7 @@ class Attention : public QObject, public QAbstractNativeEventFilter {
 
   QPointer<QWidget> widget_;
   bool activate_;
+  const std::uint64_t serial_;
   bool done_ = false;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   xcb_atom_t probe_ = XCB_ATOM_NONE;

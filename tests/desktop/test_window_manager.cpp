@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -393,6 +394,49 @@ class TestWindowManager : public QObject {
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).isEmpty(); }, kBoundMs));
+  }
+
+  // Notes that come within a moment stack in the order they came, the newest in front with the
+  // keyboard: an older one's late request for the front does not raise it over a newer one.
+  void notesInQuickSuccessionStackInTheOrderTheyCame() {
+    QVERIFY(QTest::qWaitFor([this] { return !SendRawNote(port_, NoteWire("Lee", "one")).empty(); },
+                            kBoundMs));
+    for (const char* text : {"two", "three", "four"})
+      QVERIFY(!SendRawNote(port_, NoteWire("Lee", text)).empty());
+    QVERIFY(QTest::qWaitFor([] { return WindowsOf(ID_JOTPIN).size() == 4; }, kBoundMs));
+    std::vector<WId> came;
+    for (Dialog* n : WindowsOf(ID_JOTPIN)) came.push_back(n->winId());
+    // The notes as the window manager stacks them, bottom to top.
+    const auto stacked = [&came] {
+      std::vector<WId> notes;
+      const QString list =
+          Run(QStringLiteral("xprop"),
+              {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")})
+              .section(QLatin1Char('#'), 1);
+      for (const QString& id : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const WId w = id.trimmed().toULongLong(nullptr, 16);
+        if (std::find(came.begin(), came.end(), w) != came.end()) notes.push_back(w);
+      }
+      return notes;
+    };
+    const auto active = [] {
+      return Run(QStringLiteral("xprop"),
+                 {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")})
+          .section(QLatin1Char('#'), 1)
+          .trimmed()
+          .toULongLong(nullptr, 16);
+    };
+    const bool settled =
+        QTest::qWaitFor([&] { return stacked() == came && active() == came.back(); }, kBoundMs);
+    if (!settled) {
+      QString order;
+      for (WId w : stacked())
+        order += QString::number(std::find(came.begin(), came.end(), w) - came.begin() + 1) +
+                 QLatin1Char(' ');
+      QFAIL(qPrintable(
+          QStringLiteral("stacked bottom to top: %1; active: %2").arg(order).arg(active())));
+    }
+    for (Dialog* n : WindowsOf(ID_JOTPIN)) WinDestroyWindow(n->hwnd());
   }
 
   // A note window's icon reaches the X server at the sizes title bars and switchers show, not
