@@ -18,6 +18,8 @@
 #include <string_view>
 #include <thread>
 
+#include "foundation/profile.h"
+
 extern char** environ;
 
 namespace {
@@ -492,4 +494,12 @@ bool ListingTestFunctions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "-functions") return true;
   return false;
+}
+
+bool WritePortSettings(const std::string& profile, unsigned short port,
+                       const std::vector<std::pair<std::string, std::string>>& settings) {
+  const std::string section = "Jotpin/2_" + std::to_string(port);
+  for (const auto& [key, value] : settings)
+    if (WriteIniString(section, key, value, profile) != 0) return false;
+  return true;
 }

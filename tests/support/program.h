@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/support.h"
@@ -42,6 +43,11 @@ struct CommandResult {
 CommandResult RunCommand(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {},
                          std::chrono::seconds timeout = std::chrono::seconds(120));
+
+// Writes `settings` with the program's own profile writer into `profile`, in the section the
+// program reads when it is started with -p `port`; false when one could not be written.
+bool WritePortSettings(const std::string& profile, unsigned short port,
+                       const std::vector<std::pair<std::string, std::string>>& settings);
 
 class Program {
  public:

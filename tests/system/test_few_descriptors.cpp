@@ -58,14 +58,13 @@ TEST(FewDescriptors, NotesAreAnsweredOrRefusedAndTheProgramServesOnWhenTheyComeB
   Program program;
   const unsigned short port = FreeLoopbackPort();
   const std::string profile = program.file("Jotpin2.INI");
-  const std::string section = "Jotpin/2_" + std::to_string(port);
-  for (const auto& [key, value] : {std::pair{"MyName", "Few"},
-                                   {"Beep", "No"},
-                                   {"ReverseLookup", "No"},
-                                   {"LogJotpin", "Yes"},
-                                   {"DebugLog", "Yes"},
-                                   {"PopUpJotpin", "Yes"}})
-    ASSERT_EQ(WriteIniString(section, key, value, profile), 0);
+  ASSERT_TRUE(WritePortSettings(profile, port,
+                                {{"MyName", "Few"},
+                                 {"Beep", "No"},
+                                 {"ReverseLookup", "No"},
+                                 {"LogJotpin", "Yes"},
+                                 {"DebugLog", "Yes"},
+                                 {"PopUpJotpin", "Yes"}}));
   ASSERT_TRUE(program.start({"-i", profile, "-p", std::to_string(port)}));
   const auto debugLog = [&] { return ReadFileBytes(program.file("JOTPIN2.DBG")); };
   const auto noteLog = [&] { return ReadFileBytes(program.file("JOTPIN2.LOG")); };

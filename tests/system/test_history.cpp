@@ -17,11 +17,9 @@ namespace {
 
 // The profile as the program writes it: a name (so no first-run prompt) and the note log on.
 void WriteProfile(const std::string& profile, unsigned short port) {
-  const std::string section = "Jotpin/2_" + std::to_string(port);
-  ASSERT_EQ(WriteIniString(section, "MyName", "Burst Test", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "LogJotpin", "Yes", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "Beep", "No", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "FloodLimit", "0", profile), 0);
+  ASSERT_TRUE(WritePortSettings(
+      profile, port,
+      {{"MyName", "Burst Test"}, {"LogJotpin", "Yes"}, {"Beep", "No"}, {"FloodLimit", "0"}}));
 }
 
 std::set<std::string> HistoryTexts(const std::string& path) {

@@ -54,11 +54,9 @@ TEST(NotificationDaemon, TheNotesHeldBackAreToldOnTopOfTheStack) {
 
   Program program;
   const unsigned short port = FreeLoopbackPort();
-  const std::string section = "Jotpin/2_" + std::to_string(port);
-  const std::string profile = program.file("Jotpin2.INI");
-  ASSERT_EQ(WriteIniString(section, "MyName", "Held Notes", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "Beep", "No", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "MaxNoteWindows", "3", profile), 0);
+  ASSERT_TRUE(
+      WritePortSettings(program.file("Jotpin2.INI"), port,
+                        {{"MyName", "Held Notes"}, {"Beep", "No"}, {"MaxNoteWindows", "3"}}));
   program.unsetEnv("QT_QPA_PLATFORM");
   for (const auto& [name, value] : env) program.setEnv(name, value);
   ASSERT_TRUE(program.start({"-p", std::to_string(port)}));

@@ -116,12 +116,10 @@ TEST(StalledBus, TheProgramAnswersANoteWhileTheBusHasNotAnsweredItsConnection) {
 
   Program program;
   const unsigned short port = FreeLoopbackPort();
-  const std::string section = "Jotpin/2_" + std::to_string(port);
-  const std::string profile = program.file("Jotpin2.INI");
-  ASSERT_EQ(WriteIniString(section, "MyName", "Stalled Bus", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "DebugLog", "Yes", profile), 0);
   // A note's desktop notification asks the bus too.
-  ASSERT_EQ(WriteIniString(section, "Notify", "Yes", profile), 0);
+  ASSERT_TRUE(
+      WritePortSettings(program.file("Jotpin2.INI"), port,
+                        {{"MyName", "Stalled Bus"}, {"DebugLog", "Yes"}, {"Notify", "Yes"}}));
   program.setEnv("DBUS_SESSION_BUS_ADDRESS", address);
   ASSERT_TRUE(program.start({"-p", std::to_string(port)}));
 
@@ -160,12 +158,11 @@ TEST(StalledBus, TheWindowsGoOnWhileTheSystemBusHasNotAnsweredDiscovery) {
 
   Program program;
   const unsigned short port = FreeLoopbackPort();
-  const std::string section = "Jotpin/2_" + std::to_string(port);
-  const std::string profile = program.file("Jotpin2.INI");
-  ASSERT_EQ(WriteIniString(section, "MyName", "Stalled System Bus", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "Beep", "No", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "Announce", "Yes", profile), 0);
-  ASSERT_EQ(WriteIniString(section, "Discover", "Yes", profile), 0);
+  ASSERT_TRUE(WritePortSettings(program.file("Jotpin2.INI"), port,
+                                {{"MyName", "Stalled System Bus"},
+                                 {"Beep", "No"},
+                                 {"Announce", "Yes"},
+                                 {"Discover", "Yes"}}));
   program.unsetEnv("QT_QPA_PLATFORM");
   program.setEnv("DISPLAY", x.display());
   program.setEnv("DBUS_SESSION_BUS_ADDRESS", sessionBus.address());
